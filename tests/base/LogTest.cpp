@@ -1,0 +1,15 @@
+#include "WimbleCore/base/Log.h"
+
+#include <QStringList>
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+TEST(Log, EveryLineBeginsWithTheProductName) {
+    QStringList lines;
+    Log::setSink([&](const QString &line) { lines << line; });
+    Log::line(QStringLiteral("Quelp: already prefixed"));
+    Log::line(QStringLiteral("bare message"));
+    Log::setSink({});
+    EXPECT_EQ(lines, (QStringList{"Quelp: already prefixed", "Quelp: bare message"}));
+}

@@ -1,0 +1,105 @@
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+QTemporaryDir &root() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quelp-test-XXXXXX"));
+    return dir;
+}
+
+void makeXdgFolders(const QString &home) {
+    const QStringList folders{".config", ".local/share", ".cache", ".local/state"};
+    for (const QString &folder : folders)
+        QDir(home).mkpath(folder);
+}
+
+} // namespace
+
+namespace TestEnv {
+
+void prepare() {
+    const QString homePath = root().path() + QStringLiteral("/home");
+    QDir().mkpath(homePath);
+    makeXdgFolders(homePath);
+    qputenv("HOME", homePath.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (homePath + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (homePath + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (homePath + "/.cache").toUtf8());
+    qputenv("XDG_STATE_HOME", (homePath + "/.local/state").toUtf8());
+    // Desktop tests run with an X display of their own; all others offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString home() { return root().path() + QStringLiteral("/home"); }
+
+void resetHome() {
+    QDir(home()).removeRecursively();
+    QDir().mkpath(home());
+    makeXdgFolders(home());
+}
+
+QString sourceDir() {
+    const QString fromEnv = qEnvironmentVariable("QUELP_SOURCE_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(QUELP_SOURCE_DIR_FALLBACK) : fromEnv;
+}
+
+QString binaryDir() {
+    const QString fromEnv = qEnvironmentVariable("QUELP_BINARY_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(QUELP_BINARY_DIR_FALLBACK) : fromEnv;
+}
+
+QString quelpBinary() { return binaryDir() + QStringLiteral("/bin/quelp"); }
+
+ProcessResult run(const QString &program, const QStringList &args, const QByteArray &input,
+                  int timeoutMs, const QStringList &extraEnv) {
+    QProcess process;
+    if (!extraEnv.isEmpty()) {
+        QStringList env = QProcess::systemEnvironment();
+        env += extraEnv; // later entries win
+        process.setEnvironment(env);
+    }
+    process.start(program, args);
+    ProcessResult result;
+    if (!process.waitForStarted(timeoutMs))
+        return result;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    result.finished = process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace TestEnv
