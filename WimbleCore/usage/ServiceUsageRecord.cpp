@@ -1,0 +1,111 @@
+#include "WimbleCore/usage/ServiceUsageRecord.h"
+
+#include "WimbleCore/usage/UsageDate.h"
+
+#include <QJsonArray>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool absent(const QJsonValue &value) {
+    return value.isUndefined() || value.isNull();
+}
+
+std::optional<QList<QDateTime>> readMessages(const QJsonValue &value) {
+    QList<QDateTime> messages;
+    if (absent(value))
+        return messages;
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    messages.reserve(array.size());
+    for (const QJsonValue &entry : array) {
+        const auto date = UsageDate::fromJson(entry);
+        if (!date)
+            return std::nullopt;
+        messages.append(*date);
+    }
+    return messages;
+}
+
+std::optional<QList<LimitObservation>> readObservations(const QJsonValue &value) {
+    QList<LimitObservation> observations;
+    if (absent(value))
+        return observations;
+    if (!value.isArray())
+        return std::nullopt;
+    for (const QJsonValue &entry : value.toArray()) {
+        const auto observation = LimitObservation::fromJson(entry);
+        if (!observation)
+            return std::nullopt;
+        observations.append(*observation);
+    }
+    return observations;
+}
+
+// Earlier versions kept only the message counts at which a window limit was hit.
+std::optional<QList<LimitObservation>> readLegacyLimits(const QJsonValue &value) {
+    QList<LimitObservation> observations;
+    if (absent(value))
+        return observations;
+    if (!value.isArray())
+        return std::nullopt;
+    for (const QJsonValue &entry : value.toArray()) {
+        const double number = entry.toDouble(std::nan(""));
+        if (!entry.isDouble() || std::floor(number) != number ||
+            std::fabs(number) > std::numeric_limits<int>::max())
+            return std::nullopt;
+        observations.append(LimitObservation(UsageDate::distantPast(), LimitScope::window,
+                                             static_cast<int>(number), 0));
+    }
+    return observations;
+}
+
+} // namespace
+
+QJsonObject ServiceUsageRecord::toJson() const {
+    QJsonArray messageArray;
+    for (const QDateTime &message : messages)
+        messageArray.append(UsageDate::toJson(message));
+    QJsonArray observationArray;
+    for (const LimitObservation &observation : observations)
+        observationArray.append(observation.toJson());
+    QJsonObject object;
+    object.insert(QStringLiteral("messages"), messageArray);
+    object.insert(QStringLiteral("observations"), observationArray);
+    if (windowStart)
+        object.insert(QStringLiteral("windowStart"), UsageDate::toJson(*windowStart));
+    return object;
+}
+
+std::optional<ServiceUsageRecord> ServiceUsageRecord::fromJson(const QJsonValue &value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    ServiceUsageRecord record;
+
+    auto messages = readMessages(object.value(QStringLiteral("messages")));
+    if (!messages)
+        return std::nullopt;
+    record.messages = std::move(*messages);
+
+    const QJsonValue start = object.value(QStringLiteral("windowStart"));
+    if (!absent(start)) {
+        record.windowStart = UsageDate::fromJson(start);
+        if (!record.windowStart)
+            return std::nullopt;
+    }
+
+    auto observations = readObservations(object.value(QStringLiteral("observations")));
+    if (!observations)
+        return std::nullopt;
+    record.observations = std::move(*observations);
+
+    auto legacy = readLegacyLimits(object.value(QStringLiteral("observedLimits")));
+    if (!legacy)
+        return std::nullopt;
+    if (record.observations.isEmpty())
+        record.observations = std::move(*legacy);
+    return record;
+}
