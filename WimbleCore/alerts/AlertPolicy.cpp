@@ -1,0 +1,88 @@
+#include "WimbleCore/alerts/AlertPolicy.h"
+
+namespace AlertPolicy {
+
+namespace {
+
+QString trimSpacesAndTabs(const QString &text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start))) {
+        ++start;
+    }
+    while (end > start && blank(text.at(end - 1))) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+bool phoneReady(const AlertRules &rules) {
+    return rules.phoneEnabled && !trimSpacesAndTabs(rules.phoneTopic).isEmpty();
+}
+
+AlertDecision decide(AlertKind kind, const AlertRules &rules, qint64 minuteOfDay,
+                     double idleSeconds) {
+    if (kind == AlertKind::done && !rules.doneEnabled) {
+        return {false, false, doneOffReason};
+    }
+    if (kind == AlertKind::needsYou && !rules.needsYouEnabled) {
+        return {false, false, needsYouOffReason};
+    }
+    if (rules.quietHoursEnabled && inQuietHours(minuteOfDay, rules.quietStart, rules.quietEnd)) {
+        return {false, false, quietHoursReason};
+    }
+    const bool away = !rules.awayOnly || idleSeconds >= static_cast<double>(rules.awayMinutes * 60);
+    if (!away) {
+        return {true, false, atComputerReason};
+    }
+    return {true, phoneReady(rules), okReason};
+}
+
+bool inQuietHours(qint64 minuteOfDay, qint64 start, qint64 end) {
+    if (start == end) {
+        return false;
+    }
+    if (start < end) {
+        return start <= minuteOfDay && minuteOfDay < end;
+    }
+    return minuteOfDay >= start || minuteOfDay < end;
+}
+
+bool skipBecauseLooking(AlertKind kind, const AlertRules &rules, bool inFront, double idleSeconds) {
+    return kind == AlertKind::done && rules.skipWhenLooking && inFront &&
+           idleSeconds < lookingIdleSeconds;
+}
+
+QString title(AlertSource source, AlertKind kind, bool playful) {
+    const QString name = displayName(source);
+    if (playful) {
+        if (kind == AlertKind::needsYou) {
+            return QStringLiteral("Hey you! ") + name + QStringLiteral(" is waiting for you.");
+        }
+        if (source == AlertSource::claudeCode) {
+            return QStringLiteral("All done! Claude Code has finished.");
+        }
+        return QStringLiteral("All done! ") + name + QStringLiteral(" finished your answer.");
+    }
+    return kind == AlertKind::done ? name + QStringLiteral(" has finished")
+                                   : name + QStringLiteral(" is waiting for you");
+}
+
+QString body(AlertSource source, AlertKind /*kind*/, const QString &name,
+             const std::optional<QString> &detail) {
+    const QString trimmedName = name.trimmed();
+    QString text = contextLabel(source) + QStringLiteral(": ") +
+                   (trimmedName.isEmpty() ? QStringLiteral("(untitled)") : trimmedName);
+    if (detail) {
+        const QString trimmedDetail = detail->trimmed();
+        if (!trimmedDetail.isEmpty()) {
+            text += u'\n' + trimmedDetail;
+        }
+    }
+    return text;
+}
+
+} // namespace AlertPolicy
