@@ -1,0 +1,128 @@
+#include "Quelp/claude/ClaudeCodeConnector.h"
+
+#include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/claude/ClaudeHooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr QFileDevice::Permissions scriptMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+QString fileName(const QString &path) {
+    return QFileInfo(path).fileName();
+}
+
+// The current content as text, or none when it cannot be read or is not UTF-8.
+std::optional<QString> currentText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+ClaudeCodeConnector::Locations ClaudeCodeConnector::defaultLocations() {
+    return {[] { return QDir::homePath() + QStringLiteral("/.claude/settings.json"); },
+            [] { return AppPaths::support(); }};
+}
+
+ClaudeCodeConnector::ClaudeCodeConnector(Locations locations, QObject *parent)
+    : QObject(parent), m_locations(std::move(locations)) {}
+
+ClaudeCodeConnector &ClaudeCodeConnector::shared() {
+    static ClaudeCodeConnector *instance = new ClaudeCodeConnector();
+    return *instance;
+}
+
+QString ClaudeCodeConnector::scriptPath() const {
+    return m_locations.supportFolder() + QLatin1Char('/') + scriptName;
+}
+
+void ClaudeCodeConnector::writeScript() const {
+    const QString path = scriptPath();
+    const QString wanted = ClaudeHooks::hookScript(serverPort);
+    if (currentText(path) != wanted) {
+        QSaveFile file(path);
+        const QByteArray bytes = wanted.toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            throw ClaudeHooks::FileError(QStringLiteral("The file “%1” couldn't be saved: %2")
+                                             .arg(fileName(path), file.errorString()));
+    }
+    if (!QFile::setPermissions(path, scriptMode))
+        throw ClaudeHooks::FileError(
+            QStringLiteral("The permissions of “%1” couldn't be set.").arg(fileName(path)));
+}
+
+bool ClaudeCodeConnector::connect() {
+    bool ok = false;
+    try {
+        // The script first: hooks are never registered for a script that cannot be written.
+        writeScript();
+        const std::optional<QString> copy = ClaudeHooks::connect(settingsFile(), scriptPath());
+        QString text = QStringLiteral("Connected.");
+        if (copy)
+            text += QStringLiteral(" A backup of Claude Code's settings was saved first (%1).")
+                        .arg(fileName(*copy));
+        setMessage(text);
+        ok = true;
+    } catch (const ClaudeHooks::Failure &failure) {
+        setMessage(failure.description());
+    }
+    refresh();
+    return ok;
+}
+
+bool ClaudeCodeConnector::disconnect() {
+    bool ok = false;
+    try {
+        const std::optional<QString> copy = ClaudeHooks::disconnect(settingsFile());
+        QString text =
+            QStringLiteral("Disconnected. Everything else in Claude Code was left as it was.");
+        if (copy)
+            text += QStringLiteral(" Backup: %1 in ~/.claude.").arg(fileName(*copy));
+        setMessage(text);
+        ok = true;
+    } catch (const ClaudeHooks::Failure &failure) {
+        setMessage(failure.description());
+    }
+    refresh();
+    return ok;
+}
+
+void ClaudeCodeConnector::refresh() {
+    bool installed = false;
+    try {
+        installed = ClaudeHooks::isInstalled(ClaudeHooks::read(settingsFile()));
+    } catch (const ClaudeHooks::Failure &) {
+        installed = false; // an unreadable file means not connected; the message stays
+    }
+    if (installed != m_connected) {
+        m_connected = installed;
+        emit connectedChanged(m_connected);
+    }
+    if (m_connected) {
+        try {
+            writeScript();
+        } catch (const ClaudeHooks::Failure &) {
+            // The next refresh tries again.
+        }
+    }
+}
+
+void ClaudeCodeConnector::setMessage(const QString &text) {
+    m_message = text;
+    emit messageChanged();
+}

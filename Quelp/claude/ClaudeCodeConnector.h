@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The app's side of the Claude Code connection: places the hook script in the
+// application-support folder and has ClaudeHooks add or remove the hook entries in Claude Code's
+// settings file. Publishes whether the hooks are installed and the text of the last connect or
+// disconnect. Main thread only; every operation is synchronous and never throws.
+class ClaudeCodeConnector : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+
+public:
+    // The port the hook script posts to: the local HTTP server's.
+    static constexpr int serverPort = 51789;
+    static inline const QString scriptName = QStringLiteral("quelp-hook.sh");
+
+    // Where the files are; computed on each use, so a changed HOME is followed.
+    struct Locations {
+        std::function<QString()> settingsFile;  // ~/.claude/settings.json
+        std::function<QString()> supportFolder; // AppPaths::support()
+    };
+    static Locations defaultLocations();
+
+    explicit ClaudeCodeConnector(Locations locations = defaultLocations(),
+                                 QObject *parent = nullptr);
+
+    // The process-wide connector, created on first use.
+    static ClaudeCodeConnector &shared();
+
+    // Both hooks are present in the settings file (entries of the earlier product count too).
+    // Set only by refresh().
+    bool connected() const { return m_connected; }
+    // The outcome of the last connect or disconnect in this process; never cleared.
+    const std::optional<QString> &message() const { return m_message; }
+
+    // Writes the hook script, installs the hooks, sets the message, then refreshes. Returns
+    // whether the hooks were installed (the outcome is in message() either way).
+    bool connect();
+    // Removes the hooks (the script stays), sets the message, then refreshes. Returns whether the
+    // settings file was handled.
+    bool disconnect();
+    // Re-reads the settings file, sets connected, and puts the script back while connected.
+    void refresh();
+
+    QString settingsFile() const { return m_locations.settingsFile(); }
+    QString scriptPath() const;
+
+signals:
+    void connectedChanged(bool connected);
+    void messageChanged();
+
+private:
+    // Writes the script when its content differs and sets mode 0755; throws ClaudeHooks::FileError.
+    void writeScript() const;
+    void setMessage(const QString &text);
+
+    Locations m_locations;
+    bool m_connected = false;
+    std::optional<QString> m_message;
+};

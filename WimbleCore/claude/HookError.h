@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace ClaudeHooks {
+
+// Base of what the settings editor throws; description() is the text shown to the user.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString &description)
+        : std::runtime_error(description.toStdString()), m_description(description) {}
+    const QString &description() const { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// Claude Code's settings file cannot be used; it was left untouched.
+class HookError : public Failure {
+public:
+    enum class Kind { unreadable };
+
+    static HookError unreadable(const QString &detail) {
+        return HookError(Kind::unreadable, detail);
+    }
+
+    Kind kind() const { return m_kind; }
+    // Why the file cannot be used: the parser's own description, or "top level is not an object".
+    const QString &detail() const { return m_detail; }
+
+private:
+    HookError(Kind kind, const QString &detail)
+        : Failure(QStringLiteral("Claude Code's settings file isn't valid JSON, so it was left "
+                                 "untouched. (") +
+                  detail + QLatin1Char(')')),
+          m_kind(kind), m_detail(detail) {}
+
+    Kind m_kind;
+    QString m_detail;
+};
+
+// A file-system failure (reading, copying the backup, creating the folder, writing), described
+// with the system's own reason.
+class FileError : public Failure {
+public:
+    using Failure::Failure;
+};
+
+} // namespace ClaudeHooks
