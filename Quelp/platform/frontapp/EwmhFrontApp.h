@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Quelp/platform/frontapp/FrontApp.h"
+
+// The front application from the window manager: the root window's _NET_ACTIVE_WINDOW, that
+// window's _NET_WM_PID and WM_CLASS, and the process's executable from /proc, mapped to a
+// logical identifier by AppIdentifiers. Without a display or an active window: absent.
+class EwmhFrontApp : public FrontApp {
+public:
+    EwmhFrontApp();
+    ~EwmhFrontApp() override;
+    EwmhFrontApp(const EwmhFrontApp &) = delete;
+    EwmhFrontApp &operator=(const EwmhFrontApp &) = delete;
+
+    std::optional<FrontAppInfo> front() const override;
+
+private:
+    void *m_display = nullptr; // Display*
+};

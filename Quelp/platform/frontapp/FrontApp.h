@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The application in front: its logical identifier (the program's own application identifiers,
+// such as "com.google.Chrome" or "com.apple.Terminal", see AppIdentifiers) and process id.
+struct FrontAppInfo {
+    std::optional<QString> appID; // absent when the front application is not one we know
+    qint64 pid = 0;               // 0 when unknown
+    QString executable;           // for diagnostics; empty when unknown
+};
+
+class FrontApp {
+public:
+    virtual ~FrontApp() = default;
+    // Absent when no window is active (or there is no window manager to say so).
+    virtual std::optional<FrontAppInfo> front() const = 0;
+
+    // The front application's logical identifier, absent when none is known.
+    std::optional<QString> frontmostAppID() const {
+        const auto info = front();
+        return info ? info->appID : std::nullopt;
+    }
+};
+
+// Stand-in for tests: the front application a test sets.
+class FixedFrontApp : public FrontApp {
+public:
+    std::optional<FrontAppInfo> front() const override { return info; }
+    void setApp(const std::optional<QString> &appID) {
+        if (appID)
+            info = FrontAppInfo{appID, 0, {}};
+        else
+            info.reset();
+    }
+    std::optional<FrontAppInfo> info;
+};

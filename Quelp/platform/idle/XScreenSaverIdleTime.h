@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Quelp/platform/idle/IdleTime.h"
+
+// Idle time from the X server's screen-saver extension. Without a display or the extension it
+// reports 0 (the user counts as present, so nothing is held back for being away).
+class XScreenSaverIdleTime : public IdleTime {
+public:
+    XScreenSaverIdleTime();
+    ~XScreenSaverIdleTime() override;
+    XScreenSaverIdleTime(const XScreenSaverIdleTime &) = delete;
+    XScreenSaverIdleTime &operator=(const XScreenSaverIdleTime &) = delete;
+
+    double secondsSinceInput() const override;
+
+    // Whether the extension answers on this display.
+    bool available() const { return m_available; }
+
+private:
+    void *m_display = nullptr; // Display*, kept out of this header
+    bool m_available = false;
+};

@@ -1,0 +1,168 @@
+#include "Quelp/platform/notifications/FreedesktopNotifier.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QUrl>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+// Urgency levels of the notification protocol.
+constexpr uchar kUrgencyLow = 0;
+constexpr uchar kUrgencyNormal = 1;
+
+QDBusMessage call(const QString &method) {
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+
+// Runs `handle` with the reply of an asynchronous call, on the main thread.
+void whenAnswered(const QDBusMessage &message, QObject *context,
+                  std::function<void(const QDBusMessage &reply)> handle) {
+    auto *watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, handle = std::move(handle)] {
+                         watcher->deleteLater();
+                         handle(watcher->reply());
+                     });
+}
+
+QString errorText(const QDBusMessage &reply) {
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+    return QStringLiteral("unexpected reply from the notification server");
+}
+
+} // namespace
+
+FreedesktopNotifier::FreedesktopNotifier(QObject *parent) : Notifier(parent) {
+    auto bus = QDBusConnection::sessionBus();
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(onNotificationClosed(uint, uint)));
+}
+
+void FreedesktopNotifier::post(const NotificationRequest &request,
+                               std::function<void(const QString &error)> done) {
+    withCapabilities([this, request, done = std::move(done)] { sendNotify(request, done); });
+}
+
+void FreedesktopNotifier::withCapabilities(std::function<void()> next) {
+    if (m_capabilities) {
+        next();
+        return;
+    }
+    whenAnswered(call(QStringLiteral("GetCapabilities")), this,
+                 [this, next = std::move(next)](const QDBusMessage &reply) {
+                     // Without an answer we assume plain text and ask again next time.
+                     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                         m_capabilities = reply.arguments().first().toStringList();
+                     next();
+                 });
+}
+
+void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
+                                     std::function<void(const QString &error)> done) {
+    const bool markup = m_capabilities && m_capabilities->contains(QStringLiteral("body-markup"));
+    // Chat titles and project names are outside text: they must never become markup.
+    const QString body = markup ? request.body.toHtmlEscaped() : request.body;
+
+    QVariantMap hints;
+    hints.insert(QStringLiteral("urgency"),
+                 QVariant::fromValue(request.quiet ? kUrgencyLow : kUrgencyNormal));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quelp"));
+    // The program plays its own sounds; a server that plays sounds should stay silent.
+    hints.insert(QStringLiteral("suppress-sound"), true);
+    if (!request.imagePath.isEmpty())
+        hints.insert(QStringLiteral("image-path"),
+                     QUrl::fromLocalFile(request.imagePath).toString());
+    if (!request.soundName.isEmpty() && !request.quiet)
+        hints.insert(QStringLiteral("sound-name"), request.soundName);
+    if (request.quiet)
+        hints.insert(QStringLiteral("transient"), true);
+
+    QDBusMessage message = call(QStringLiteral("Notify"));
+    message << QStringLiteral("Quelp") << m_serverIds.value(request.identifier) << QString()
+            << request.title << body
+            << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints
+            << qint32(-1);
+
+    whenAnswered(message, this, [this, request, done](const QDBusMessage &reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            if (done)
+                done(errorText(reply));
+            return;
+        }
+        const uint id = reply.arguments().first().toUInt();
+        const uint previous = m_serverIds.value(request.identifier);
+        if (previous != 0 && previous != id)
+            m_delivered.remove(previous);
+        m_serverIds.insert(request.identifier, id);
+        m_delivered.insert(id, Delivered{request.identifier, request.userInfo});
+        if (done)
+            done(QString());
+    });
+}
+
+void FreedesktopNotifier::removeDelivered(const QStringList &identifiers) {
+    for (const QString &identifier : identifiers) {
+        const uint id = m_serverIds.value(identifier);
+        if (id == 0)
+            continue;
+        QDBusMessage message = call(QStringLiteral("CloseNotification"));
+        message << id;
+        QDBusConnection::sessionBus().asyncCall(message);
+        forget(id);
+    }
+}
+
+void FreedesktopNotifier::queryServer(std::function<void(const NotifierInfo &info)> done) {
+    whenAnswered(
+        call(QStringLiteral("GetServerInformation")), this,
+        [this, done = std::move(done)](const QDBusMessage &reply) {
+            NotifierInfo info;
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                info.serverPresent = false;
+                done(info);
+                return;
+            }
+            info.serverPresent = true;
+            info.serverName = reply.arguments().first().toString();
+            // A fresh capability list each time: the user may switch servers.
+            m_capabilities.reset();
+            withCapabilities([this, info, done]() mutable {
+                if (m_capabilities) {
+                    info.showsBody = m_capabilities->contains(QStringLiteral("body"));
+                    info.bodyMarkup = m_capabilities->contains(QStringLiteral("body-markup"));
+                }
+                done(info);
+            });
+        });
+}
+
+void FreedesktopNotifier::onActionInvoked(uint id, const QString &action) {
+    const auto it = m_delivered.constFind(id);
+    if (it == m_delivered.constEnd())
+        return; // another program's notification
+    emit clicked(it->identifier, it->userInfo, action);
+}
+
+void FreedesktopNotifier::onNotificationClosed(uint id, uint reason) {
+    Q_UNUSED(reason);
+    forget(id);
+}
+
+void FreedesktopNotifier::forget(uint id) {
+    const auto it = m_delivered.find(id);
+    if (it == m_delivered.end())
+        return;
+    if (m_serverIds.value(it->identifier) == id)
+        m_serverIds.remove(it->identifier);
+    m_delivered.erase(it);
+}

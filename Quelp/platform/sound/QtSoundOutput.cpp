@@ -1,0 +1,38 @@
+#include "Quelp/platform/sound/QtSoundOutput.h"
+
+#include "Quelp/platform/sound/PulseLevels.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+
+QtSoundOutput::QtSoundOutput(QObject *parent) : QObject(parent) {}
+
+QtSoundOutput::~QtSoundOutput() = default;
+
+bool QtSoundOutput::play(const QUrl &file) {
+    stop();
+    auto effect = std::make_unique<QSoundEffect>();
+    effect->setSource(file);
+    if (effect->status() == QSoundEffect::Error) {
+        m_playing.reset();
+        return false;
+    }
+    // Loading is asynchronous: QSoundEffect starts playing once the file is read.
+    effect->play();
+    m_playing = std::move(effect);
+    return true;
+}
+
+void QtSoundOutput::stop() {
+    if (m_playing)
+        m_playing->stop();
+}
+
+bool QtSoundOutput::hasOutput() const {
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+OutputLevels QtSoundOutput::levels() const {
+    return PulseLevels::read();
+}

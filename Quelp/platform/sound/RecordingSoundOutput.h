@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Quelp/platform/sound/SoundOutput.h"
+
+#include <QList>
+
+// In-memory stand-in for tests: records what was played and stopped, and reports the output
+// state a test sets.
+class RecordingSoundOutput : public SoundOutput {
+public:
+    bool play(const QUrl &file) override {
+        if (!loadable) {
+            playing.reset();
+            return false;
+        }
+        if (playing)
+            stopped.append(*playing);
+        played.append(file);
+        playing = file;
+        return true;
+    }
+    void stop() override {
+        if (playing)
+            stopped.append(*playing);
+        playing.reset();
+    }
+    bool hasOutput() const override { return output; }
+    OutputLevels levels() const override { return state; }
+
+    QList<QUrl> played;
+    QList<QUrl> stopped;
+    std::optional<QUrl> playing;
+    bool loadable = true;
+    bool output = true;
+    OutputLevels state{true, false, 1.0f, {}};
+};
