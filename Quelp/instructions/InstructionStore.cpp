@@ -1,0 +1,220 @@
+#include "Quelp/instructions/InstructionStore.h"
+
+#include "Quelp/instructions/QtInstructionDialogs.h"
+#include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/Log.h"
+#include "WimbleCore/instructions/InstructionFile.h"
+#include "WimbleCore/instructions/StarterInstructions.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+const QString kFileName = QStringLiteral("instructions.json");
+
+// Writes `bytes` to `path` as one complete new file; the error text on failure.
+std::optional<QString> writeAtomically(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+// Unicode scalar values after canonical composition: the order of folder keys and titles.
+QList<uint> scalarKey(const QString &text) {
+    return text.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
+} // namespace
+
+InstructionStore &InstructionStore::shared() {
+    static InstructionStore store(std::make_shared<QtInstructionDialogs>());
+    return store;
+}
+
+InstructionStore::InstructionStore(std::shared_ptr<InstructionDialogs> dialogs, Clock clock,
+                                   QObject *parent)
+    : QObject(parent), m_dialogs(std::move(dialogs)),
+      m_clock(clock ? std::move(clock) : InstructionFile::defaultClock()) {
+    load();
+}
+
+QString InstructionStore::filePath() {
+    return AppPaths::support() + u'/' + kFileName;
+}
+
+void InstructionStore::load() {
+    QFile file(filePath());
+    if (!file.exists())
+        return replaceWithStarters({});
+    if (!file.open(QIODevice::ReadOnly))
+        return replaceWithStarters(QStringLiteral("unreadable"));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    InstructionFile::Decoded decoded = InstructionFile::decode(bytes, m_clock);
+    if (!decoded.ok())
+        return replaceWithStarters(QStringLiteral("unreadable"));
+    m_items = std::move(decoded.instructions);
+    // A list that is still exactly an earlier starter set gives way to the current one; the old
+    // file is kept beside it, since its texts may have been edited.
+    if (StarterInstructions::isEarlierStarterSet(m_items))
+        replaceWithStarters(QStringLiteral("earlier starters"));
+}
+
+void InstructionStore::replaceWithStarters(const QString &keepAsideReason) {
+    m_items = StarterInstructions::makeRecords(m_clock);
+    if (!keepAsideReason.isEmpty() && !keepAside(keepAsideReason))
+        return; // never overwrite a file that could not be kept
+    save();
+}
+
+// Moves the instructions file aside within its folder, under a name that says why and when.
+bool InstructionStore::keepAside(const QString &reason) {
+    const QString path = filePath();
+    const QFileInfo info(path);
+    const QString stamp = m_clock().toUTC().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString target;
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? QString() : QStringLiteral(" %1").arg(n);
+        target = info.absolutePath() +
+                 QStringLiteral("/instructions (%1 %2%3).json").arg(reason, stamp, suffix);
+        if (!QFile::exists(target))
+            break;
+    }
+    QFile file(path);
+    if (file.rename(target) || QFile::copy(path, target)) {
+        Log::line(QStringLiteral("Quelp: kept the earlier instructions file as ") + target);
+        return true;
+    }
+    Log::line(QStringLiteral("Quelp: could not keep the instructions file aside: ") +
+              file.errorString());
+    return false;
+}
+
+void InstructionStore::setItems(QList<Instruction> items) {
+    m_items = std::move(items);
+    save();
+    emit itemsChanged();
+}
+
+bool InstructionStore::save() {
+    const auto error = writeAtomically(filePath(), InstructionFile::encode(m_items));
+    if (error)
+        Log::line(QStringLiteral("Quelp: could not save instructions: ") + *error);
+    return !error;
+}
+
+QStringList InstructionStore::folders() const {
+    QStringList names;
+    for (const Instruction &record : m_items) {
+        const auto name = record.folderName();
+        if (name && !names.contains(*name))
+            names.append(*name);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
+    return names;
+}
+
+QList<Instruction> InstructionStore::filtered(const QString &query) const {
+    struct Keyed {
+        QList<uint> folder;
+        QList<uint> title;
+        const Instruction *record;
+    };
+    QList<Keyed> keyed;
+    for (const Instruction &record : m_items) {
+        if (!record.matches(query))
+            continue;
+        const QString folder = record.folderName().value_or(QString(QChar(0xFFFF)));
+        keyed.append({scalarKey(folder), scalarKey(record.title.toLower()), &record});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.folder != b.folder)
+            return a.folder < b.folder;
+        return a.title < b.title;
+    });
+    QList<Instruction> result;
+    result.reserve(keyed.size());
+    for (const Keyed &entry : keyed)
+        result.append(*entry.record);
+    return result;
+}
+
+void InstructionStore::upsert(const Instruction &record) {
+    Instruction copy = record;
+    copy.updatedAt = m_clock();
+    QList<Instruction> items = m_items;
+    const auto existing = std::find_if(items.begin(), items.end(),
+                                       [&](const Instruction &r) { return r.id == record.id; });
+    if (existing != items.end())
+        *existing = std::move(copy);
+    else
+        items.append(std::move(copy));
+    setItems(std::move(items));
+}
+
+void InstructionStore::remove(const Instruction &record) {
+    QList<Instruction> items = m_items;
+    items.removeIf([&](const Instruction &r) { return r.id == record.id; });
+    setItems(std::move(items));
+}
+
+void InstructionStore::duplicate(const Instruction &record) {
+    const QDateTime created = m_clock();
+    QList<Instruction> items = m_items;
+    items.append({QUuid::createUuid(), record.title + QStringLiteral(" copy"), record.text,
+                  record.folder, created, m_clock()});
+    setItems(std::move(items));
+}
+
+void InstructionStore::exportWithPanel() {
+    m_dialogs->bringToFront();
+    const auto location = m_dialogs->chooseSaveLocation(
+        QStringLiteral("Quelp instructions.json"),
+        QStringLiteral("Save a copy of your saved instructions. You can bring it into Quelp on "
+                       "another Mac."));
+    if (!location || location->isEmpty())
+        return;
+    const auto error = writeAtomically(*location, InstructionFile::encode(m_items));
+    if (error)
+        m_dialogs->showAlert(QStringLiteral("Couldn't save the copy"), *error);
+}
+
+void InstructionStore::importWithPanel() {
+    m_dialogs->bringToFront();
+    const auto location = m_dialogs->chooseFileToOpen();
+    if (!location || location->isEmpty())
+        return;
+    const QString failed = QStringLiteral("Couldn't bring that file in");
+    QFile file(*location);
+    if (!file.open(QIODevice::ReadOnly))
+        return m_dialogs->showAlert(failed, file.errorString());
+    const InstructionFile::Decoded decoded = InstructionFile::decode(file.readAll(), m_clock);
+    if (!decoded.ok())
+        return m_dialogs->showAlert(failed, decoded.error->description);
+
+    const InstructionFile::Merged merged = InstructionFile::merge(m_items, decoded.instructions);
+    setItems(merged.result);
+    const auto leftOut = decoded.instructions.size() - merged.added;
+    QString report = QStringLiteral("Added %1 saved instruction%2.")
+                         .arg(merged.added)
+                         .arg(merged.added == 1 ? QString() : QStringLiteral("s"));
+    if (leftOut > 0)
+        report += QStringLiteral(" Left out %1 you already had.").arg(leftOut);
+    m_dialogs->showAlert(QStringLiteral("All done"), report);
+}

@@ -1,0 +1,53 @@
+#include "WimbleCore/instructions/Instruction.h"
+
+#include <QHashFunctions>
+
+namespace {
+
+// Trims spaces and tabs only: a line break typed into the search box stays part of the query.
+QString trimSpacesAndTabs(const QString &text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
+    while (start < end && blank(start))
+        ++start;
+    while (end > start && blank(end - 1))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+std::optional<QString> Instruction::folderName() const {
+    if (!folder)
+        return std::nullopt;
+    const QString trimmed = folder->trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+bool Instruction::matches(const QString &query) const {
+    const QString needle = trimSpacesAndTabs(query).toLower();
+    if (needle.isEmpty())
+        return true;
+    const QString haystack = (title + u' ' + folder.value_or(QString()) + u' ' + text).toLower();
+    const QStringList words = needle.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        if (!haystack.contains(word))
+            return false;
+    }
+    return true;
+}
+
+size_t qHash(const Instruction &instruction, size_t seed) {
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, instruction.id);
+    seed = combine(seed, instruction.title);
+    seed = combine(seed, instruction.text);
+    seed = combine(seed, instruction.folder.has_value());
+    seed = combine(seed, instruction.folder.value_or(QString()));
+    seed = combine(seed, instruction.createdAt);
+    seed = combine(seed, instruction.updatedAt);
+    return seed;
+}
