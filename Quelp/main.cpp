@@ -1,16 +1,6 @@
-// Process entry. Start-up order and the command-line switches live in the shell module.
-#include <QApplication>
-#include <QIcon>
-#include <QMenu>
-#include <QSystemTrayIcon>
+// Process entry; the switches and the start-up order live in the shell module.
+#include "Quelp/shell/AppEntry.h"
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    QSystemTrayIcon tray(QIcon::fromTheme(QStringLiteral("face-smile")));
-    QMenu menu;
-    menu.addAction(QStringLiteral("Quit Quelp"), &app, &QApplication::quit);
-    tray.setContextMenu(&menu);
-    tray.show();
-    return app.exec();
+    return AppEntry::run(argc, argv);
 }

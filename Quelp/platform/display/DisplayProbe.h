@@ -1,0 +1,11 @@
+#pragma once
+
+// Whether the desktop has a display the program can open windows and a tray icon on.
+class DisplayProbe {
+public:
+    virtual ~DisplayProbe() = default;
+    virtual bool hasDisplay() const = 0;
+
+    // The implementation of this platform.
+    static const DisplayProbe &platform();
+};

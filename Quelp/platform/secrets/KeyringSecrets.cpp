@@ -1,0 +1,68 @@
+#include "Quelp/platform/secrets/KeyringSecrets.h"
+
+#include "WimbleCore/base/Log.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+// Runs a started job until it finishes or the time-out passes. The job deletes itself when it
+// finishes, also after we stopped waiting for it. Returns false on time-out.
+bool waitFor(QKeychain::Job *job, int timeoutMs) {
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return finished;
+}
+
+void logTimeout(const char *what) {
+    Log::line(
+        QStringLiteral(
+            "Quelp: the secret service gave no answer to a %1 in time; counting it as unavailable")
+            .arg(QLatin1String(what)));
+}
+
+} // namespace
+
+std::optional<QByteArray> KeyringSecrets::read(const QString &service, const QString &account) {
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    job->setAutoDelete(true);
+    if (!waitFor(job, timeoutMs_)) {
+        logTimeout("read");
+        return std::nullopt;
+    }
+    if (job->error() != QKeychain::NoError)
+        return std::nullopt;
+    return job->binaryData();
+}
+
+bool KeyringSecrets::write(const QString &service, const QString &account,
+                           const QByteArray &bytes) {
+    auto *job = new QKeychain::WritePasswordJob(service);
+    job->setKey(account);
+    job->setBinaryData(bytes);
+    job->setAutoDelete(true);
+    if (!waitFor(job, timeoutMs_)) {
+        logTimeout("write");
+        return false;
+    }
+    return job->error() == QKeychain::NoError;
+}
+
+void KeyringSecrets::remove(const QString &service, const QString &account) {
+    auto *job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(account);
+    job->setAutoDelete(true);
+    if (!waitFor(job, timeoutMs_))
+        logTimeout("delete");
+}

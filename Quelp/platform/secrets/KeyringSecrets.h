@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Quelp/platform/secrets/SecretService.h"
+
+// The Secret Service (gnome-keyring, KWallet, ...) through qtkeychain. qtkeychain answers
+// asynchronously and a locked keyring may show a prompt that nobody answers, so each call waits
+// on a local event loop for at most `timeoutMs` and then counts the store as unavailable.
+class KeyringSecrets : public SecretService {
+public:
+    static constexpr int defaultTimeoutMs = 3000;
+    explicit KeyringSecrets(int timeoutMs = defaultTimeoutMs) : timeoutMs_(timeoutMs) {}
+
+    std::optional<QByteArray> read(const QString &service, const QString &account) override;
+    bool write(const QString &service, const QString &account, const QByteArray &bytes) override;
+    void remove(const QString &service, const QString &account) override;
+
+private:
+    int timeoutMs_;
+};

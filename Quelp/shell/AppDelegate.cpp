@@ -1,0 +1,116 @@
+#include "Quelp/shell/AppDelegate.h"
+
+#include "Quelp/settings/Keychain.h"
+#include "Quelp/settings/Prefs.h"
+#include "Quelp/shell/FrogTray.h"
+#include "Quelp/shell/ReopenRule.h"
+#include "Quelp/shell/RunningWatch.h"
+#include "Quelp/shell/Switches.h"
+#include "WimbleCore/base/Log.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+
+AppDelegate::AppDelegate(QStringList arguments, QObject *parent)
+    : QObject(parent), arguments_(std::move(arguments)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    runLegacyMigration();
+    chooseSecretStore();
+    if (answerClaudeCodeSwitches())
+        return;
+    wireServices();
+    installChromeAddonCopy();
+    startLocalServer();
+    setUpAlertCenter();
+    refreshClaudeCodeConnection();
+    registerHotKey();
+    startPasteGuard();
+    startDesktopWatcher();
+    startUsageMeter();
+    startPhoneConnections();
+    startUpdater();
+    startRunningWatch();
+    createMenuBar();
+    openOnboardingUnlessDone();
+    Log::line(QStringLiteral("Quelp: started"));
+}
+
+void AppDelegate::runLegacyMigration() {}
+
+void AppDelegate::chooseSecretStore() {
+    (void)Keychain::backend();
+}
+
+bool AppDelegate::answerClaudeCodeSwitches() {
+    const Switches::ClaudeCode which = Switches::claudeCode(arguments_);
+    if (which == Switches::ClaudeCode::none)
+        return false;
+    // The Claude Code connector connects (when asked to, also if both switches are given) or
+    // disconnects here and supplies its message and connected flag.
+    const QString message;
+    const bool connected = false;
+    std::printf("%s\n", Switches::claudeCodeLine(message, connected).toUtf8().constData());
+    std::fflush(stdout);
+    endedBySwitch_ = true;
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void AppDelegate::wireServices() {}
+
+void AppDelegate::installChromeAddonCopy() {}
+
+void AppDelegate::startLocalServer() {}
+
+void AppDelegate::setUpAlertCenter() {}
+
+void AppDelegate::refreshClaudeCodeConnection() {}
+
+void AppDelegate::registerHotKey() {}
+
+void AppDelegate::startPasteGuard() {}
+
+void AppDelegate::startDesktopWatcher() {}
+
+void AppDelegate::startUsageMeter() {}
+
+void AppDelegate::startPhoneConnections() {}
+
+void AppDelegate::startUpdater() {}
+
+void AppDelegate::startRunningWatch() {}
+
+// Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
+// no tray to show it in.
+void AppDelegate::createMenuBar() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    menuBar_ = std::make_unique<FrogTray>();
+}
+
+void AppDelegate::openOnboardingUnlessDone() {}
+
+void AppDelegate::applicationWillTerminate() {
+    if (endedBySwitch_)
+        return;
+    RunningWatch::shared().mark();
+}
+
+void AppDelegate::applicationShouldHandleReopen() {
+    Log::line(QStringLiteral("Quelp: reopened"));
+    QTimer::singleShot(ReopenRule::checkDelayMs, this, &AppDelegate::checkReopen);
+}
+
+void AppDelegate::checkReopen() {
+    const std::optional<QDateTime> lastClick =
+        lastNotificationClick ? lastNotificationClick() : std::nullopt;
+    if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
+        return;
+    if (openSettings)
+        openSettings();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FrogTray;
+
+// The application delegate and composition root: brings every long-lived service up in a fixed
+// order once the event loop runs, answers the Claude Code switches, records the time on
+// termination and handles a reopen. Each start-up step is one named function below; a service's
+// owner wires its step (and which implementation plays which role) there. No step can stop the
+// steps after it, except the Claude Code switches, which end the process.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QStringList arguments, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Set by the composition root once the services exist (both may stay unset).
+    // The time of the last notification click (AlertCenter; read under its lock).
+    std::function<std::optional<QDateTime>()> lastNotificationClick;
+    // Brings the settings window forward on the page it last showed (WindowManager).
+    std::function<void()> openSettings;
+
+public slots:
+    void applicationDidFinishLaunching();
+    // Termination (Quit, SIGTERM, SIGINT): records the time for the running watch.
+    void applicationWillTerminate();
+    // Quelp was started again while it runs.
+    void applicationShouldHandleReopen();
+
+private:
+    // Start-up, in this order.
+    void runLegacyMigration();          // 1
+    void chooseSecretStore();           // 2
+    bool answerClaudeCodeSwitches();    // 3: true when the process ends here
+    void wireServices();                // role interfaces and settings effects
+    void installChromeAddonCopy();      // 4
+    void startLocalServer();            // 5
+    void setUpAlertCenter();            // 6
+    void refreshClaudeCodeConnection(); // 7
+    void registerHotKey();              // 8
+    void startPasteGuard();             // 9
+    void startDesktopWatcher();         // 10
+    void startUsageMeter();             // 11
+    void startPhoneConnections();       // 12
+    void startUpdater();                // 13
+    void startRunningWatch();           // 14
+    void createMenuBar();               // 15
+    void openOnboardingUnlessDone();    // 16
+
+    void checkReopen();
+
+    QStringList arguments_;
+    std::unique_ptr<FrogTray> menuBar_;
+    bool endedBySwitch_ = false;
+};

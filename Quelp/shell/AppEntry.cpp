@@ -1,0 +1,47 @@
+#include "Quelp/shell/AppEntry.h"
+
+#include "Quelp/platform/display/DisplayProbe.h"
+#include "Quelp/settings/SelfTestRun.h"
+#include "Quelp/shell/AppDelegate.h"
+#include "Quelp/shell/DisplayFallback.h"
+#include "Quelp/shell/SafariAddonCheck.h"
+#include "Quelp/shell/SingleInstance.h"
+#include "Quelp/shell/Switches.h"
+#include "Quelp/shell/TerminationSignals.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+
+namespace AppEntry {
+
+int run(int argc, char **argv) {
+    const QStringList arguments = SelfTestRun::processArguments();
+    if (Switches::wantsSafariAddonState(arguments))
+        return SafariAddonCheck::answerSwitch();
+
+    DisplayFallback::applyIfNeeded(DisplayProbe::platform());
+    QApplication app(argc, argv);
+    Q_ASSERT(QThread::currentThread() == app.thread());
+    QApplication::setApplicationName(QStringLiteral("Quelp"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppDelegate delegate(arguments);
+    SingleInstance instance;
+    if (Switches::claudeCode(arguments) == Switches::ClaudeCode::none) {
+        if (instance.claim() == SingleInstance::Role::second)
+            return 0;
+        QObject::connect(&instance, &SingleInstance::reopened, &delegate,
+                         &AppDelegate::applicationShouldHandleReopen);
+    }
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+                     &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return app.exec();
+}
+
+} // namespace AppEntry

@@ -1,0 +1,108 @@
+#include "Quelp/shell/SingleInstance.h"
+
+#include "WimbleCore/base/Log.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalSocket>
+#include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int handOverTimeoutMs = 3000;
+const QByteArray reopenRequest = "reopen\n";
+
+// A folder of ours: owned by this user and closed to everyone else.
+bool isPrivateFolder(const QString &path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {
+    connect(&server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = server_.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket] { readRequest(socket); });
+            if (socket->bytesAvailable() > 0)
+                readRequest(socket);
+        }
+    });
+}
+
+SingleInstance::~SingleInstance() {
+    server_.close();
+}
+
+QString SingleInstance::runtimeFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return runtime;
+    const QString fallback =
+        QDir::tempPath() + QStringLiteral("/quelp-") + QString::number(::getuid());
+    ::mkdir(QFile::encodeName(fallback).constData(), 0700);
+    return fallback;
+}
+
+QString SingleInstance::socketPath() {
+    return runtimeFolder() + QStringLiteral("/quelp.socket");
+}
+
+SingleInstance::Role SingleInstance::claim() {
+    const QString folder = runtimeFolder();
+    if (!isPrivateFolder(folder)) {
+        Log::line(QStringLiteral(
+            "Quelp: no private runtime folder; not checking for another running Quelp"));
+        return Role::unavailable;
+    }
+    lock_ = std::make_unique<QLockFile>(folder + QStringLiteral("/quelp.lock"));
+    if (lock_->tryLock(0)) {
+        listen();
+        return Role::first;
+    }
+    lock_.reset();
+    if (!tellRunningInstance())
+        Log::line(QStringLiteral("Quelp: another Quelp is running but did not answer"));
+    return Role::second;
+}
+
+// The running instance may still be between taking the lock and listening: retry for a while.
+bool SingleInstance::tellRunningInstance() {
+    QDeadlineTimer deadline(handOverTimeoutMs);
+    while (!deadline.hasExpired()) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        if (socket.waitForConnected(500)) {
+            socket.write(reopenRequest);
+            const bool sent = socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(500);
+            return sent;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void SingleInstance::listen() {
+    // The lock is ours, so a socket file left behind is a dead instance's.
+    QLocalServer::removeServer(socketPath());
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_.listen(socketPath()))
+        Log::line(QStringLiteral("Quelp: couldn't listen for another start (") +
+                  server_.errorString() + QLatin1Char(')'));
+}
+
+void SingleInstance::readRequest(QLocalSocket *socket) {
+    while (socket->canReadLine()) {
+        if (socket->readLine() == reopenRequest)
+            emit reopened();
+    }
+}

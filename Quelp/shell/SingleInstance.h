@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// One Quelp per user: the first start holds a lock file and listens on a local socket in the
+// user's runtime folder ($XDG_RUNTIME_DIR, else a private folder in /tmp); a later start finds
+// the lock taken, tells the running one that it was opened again, and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    enum class Role { first, second, unavailable };
+    // Takes the lock and listens (first), or hands the reopen to the running instance
+    // (second). `unavailable` when the runtime folder cannot be used safely: Quelp then runs
+    // without the check.
+    Role claim();
+
+    // The folder that holds the lock and the socket.
+    static QString runtimeFolder();
+    static QString socketPath();
+
+signals:
+    // Someone started Quelp again while this one runs.
+    void reopened();
+
+private:
+    bool tellRunningInstance();
+    void listen();
+    void readRequest(class QLocalSocket *socket);
+
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
+};
