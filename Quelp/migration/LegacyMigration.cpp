@@ -1,0 +1,104 @@
+#include "Quelp/migration/LegacyMigration.h"
+
+#include "Quelp/claude/ClaudeCodeConnector.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/claude/ClaudeHooks.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// Every key of the earlier domain that the program's own domain does not hold yet, with its
+// value unchanged; keys the program already holds keep its value. Returns the number copied.
+int copyMissingSettings(QSettings &appDomain, const QString &legacyPath) {
+    if (!QFileInfo::exists(legacyPath))
+        return 0;
+    const QSettings legacy(legacyPath, QSettings::IniFormat);
+    int copied = 0;
+    const QStringList keys = legacy.allKeys();
+    for (const QString &key : keys) {
+        if (appDomain.contains(key))
+            continue;
+        appDomain.setValue(key, legacy.value(key));
+        ++copied;
+    }
+    return copied;
+}
+
+// Copies a file that Quelp does not have yet; a target that exists is never replaced.
+bool copyFile(const QString &name, const LegacyMigration::Sources &sources) {
+    const QString source = sources.legacyFolder + QLatin1Char('/') + name;
+    const QString target = sources.supportFolder + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(source) || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return false;
+    if (!QFile::copy(source, target))
+        return false;
+    if (name == QLatin1String("LocalSecrets.json"))
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+// Connects Quelp's hooks in place of the earlier product's. True only when connecting succeeded,
+// so the list never claims a connection that was not made (the connector's message says why).
+bool carryOverClaudeCode(ClaudeCodeConnector &connector) {
+    try {
+        if (!ClaudeHooks::hasLegacyHooks(ClaudeHooks::read(connector.settingsFile())))
+            return false;
+    } catch (const ClaudeHooks::Failure &) {
+        return false;
+    }
+    return connector.connect();
+}
+
+} // namespace
+
+namespace LegacyMigration {
+
+const QStringList &filesToMove() {
+    static const QStringList names{
+        QStringLiteral("instructions.json"), QStringLiteral("LocalSecrets.json"),
+        QStringLiteral("usage-counts.json"), QStringLiteral("usage-plans.json")};
+    return names;
+}
+
+QString legacyDomainPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/com.aiwimble.mac.ini");
+}
+
+QString legacyFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/AI Wimble");
+}
+
+Sources defaultSources() {
+    return {legacyDomainPath(), legacyFolder(), AppPaths::support()};
+}
+
+QStringList runIfNeeded() {
+    return runIfNeeded(Prefs::store(), defaultSources(), ClaudeCodeConnector::shared());
+}
+
+QStringList runIfNeeded(QSettings &appDomain, const Sources &sources,
+                        ClaudeCodeConnector &connector) {
+    if (appDomain.value(doneKey).toBool())
+        return {};
+    QStringList items;
+    if (const int copied = copyMissingSettings(appDomain, sources.legacyDomainPath); copied > 0)
+        items << QString::number(copied) + QStringLiteral(" settings");
+    for (const QString &name : filesToMove()) {
+        if (copyFile(name, sources))
+            items << name;
+    }
+    if (carryOverClaudeCode(connector))
+        items << claudeCodeItem;
+    appDomain.setValue(doneKey, true);
+    appDomain.setValue(itemsKey, items);
+    appDomain.sync();
+    return items;
+}
+
+} // namespace LegacyMigration
