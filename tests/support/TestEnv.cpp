@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -34,12 +35,25 @@ void prepare() {
     qputenv("XDG_DATA_HOME", (homePath + "/.local/share").toUtf8());
     qputenv("XDG_CACHE_HOME", (homePath + "/.cache").toUtf8());
     qputenv("XDG_STATE_HOME", (homePath + "/.local/state").toUtf8());
+    // A runtime folder of our own, so that a quelp started by a test finds no other running
+    // instance (one per user, over a socket there); run-desktop already makes a private one.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() ||
+        !runtime.startsWith(QDir::tempPath() + QStringLiteral("/quelp-desktop-"))) {
+        const QString ownRuntime = root().path() + QStringLiteral("/run");
+        QDir().mkpath(ownRuntime);
+        QFile::setPermissions(ownRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", ownRuntime.toUtf8());
+    }
     // Desktop tests run with an X display of their own; all others offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString home() { return root().path() + QStringLiteral("/home"); }
+QString home() {
+    return root().path() + QStringLiteral("/home");
+}
 
 void resetHome() {
     QDir(home()).removeRecursively();
@@ -57,7 +71,9 @@ QString binaryDir() {
     return fromEnv.isEmpty() ? QStringLiteral(QUELP_BINARY_DIR_FALLBACK) : fromEnv;
 }
 
-QString quelpBinary() { return binaryDir() + QStringLiteral("/bin/quelp"); }
+QString quelpBinary() {
+    return binaryDir() + QStringLiteral("/bin/quelp");
+}
 
 ProcessResult run(const QString &program, const QStringList &args, const QByteArray &input,
                   int timeoutMs, const QStringList &extraEnv) {
