@@ -4,9 +4,9 @@
 #include "WimbleCore/usage/LimitScope.h"
 #include "WimbleCore/usage/UsageServiceID.h"
 #include "WimbleCore/usage/UsageSnapshot.h"
+#include "WimbleCore/usage/UsageTime.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -30,7 +30,7 @@ public:
 
     // A short time text: the time alone for today, else the abbreviated weekday and the time.
     virtual QString timeText(const QDateTime &at) const {
-        return QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+        return UsageTime::shortText(at, QDateTime::currentDateTime());
     }
 
     // The service whose closest learned limit is nearest to being reached, with that limit.
