@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Quelp/alerts/LegacyPush.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+
+class QNetworkAccessManager;
+
+// The older plain phone path: one JSON publish request per alert to the root of the public ntfy
+// server, the topic in the body. No queue, no retry.
+class NtfyPush : public QObject, public LegacyPush {
+    Q_OBJECT
+public:
+    using TopicSource = std::function<QString()>;
+
+    // The ntfy server and the topic's source (by default the settings' ntfyTopic).
+    explicit NtfyPush(QUrl server = defaultServer(), TopicSource topic = {},
+                      QObject *parent = nullptr);
+    static NtfyPush &shared();
+    static QUrl defaultServer();
+
+    void sendNtfy(const QString &title, const QString &body, AlertKind kind,
+                  const std::optional<QString> &click,
+                  std::function<void(const QString &outcome)> report) override;
+
+    // The publish body; exposed for tests.
+    static QJsonObject body(const QString &topic, const QString &title, const QString &message,
+                            AlertKind kind, const std::optional<QString> &click);
+    // The outcome sentence of a finished request (status 0 with transportFailed for no answer).
+    static QString outcome(bool transportFailed, int status);
+
+private:
+    QUrl server_;
+    TopicSource topic_;
+    QNetworkAccessManager *network_;
+};

@@ -1,0 +1,389 @@
+#include "Quelp/phone/PhoneConnections.h"
+
+#include "Quelp/settings/AppConfig.h"
+#include "Quelp/settings/Keychain.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/Log.h"
+
+#include <QJsonArray>
+#include <QSysInfo>
+
+namespace {
+
+const QString kAccount = QStringLiteral("phones");
+
+QString isoSeconds(const QDateTime &at) {
+    return at.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+}
+
+// Whether the secret store holds bytes under the account, whether or not they decode.
+bool storedBytesPresent() {
+    const Keychain::Backend &backend = Keychain::backend();
+    if (backend.kind == Keychain::Backend::Kind::keychain)
+        return Keychain::keychainRead(backend.value, kAccount).has_value();
+    return Keychain::fileRead(backend.value).contains(kAccount);
+}
+
+} // namespace
+
+struct PhoneConnections::SendRun {
+    QList<Phone> phones;
+    PhoneAlert alert;
+    std::optional<PhoneAlert> plain;
+    bool test = false;
+    qsizetype index = 0;
+    int sent = 0;
+    int failed = 0;
+    QStringList skipped;
+    std::function<void(int, int)> done;
+};
+
+struct PhoneConnections::RefreshRun {
+    QList<Phone> phones;
+    qsizetype index = 0;
+    std::function<void()> done;
+};
+
+PhoneConnections::Environment PhoneConnections::Environment::standard() {
+    Environment env;
+    env.relayURL = [] { return AppConfig::string(QString::fromLatin1(AppConfig::relayURL)); };
+    env.macName = [] { return QSysInfo::machineHostName(); };
+    env.playful = [] { return Prefs::shared().playful(); };
+    env.switchPhoneAlertsOn = [] { Prefs::shared().setPhoneAlerts(true); };
+    env.now = [] { return QDateTime::currentDateTimeUtc(); };
+    return env;
+}
+
+PhoneConnections::PhoneConnections(Environment environment, QObject *parent)
+    : QObject(parent), env_(std::move(environment)) {
+    loadPhones();
+}
+
+PhoneConnections::~PhoneConnections() {
+    endPairingTask();
+}
+
+PhoneConnections &PhoneConnections::shared() {
+    static PhoneConnections *instance = new PhoneConnections();
+    return *instance;
+}
+
+// ---- the stored list
+
+PhoneConnections::StoreState PhoneConnections::readStored(QList<Phone> *out) const {
+    if (const std::optional<QJsonValue> value = Keychain::getCodable(kAccount)) {
+        if (std::optional<QList<Phone>> list = PhoneRecord::listFromJson(*value)) {
+            *out = *list;
+            return StoreState::loaded;
+        }
+        return StoreState::unreadable;
+    }
+    return storedBytesPresent() ? StoreState::unreadable : StoreState::absent;
+}
+
+void PhoneConnections::loadPhones() {
+    storeState_ = readStored(&phones_);
+    if (storeState_ == StoreState::unreadable)
+        Log::line(
+            QStringLiteral("Quelp: the stored phone list cannot be read; it is kept as it is"));
+}
+
+void PhoneConnections::storePhones() {
+    // A list that could not be read is never written over: it still holds every pairing. Until
+    // one has been read or written, look again (a locked store may have opened meanwhile) and
+    // keep the phones it holds.
+    if (storeState_ != StoreState::loaded) {
+        QList<Phone> stored;
+        const StoreState now = readStored(&stored);
+        if (now == StoreState::unreadable) {
+            storeState_ = now;
+            Log::line(
+                QStringLiteral("Quelp: phone list not stored: the stored one cannot be read"));
+            return;
+        }
+        if (now == StoreState::loaded) {
+            QList<Phone> merged;
+            for (const Phone &phone : stored) {
+                const bool known =
+                    std::any_of(phones_.cbegin(), phones_.cend(),
+                                [&](const Phone &p) { return p.pairingID == phone.pairingID; });
+                if (!known)
+                    merged.append(phone);
+            }
+            if (!merged.isEmpty())
+                setPhones(merged + phones_);
+        }
+        storeState_ = StoreState::loaded;
+    }
+    Keychain::setCodable(kAccount, PhoneRecord::listToJson(phones_));
+}
+
+void PhoneConnections::setPhones(const QList<Phone> &phones) {
+    if (phones == phones_)
+        return;
+    phones_ = phones;
+    emit phonesChanged();
+}
+
+bool PhoneConnections::removeByID(const QString &pairingID) {
+    QList<Phone> kept;
+    for (const Phone &phone : std::as_const(phones_))
+        if (phone.pairingID != pairingID)
+            kept.append(phone);
+    const bool removed = kept.size() != phones_.size();
+    setPhones(kept);
+    return removed;
+}
+
+void PhoneConnections::setPairing(const PairingState &state) {
+    if (state == pairing_)
+        return;
+    pairing_ = state;
+    emit pairingChanged();
+}
+
+void PhoneConnections::setLastTestResult(const QString &text) {
+    lastTestResult_ = text;
+    emit lastTestResultChanged();
+}
+
+// ---- refresh
+
+void PhoneConnections::start() {
+    QTimer::singleShot(0, this, [this] { refreshAll(); });
+    if (refreshTimer_)
+        return;
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setInterval(env_.refreshInterval);
+    connect(refreshTimer_, &QTimer::timeout, this, [this] { refreshAll(); });
+    refreshTimer_->start();
+}
+
+void PhoneConnections::refreshAll(std::function<void()> done) {
+    refreshNext(std::make_shared<RefreshRun>(RefreshRun{phones_, 0, std::move(done)}));
+}
+
+void PhoneConnections::refreshNext(std::shared_ptr<RefreshRun> run) {
+    if (run->index >= run->phones.size()) {
+        storePhones(); // on every refresh, also when nothing changed
+        if (run->done)
+            run->done();
+        return;
+    }
+    const Phone phone = run->phones.at(run->index++);
+    const PairingLink link = phone.link();
+    client_.post(phone.relay, QStringLiteral("status"),
+                 RelayRequest::simple(QStringLiteral("status"), link, RelayRequest::now()),
+                 [this, run, id = phone.pairingID](int status, const QJsonObject &json) {
+                     if (status == 200)
+                         applyStatus(id, json);
+                     else if (status == 404)
+                         removeByID(id);
+                     // 410, no answer and the rest change nothing
+                     refreshNext(run);
+                 });
+}
+
+void PhoneConnections::applyStatus(const QString &pairingID, const QJsonObject &json) {
+    QList<Phone> phones = phones_;
+    auto it = std::find_if(phones.begin(), phones.end(),
+                           [&](const Phone &p) { return p.pairingID == pairingID; });
+    if (it == phones.end())
+        return; // removed while the relay answered
+    const PairingLink link = it->link();
+    const QJsonValue nameEnc = json.value(QStringLiteral("nameEnc"));
+    if (nameEnc.isString()) {
+        if (const auto bytes = RelayCrypto::open(nameEnc.toString(), link.keys().encryption))
+            it->name = QString::fromUtf8(*bytes);
+    }
+    const QJsonValue prefsEnc = json.value(QStringLiteral("prefsEnc"));
+    if (prefsEnc.isString()) {
+        if (std::optional<PhonePrefs> prefs = openPrefs(prefsEnc.toString(), link))
+            it->prefs = prefs;
+    }
+    setPhones(phones);
+}
+
+std::optional<PhonePrefs> PhoneConnections::openPrefs(const QString &sealed,
+                                                      const PairingLink &link) {
+    const std::optional<QByteArray> bytes = RelayCrypto::open(sealed, link.keys().encryption);
+    if (!bytes)
+        return std::nullopt;
+    return PhonePrefs::fromJsonBytes(*bytes);
+}
+
+// ---- send
+
+QString PhoneConnections::skipReason(const QString &kind, const PhonePrefs &prefs) {
+    if (kind == QLatin1String("done") && !prefs.finished)
+        return QStringLiteral("phone has “finished” alerts off");
+    if (kind == QLatin1String("needs_you") && !prefs.waiting)
+        return QStringLiteral("phone has “waiting for me” alerts off");
+    return QStringLiteral("phone's quiet hours");
+}
+
+void PhoneConnections::send(const PhoneAlert &alert, const std::optional<PhoneAlert> &plainTwin,
+                            bool test, std::function<void(int sent, int failed)> done) {
+    auto run = std::make_shared<SendRun>();
+    run->phones = phones_;
+    run->alert = alert;
+    run->plain = plainTwin;
+    run->test = test;
+    run->done = std::move(done);
+    sendNext(run);
+}
+
+void PhoneConnections::sendNext(std::shared_ptr<SendRun> run) {
+    while (run->index < run->phones.size()) {
+        const Phone phone = run->phones.at(run->index++);
+        const PhonePrefs prefs = phone.prefs.value_or(PhonePrefs());
+        if (!run->test && !prefs.wants(run->alert.kind, env_.now())) {
+            run->skipped << skipReason(run->alert.kind, prefs);
+            continue;
+        }
+        const bool plainVoice = phone.prefs && !phone.prefs->isPlayful() && run->plain;
+        const PhoneAlert &chosen = plainVoice ? *run->plain : run->alert;
+        const std::optional<RelayRequest::Body> body =
+            RelayRequest::send(phone.link(), chosen, run->test, RelayRequest::now());
+        if (!body) {
+            ++run->failed;
+            continue;
+        }
+        const QString route = run->test ? QStringLiteral("test") : QStringLiteral("send");
+        client_.post(phone.relay, route, *body,
+                     [this, run, id = phone.pairingID](int status, const QJsonObject &) {
+                         if (status == 200) {
+                             ++run->sent;
+                         } else {
+                             ++run->failed;
+                             if ((status == 404 || status == 410) && removeByID(id))
+                                 storePhones();
+                         }
+                         sendNext(run);
+                     });
+        return;
+    }
+    finishSend(*run);
+}
+
+void PhoneConnections::finishSend(const SendRun &run) {
+    lastDelivery_ = {{QStringLiteral("at"), isoSeconds(env_.now())},
+                     {QStringLiteral("kind"), run.alert.kind},
+                     {QStringLiteral("sent"), run.sent},
+                     {QStringLiteral("failed"), run.failed},
+                     {QStringLiteral("skipped"), QJsonArray::fromStringList(run.skipped)}};
+    if (run.done)
+        run.done(run.sent, run.failed);
+}
+
+void PhoneConnections::sendTest(std::function<void()> done) {
+    if (phones_.isEmpty()) {
+        setLastTestResult(QStringLiteral("Connect your phone first."));
+        if (done)
+            done();
+        return;
+    }
+    const QDateTime now = env_.now();
+    const QString source = QStringLiteral("test"), kind = QStringLiteral("test");
+    const PhoneAlert plain{
+        QStringLiteral("Hello from Quelp 👋"),
+        QStringLiteral("This is a test. Real alerts say things like “ChatGPT has finished”."),
+        source, kind, now};
+    PhoneAlert alert = plain;
+    if (env_.playful()) {
+        alert.title = QStringLiteral("Hello from Quelp 🐸");
+        alert.body = QStringLiteral("Just checking I can reach you. Real alerts say things like "
+                                    "“All done! ChatGPT finished your answer.”");
+    }
+    send(alert, plain, true, [this, done = std::move(done)](int sent, int failed) {
+        if (failed == 0)
+            setLastTestResult(QStringLiteral("Sent to your phone."));
+        else if (sent == 0)
+            setLastTestResult(QStringLiteral("Couldn't send to your phone just now. Check your "
+                                             "internet connection and try again."));
+        else
+            setLastTestResult(
+                QStringLiteral("Sent to %1 phone(s); %2 didn't go through.").arg(sent).arg(failed));
+        if (done)
+            done();
+    });
+}
+
+// ---- pairing
+
+void PhoneConnections::startPairing() {
+    const std::optional<QString> configured = env_.relayURL();
+    const QUrl relay = configured ? QUrl(*configured, QUrl::StrictMode) : QUrl();
+    // The relay is reached over https only (plain http only on this computer): the request that
+    // creates a pairing carries its signing key.
+    if (!configured || !relay.isValid() || !PairingLink::isAllowedRelay(relay)) {
+        if (configured)
+            Log::line(QStringLiteral("Quelp: the configured phone relay is not an https address"));
+        setPairing(PairingState::failed(PhonePairing::noRelayText()));
+        return;
+    }
+    // A code still on screen would stay valid at the relay for its whole life: unpair it.
+    if (pollTask_ && pairing_.state == PairingState::Case::showingCode)
+        unpair(pollTask_->relay(), pairing_.link);
+    endPairingTask();
+    setPairing(PairingState::starting());
+
+    QString macName = env_.macName();
+    if (macName.isEmpty())
+        macName = QStringLiteral("My Mac");
+    const PairingLink link = PairingLink::make(relay, macName);
+    PhonePairing::Events events;
+    events.showingCode = [this](const PairingLink &shown, const QDateTime &expires) {
+        setPairing(PairingState::showingCode(shown, expires));
+    };
+    events.failed = [this](const QString &text) {
+        setPairing(PairingState::failed(text));
+        endPairingTask();
+    };
+    events.paired = [this](const Phone &phone) {
+        paired(phone);
+        endPairingTask();
+    };
+    pollTask_ = new PhonePairing(client_, relay, link, {env_.pollInterval, env_.codeLife, env_.now},
+                                 std::move(events), this);
+    pollTask_->start();
+}
+
+void PhoneConnections::paired(const Phone &phone) {
+    setPhones(phones_ + QList<Phone>{phone});
+    storePhones();
+    env_.switchPhoneAlertsOn();
+    const QString name = phone.name.value_or(QString());
+    setPairing(PairingState::connected(name.isEmpty() ? QStringLiteral("iPhone") : name));
+}
+
+void PhoneConnections::endPairingTask() {
+    if (!pollTask_)
+        return;
+    pollTask_->cancel();
+    pollTask_->deleteLater();
+    pollTask_ = nullptr;
+}
+
+void PhoneConnections::cancelPairing() {
+    endPairingTask();
+    if (pairing_.state == PairingState::Case::showingCode) {
+        const std::optional<QString> configured = env_.relayURL();
+        const QUrl relay = configured ? QUrl(*configured, QUrl::StrictMode) : QUrl();
+        if (configured && relay.isValid())
+            unpair(relay, pairing_.link);
+    }
+    setPairing(PairingState::idle());
+}
+
+void PhoneConnections::remove(const Phone &phone) {
+    removeByID(phone.pairingID);
+    storePhones();
+    unpair(phone.relay, phone.link());
+}
+
+void PhoneConnections::unpair(const QUrl &relay, const PairingLink &link) {
+    client_.post(relay, QStringLiteral("unpair"),
+                 RelayRequest::simple(QStringLiteral("unpair"), link, RelayRequest::now()),
+                 [](int, const QJsonObject &) {});
+}

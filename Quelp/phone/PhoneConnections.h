@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Quelp/alerts/PhoneDelivery.h"
+#include "Quelp/phone/PhonePairing.h"
+#include "Quelp/phone/RelayClient.h"
+#include "Quelp/settings/PairedPhones.h"
+#include "WimbleCore/phone/PairingState.h"
+#include "WimbleCore/phone/PhoneRecord.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The phones paired with this computer: kept in the secret store (account "phones"), refreshed
+// from the relay every ten minutes, sent every alert sealed end to end with each phone's own
+// preferences, dropped when the relay no longer knows them; the phone test; and the pairing of
+// new phones (PhonePairing). Main thread only; relay calls are asynchronous.
+class PhoneConnections : public QObject, public PhoneDelivery, public PairedPhones {
+    Q_OBJECT
+public:
+    using Phone = PhoneRecord;
+
+    // What the service takes from the rest of the program; tests pass their own.
+    struct Environment {
+        std::function<std::optional<QString>()> relayURL; // the configured relay address
+        std::function<QString()> macName;
+        std::function<bool()> playful;
+        std::function<void()> switchPhoneAlertsOn;
+        std::function<QDateTime()> now;
+        std::chrono::milliseconds pollInterval{2000};
+        std::chrono::seconds codeLife{900};
+        std::chrono::milliseconds refreshInterval{600000};
+
+        // The configuration, the settings, the host name and the system clock.
+        static Environment standard();
+    };
+
+    explicit PhoneConnections(Environment environment = Environment::standard(),
+                              QObject *parent = nullptr);
+    ~PhoneConnections() override;
+    static PhoneConnections &shared();
+
+    // One refresh at once, then one every ten minutes until exit.
+    void start();
+    void refreshAll(std::function<void()> done = {});
+
+    // PhoneDelivery
+    void send(const PhoneAlert &alert, const std::optional<PhoneAlert> &plainTwin, bool test,
+              std::function<void(int sent, int failed)> done = {}) override;
+    void sendTest(std::function<void()> done) override;
+    bool hasPairedPhones() const override { return !phones_.isEmpty(); }
+    std::optional<QString> lastTestResult() const override { return lastTestResult_; }
+    // PairedPhones
+    bool hasPairedPhone() const override { return hasPairedPhones(); }
+
+    // Published state.
+    const QList<Phone> &phones() const { return phones_; }
+    const PairingState &pairing() const { return pairing_; }
+    // The last send: "at", "kind", "sent", "failed", "skipped"; empty before the first.
+    const QJsonObject &lastDelivery() const { return lastDelivery_; }
+
+    // Pairing: show a new code, take it back, or forget a paired phone.
+    void startPairing();
+    void cancelPairing();
+    void remove(const Phone &phone);
+
+    // Preferences from a sealed text of the phone, or nothing.
+    static std::optional<PhonePrefs> openPrefs(const QString &sealed, const PairingLink &link);
+
+    // The sentence a skipped phone leaves in the delivery record.
+    static QString skipReason(const QString &kind, const PhonePrefs &prefs);
+
+signals:
+    void phonesChanged();
+    void pairingChanged();
+    void lastTestResultChanged();
+
+private:
+    enum class StoreState { absent, loaded, unreadable };
+    struct SendRun;
+    struct RefreshRun;
+
+    void loadPhones();
+    void storePhones();
+    StoreState readStored(QList<Phone> *out) const;
+    void setPhones(const QList<Phone> &phones);
+    bool removeByID(const QString &pairingID);
+    void setPairing(const PairingState &state);
+    void setLastTestResult(const QString &text);
+
+    void refreshNext(std::shared_ptr<RefreshRun> run);
+    void applyStatus(const QString &pairingID, const QJsonObject &json);
+    void sendNext(std::shared_ptr<SendRun> run);
+    void finishSend(const SendRun &run);
+
+    void endPairingTask();
+    void unpair(const QUrl &relay, const PairingLink &link);
+    void paired(const Phone &phone);
+
+    Environment env_;
+    RelayClient client_;
+    QList<Phone> phones_;
+    PairingState pairing_;
+    std::optional<QString> lastTestResult_;
+    QPointer<PhonePairing> pollTask_;
+    QTimer *refreshTimer_ = nullptr;
+    QJsonObject lastDelivery_;
+    StoreState storeState_ = StoreState::absent;
+};
