@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// Which browsers' add-ons count as connected: a browser whose WebSocket said hello, for as long
+// as that socket is open, and a browser that posted over HTTP, for 150 s after its last post.
+// The local server owns one, calls it on the main thread with the current time, and schedules
+// the re-checks it asks for.
+class ConnectedBrowsers {
+public:
+    static constexpr qint64 httpWindowMs = 150'000;
+    static constexpr qint64 httpRecheckMs = 155'000;
+    static constexpr qint64 socketlessRecheckMs = 150'000;
+    static constexpr qint64 socketlessStaleMs = 140'000;
+
+    // What a contact asks the caller to schedule.
+    struct Rechecks {
+        bool http = false;       // refresh after httpRecheckMs
+        bool socketless = false; // socketlessRecheck after socketlessRecheckMs
+    };
+
+    // A contact from an add-on; `browser` as the caller knows it (any text, or none). Only
+    // "safari" and "chrome" (exactly) renew an HTTP contact and refresh at once.
+    Rechecks noteContact(const std::optional<QString> &browser, const QDateTime &now,
+                         const QSet<QString> &helloBrowsers, bool socketsOpen);
+
+    // Works out the connected set again from the sockets that said hello and recent HTTP
+    // contacts.
+    void refresh(const QDateTime &now, const QSet<QString> &helloBrowsers);
+
+    // The delayed check after a contact while no socket was open; true when it refreshed.
+    bool socketlessRecheck(const QDateTime &now, const QSet<QString> &helloBrowsers,
+                           bool socketsOpen);
+
+    const QSet<QString> &connected() const { return connected_; }
+    bool extensionConnected() const { return extensionConnected_; }
+    std::optional<QDateTime> lastContact() const { return lastContact_; }
+
+private:
+    QHash<QString, QDateTime> httpContacts_;
+    QSet<QString> connected_;
+    bool extensionConnected_ = false;
+    std::optional<QDateTime> lastContact_;
+};

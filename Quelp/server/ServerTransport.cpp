@@ -1,0 +1,132 @@
+#include "Quelp/server/ServerTransport.h"
+
+#include "Quelp/server/HTTPConnection.h"
+#include "WimbleCore/base/Log.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
+#include <QWebSocketServer>
+
+namespace {
+
+// Many add-on tabs and hook calls may connect at once; the default backlog of 50 would drop some.
+constexpr int listenBacklog = 1024;
+
+bool listenOn(QTcpServer *server, quint16 port, const char *what) {
+    server->setListenBacklogSize(listenBacklog);
+    server->setMaxPendingConnections(std::numeric_limits<int>::max());
+    if (server->listen(QHostAddress::LocalHost, port))
+        return true;
+    Log::line(QStringLiteral("Quelp: local server could not listen for %1 on 127.0.0.1:%2 (%3)")
+                  .arg(QLatin1String(what))
+                  .arg(port)
+                  .arg(server->errorString()));
+    return false;
+}
+
+} // namespace
+
+ServerTransport::ServerTransport(quint16 httpPort, quint16 wsPort, Hooks hooks, QObject *parent)
+    : QObject(parent), httpPort_(httpPort), wsPort_(wsPort), hooks_(std::move(hooks)) {}
+
+ServerTransport::~ServerTransport() = default;
+
+void ServerTransport::listen() {
+    http_ = new QTcpServer(this);
+    connect(http_, &QTcpServer::newConnection, this, &ServerTransport::acceptHTTP);
+    if (!listenOn(http_, httpPort_, "HTTP")) {
+        delete http_;
+        http_ = nullptr;
+    }
+
+    // The WebSocket layer handles connections we accept ourselves, so that the listening
+    // socket gets the same backlog as the HTTP one.
+    ws_ = new QWebSocketServer(QStringLiteral("Quelp"), QWebSocketServer::NonSecureMode, this);
+    ws_->setMaxPendingConnections(std::numeric_limits<int>::max());
+    connect(ws_, &QWebSocketServer::originAuthenticationRequired, this,
+            [this](QWebSocketCorsAuthenticator *check) {
+                check->setAllowed(hooks_.originAllowed && hooks_.originAllowed(check->origin()));
+            });
+    connect(ws_, &QWebSocketServer::newConnection, this, &ServerTransport::socketOpened);
+    wsTcp_ = new QTcpServer(this);
+    connect(wsTcp_, &QTcpServer::newConnection, this, &ServerTransport::acceptWSConnection);
+    if (!listenOn(wsTcp_, wsPort_, "WebSocket")) {
+        delete wsTcp_;
+        wsTcp_ = nullptr;
+    }
+}
+
+bool ServerTransport::httpListening() const {
+    return http_ && http_->isListening();
+}
+bool ServerTransport::wsListening() const {
+    return wsTcp_ && wsTcp_->isListening();
+}
+
+void ServerTransport::acceptHTTP() {
+    while (QTcpSocket *socket = http_->nextPendingConnection()) {
+        const quint64 id = nextID_++;
+        auto *connection = new HTTPConnection(id, socket, this);
+        httpConnections_.insert(id, connection);
+        connect(connection, &QObject::destroyed, this, [this, id] { httpConnections_.remove(id); });
+        connect(connection, &HTTPConnection::requestReady, this,
+                [this](quint64 connectionID, const HTTPRequest &request) {
+                    if (hooks_.request)
+                        hooks_.request(connectionID, request);
+                });
+    }
+}
+
+void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
+    if (HTTPConnection *target = httpConnections_.value(connection))
+        target->reply(bytes);
+}
+
+void ServerTransport::acceptWSConnection() {
+    while (QTcpSocket *socket = wsTcp_->nextPendingConnection())
+        ws_->handleConnection(socket);
+}
+
+void ServerTransport::socketOpened() {
+    while (QWebSocket *socket = ws_->nextPendingConnection())
+        watchSocket(nextID_++, socket);
+}
+
+void ServerTransport::watchSocket(quint64 id, QWebSocket *socket) {
+    socket->setParent(this);
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->deleteLater(); // gone during the handshake: it never counted as open
+        return;
+    }
+    socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
+    sockets_.insert(id, socket);
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, id](const QString &text) { messageArrived(id, text.toUtf8()); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this,
+            [this, id](const QByteArray &bytes) { messageArrived(id, bytes); });
+    connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
+        sockets_.remove(id);
+        socket->deleteLater();
+        if (hooks_.socketGone)
+            hooks_.socketGone(id);
+    });
+    if (hooks_.socketReady)
+        hooks_.socketReady(id);
+}
+
+void ServerTransport::messageArrived(quint64 id, const QByteArray &content) {
+    if (content.isEmpty())
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(content);
+    if (document.isObject() && hooks_.message)
+        hooks_.message(id, document.object());
+}
+
+void ServerTransport::send(const QList<quint64> &sockets, const QString &text) {
+    for (quint64 id : sockets)
+        if (QWebSocket *socket = sockets_.value(id))
+            socket->sendTextMessage(text);
+}
