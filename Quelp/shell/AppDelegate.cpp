@@ -1,5 +1,7 @@
 #include "Quelp/shell/AppDelegate.h"
 
+#include "Quelp/claude/ClaudeCodeConnector.h"
+#include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/FrogTray.h"
@@ -40,7 +42,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     Log::line(QStringLiteral("Quelp: started"));
 }
 
-void AppDelegate::runLegacyMigration() {}
+void AppDelegate::runLegacyMigration() {
+    (void)LegacyMigration::runIfNeeded();
+}
 
 void AppDelegate::chooseSecretStore() {
     (void)Keychain::backend();
@@ -50,10 +54,13 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     const Switches::ClaudeCode which = Switches::claudeCode(arguments_);
     if (which == Switches::ClaudeCode::none)
         return false;
-    // The Claude Code connector connects (when asked to, also if both switches are given) or
-    // disconnects here and supplies its message and connected flag.
-    const QString message;
-    const bool connected = false;
+    ClaudeCodeConnector &connector = ClaudeCodeConnector::shared();
+    if (which == Switches::ClaudeCode::connect)
+        connector.connect();
+    else
+        connector.disconnect();
+    const QString message = connector.message().value_or(QString());
+    const bool connected = connector.connected();
     std::printf("%s\n", Switches::claudeCodeLine(message, connected).toUtf8().constData());
     std::fflush(stdout);
     endedBySwitch_ = true;
@@ -69,7 +76,9 @@ void AppDelegate::startLocalServer() {}
 
 void AppDelegate::setUpAlertCenter() {}
 
-void AppDelegate::refreshClaudeCodeConnection() {}
+void AppDelegate::refreshClaudeCodeConnection() {
+    ClaudeCodeConnector::shared().refresh();
+}
 
 void AppDelegate::registerHotKey() {}
 
