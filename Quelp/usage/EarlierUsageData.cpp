@@ -1,0 +1,53 @@
+#include "Quelp/usage/EarlierUsageData.h"
+
+#include "Quelp/settings/Prefs.h"
+#include "Quelp/settings/SecretsFile.h"
+#include "WimbleCore/base/AppPaths.h"
+
+#include <QFile>
+
+namespace EarlierUsageData {
+
+namespace {
+
+const QStringList earlierAccounts{QStringLiteral("signin.claude"),
+                                  QStringLiteral("signin.chatgpt")};
+
+// The secrets file as its account map; nothing when it exists but cannot be read or decoded
+// (such a file is left alone). A missing file is the empty map.
+std::optional<Keychain::AccountMap> readSecretsFile(const QString &path) {
+    QFile file(path);
+    if (!file.exists())
+        return Keychain::AccountMap();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return SecretsFile::decode(file.readAll());
+}
+
+void removeAccount(const Keychain::Backend &backend, const QString &account) {
+    if (backend.kind == Keychain::Backend::Kind::keychain) {
+        Keychain::keychainDelete(backend.value, account);
+        return;
+    }
+    auto map = readSecretsFile(backend.value);
+    if (!map)
+        return;
+    map->remove(account);
+    Keychain::fileWrite(backend.value, *map);
+}
+
+} // namespace
+
+void remove() {
+    remove(Prefs::store(), AppPaths::support(), Keychain::backend());
+}
+
+void remove(QSettings &settings, const QString &supportFolder, const Keychain::Backend &backend) {
+    settings.remove(QStringLiteral("usagePlans"));
+    settings.remove(QStringLiteral("usageAlertTracker"));
+    QFile::remove(supportFolder + QStringLiteral("/usage-plans.json"));
+    for (const QString &account : earlierAccounts)
+        removeAccount(backend, account);
+}
+
+} // namespace EarlierUsageData

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Quelp/settings/Keychain.h"
+
+#include <QSettings>
+#include <QString>
+
+// What earlier versions of the usage meter left behind: the settings "usagePlans" and
+// "usageAlertTracker", the file "usage-plans.json" and the secret-store accounts
+// "signin.claude" and "signin.chatgpt". Removed at every start of the meter; failures ignored.
+namespace EarlierUsageData {
+
+// Over the program's settings, support folder and secret store.
+void remove();
+void remove(QSettings &settings, const QString &supportFolder, const Keychain::Backend &backend);
+
+} // namespace EarlierUsageData

@@ -1,0 +1,197 @@
+#include "Quelp/usage/UsageMeter.h"
+
+#include "Quelp/settings/Prefs.h"
+#include "Quelp/settings/SelfTestRun.h"
+#include "Quelp/usage/EarlierUsageData.h"
+#include "Quelp/usage/UsageNotices.h"
+#include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/Log.h"
+#include "WimbleCore/usage/UsageCounter.h"
+#include "WimbleCore/usage/UsageTime.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+constexpr int clockIntervalMs = 60 * 1000;
+
+} // namespace
+
+UsageMeter &UsageMeter::shared() {
+    static UsageMeter *meter =
+        new UsageMeter(Setup{recordsURL(), &Prefs::store(), trackerKey(), UsageStore::systemClock,
+                             [] { EarlierUsageData::remove(); }});
+    return *meter;
+}
+
+UsageMeter::UsageMeter(Setup setup, QObject *parent)
+    : QObject(parent), m_now(setup.clock()), m_store(setup.recordsURL, setup.clock),
+      m_settings(setup.settings), m_trackerKey(std::move(setup.trackerKey)),
+      m_clock(std::move(setup.clock)) {
+    load();
+    loadAlerts();
+    if (setup.cleanUp)
+        setup.cleanUp();
+}
+
+UsageMeter::~UsageMeter() = default;
+
+QString UsageMeter::recordsURL() {
+    static const QString url =
+        recordsURLFor(SelfTestRun::processArguments(), QCoreApplication::applicationPid());
+    return url;
+}
+
+QString UsageMeter::trackerKey() {
+    static const QString key = trackerKeyFor(SelfTestRun::processArguments());
+    return key;
+}
+
+QString UsageMeter::recordsURLFor(const QStringList &arguments, qint64 pid) {
+    // Self-tests and UI renders count into a folder of their own, never the user's file.
+    if (SelfTestRun::fromArguments(arguments).active ||
+        arguments.contains(QStringLiteral("--render-ui")))
+        return QDir::tempPath() + QStringLiteral("/quelp-test-usage-") + QString::number(pid) +
+               QStringLiteral("/usage-counts.json");
+    return AppPaths::support() + QStringLiteral("/usage-counts.json");
+}
+
+QString UsageMeter::trackerKeyFor(const QStringList &arguments) {
+    return SelfTestRun::fromArguments(arguments).active ? QStringLiteral("usageWarningsTest")
+                                                        : QStringLiteral("usageWarnings");
+}
+
+QString UsageMeter::time(const QDateTime &date) {
+    return UsageTime::shortText(date, QDateTime::currentDateTime());
+}
+
+void UsageMeter::setNotices(UsageNotices *notices) {
+    m_notices = notices;
+}
+
+void UsageMeter::load() {
+    UsageStore::Loaded loaded = m_store.load();
+    m_records = std::move(loaded.records);
+    m_loadResult = loaded.result.text();
+    const UsageStore::LoadResult &result = loaded.result;
+    if (result.kind == UsageStore::LoadResult::Kind::restored)
+        Log::line(QStringLiteral("Quelp: usage counts file was ") + result.reason +
+                  QStringLiteral("; restored from a backup"));
+    else if (result.kind == UsageStore::LoadResult::Kind::lost)
+        Log::line(QStringLiteral("Quelp: usage counts file was ") + result.reason +
+                  QStringLiteral(" and there was no good backup"));
+}
+
+void UsageMeter::loadAlerts() {
+    if (!m_settings)
+        return;
+    const QByteArray stored = m_settings->value(m_trackerKey).toByteArray();
+    if (stored.isEmpty())
+        return;
+    if (const auto tracker = UsageAlertTracker::fromJson(stored))
+        m_alerts = *tracker;
+}
+
+void UsageMeter::start() {
+    if (m_timer)
+        return;
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setInterval(clockIntervalMs);
+    connect(m_timer.get(), &QTimer::timeout, this, &UsageMeter::tick);
+    m_timer->start();
+}
+
+void UsageMeter::tick() {
+    m_now = currentDate();
+    emit nowChanged();
+}
+
+void UsageMeter::setRecords(Records records) {
+    m_records = std::move(records);
+    emit recordsChanged();
+}
+
+void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &at) {
+    ServiceUsageRecord record = m_records.value(service);
+    UsageCounter::record(record, at, service);
+    Records changed = m_records;
+    changed.insert(service, record);
+    setRecords(std::move(changed));
+    save();
+    checkWarnings(service);
+}
+
+void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope, const QDateTime &at) {
+    ServiceUsageRecord record = m_records.value(service);
+    const auto observation = UsageCounter::limitHit(record, at, service, scope);
+    if (!observation)
+        return; // the same limit event as the last one
+    Records changed = m_records;
+    changed.insert(service, record);
+    setRecords(std::move(changed));
+    save();
+    m_alerts.markReached(service, scope);
+    saveAlerts();
+    if (m_notices)
+        m_notices->usageLimitReached(service, *observation, snapshot(service).windowResetsAt);
+}
+
+void UsageMeter::checkWarnings(UsageServiceID service) {
+    const UsageSnapshot snap = snapshot(service);
+    if (snap.limitShown)
+        return; // already at the limit
+    for (const LearnedLimit &learned : snap.learned) {
+        const auto threshold = m_alerts.check(service, learned.scope, learned.fraction());
+        if (threshold && m_notices)
+            m_notices->usageWarning(service, learned, *threshold, snap.windowResetsAt);
+    }
+    saveAlerts();
+}
+
+void UsageMeter::save(const std::optional<QDateTime> &mayRemoveSince,
+                      const QSet<qint64> &mayRemoveExactly) {
+    Records merged = m_store.save(m_records, mayRemoveSince, mayRemoveExactly);
+    if (merged != m_records)
+        setRecords(std::move(merged));
+}
+
+void UsageMeter::saveAlerts() {
+    if (m_settings)
+        m_settings->setValue(m_trackerKey, m_alerts.toJson());
+}
+
+void UsageMeter::reset() {
+    setRecords({});
+    m_alerts = UsageAlertTracker();
+    if (!m_store.reset())
+        Log::line(QStringLiteral(
+            "Quelp: couldn't write the reset usage counts file; the old counts were kept"));
+    saveAlerts();
+}
+
+UsageSnapshot UsageMeter::snapshot(UsageServiceID service) const {
+    const QDateTime current = currentDate();
+    return UsageCounter::snapshot(m_records.value(service), std::max(m_now, current), service);
+}
+
+std::optional<std::pair<UsageServiceID, LearnedLimit>> UsageMeter::headline() const {
+    std::optional<std::pair<UsageServiceID, LearnedLimit>> pick;
+    for (const UsageServiceID service : allUsageServices) {
+        const auto closest = snapshot(service).closest();
+        if (!closest || closest->current <= 0)
+            continue;
+        if (!pick || closest->fraction() > pick->second.fraction())
+            pick = std::pair{service, *closest};
+    }
+    return pick;
+}
+
+QVector<UsageServiceID> UsageMeter::activeServices() const {
+    QVector<UsageServiceID> services;
+    for (const UsageServiceID service : allUsageServices) {
+        if (snapshot(service).weekCount > 0 || !m_records.value(service).observations.isEmpty())
+            services.append(service);
+    }
+    return services;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Quelp/alerts/UsageRecording.h"
+#include "WimbleCore/usage/UsageAlertTracker.h"
+#include "WimbleCore/usage/UsageStore.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class UsageNotices;
+
+// The app-side usage meter: holds the usage records of the three services, counts every message
+// and limit-reached message the signal sources report, keeps the counts file up to date, warns
+// on the way to a learned limit and raises the limit notice. Main thread only.
+class UsageMeter : public QObject, public UsageRecording {
+    Q_OBJECT
+
+public:
+    using Records = UsageStore::Records;
+
+    // What a meter is built over; the shared meter uses the program's own.
+    struct Setup {
+        QString recordsURL;            // the counts file
+        QSettings *settings = nullptr; // where the warning tracker is kept
+        QString trackerKey;            // its key there
+        UsageStore::Clock clock = UsageStore::systemClock;
+        std::function<void()> cleanUp; // removes what earlier versions left behind
+    };
+
+    // The one meter of the process, created (and its counts loaded) on first use.
+    static UsageMeter &shared();
+    // Loads the counts file and the warning tracker, and cleans up after earlier versions.
+    explicit UsageMeter(Setup setup, QObject *parent = nullptr);
+    ~UsageMeter() override;
+
+    // The counts file: usage-counts.json in the support folder, or in a folder of its own in the
+    // temporary folder during a self-test or a --render-ui run.
+    static QString recordsURL();
+    // "usageWarnings", or "usageWarningsTest" during a self-test.
+    static QString trackerKey();
+    // The same for a given command line and process id.
+    static QString recordsURLFor(const QStringList &arguments, qint64 pid);
+    static QString trackerKeyFor(const QStringList &arguments);
+    // The time alone for today, else the abbreviated weekday and the time.
+    static QString time(const QDateTime &date);
+
+    // Where the warnings and limit notices go (the alert pipeline); none drops them.
+    void setNotices(UsageNotices *notices);
+
+    // Starts the 60 s clock (once, at launch).
+    void start();
+
+    void recordMessage(UsageServiceID service, const QDateTime &at) override;
+    void recordLimitHit(UsageServiceID service, LimitScope scope, const QDateTime &at) override;
+    UsageSnapshot snapshot(UsageServiceID service) const override;
+    QString timeText(const QDateTime &at) const override { return time(at); }
+    std::optional<std::pair<UsageServiceID, LearnedLimit>> headline() const override;
+    QVector<UsageServiceID> activeServices() const override;
+
+    // Clears all counts and warnings.
+    void reset();
+
+    // Published state.
+    const Records &records() const { return m_records; }
+    QDateTime now() const { return m_now; }
+    // How the counts file loaded: new, fine, restored("damaged"), lost("empty"), ...
+    const QString &loadResult() const { return m_loadResult; }
+    const UsageAlertTracker &alerts() const { return m_alerts; }
+    const QTimer *timer() const { return m_timer.get(); }
+
+signals:
+    void recordsChanged();
+    void nowChanged();
+
+private:
+    void load();
+    void loadAlerts();
+    void setRecords(Records records);
+    void save(const std::optional<QDateTime> &mayRemoveSince = std::nullopt,
+              const QSet<qint64> &mayRemoveExactly = {});
+    void checkWarnings(UsageServiceID service);
+    void saveAlerts();
+    void tick();
+    QDateTime currentDate() const { return m_clock(); }
+
+    Records m_records;
+    QDateTime m_now;
+    UsageAlertTracker m_alerts;
+    std::unique_ptr<QTimer> m_timer;
+    UsageStore m_store;
+    QString m_loadResult;
+    QSettings *m_settings;
+    QString m_trackerKey;
+    UsageStore::Clock m_clock;
+    UsageNotices *m_notices = nullptr;
+};
