@@ -1,0 +1,170 @@
+#pragma once
+
+// The alert centre built over stand-ins: a recording notifier and sound output, a fixed idle
+// time and front application, its own mood centre, settings in a temporary file, a clock the
+// test moves, and fakes of the phone, usage meter, focuser and legacy push.
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/AlertSounds.h"
+#include "Quelp/alerts/LegacyPush.h"
+#include "Quelp/alerts/PhoneDelivery.h"
+#include "Quelp/alerts/SourceFocus.h"
+#include "Quelp/alerts/UsageRecording.h"
+#include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/RecordingNotifier.h"
+#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/settings/PairedPhones.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/Log.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct FakePhone : PhoneDelivery, PairedPhones {
+    struct Sent {
+        PhoneAlert alert;
+        std::optional<PhoneAlert> twin;
+        bool test;
+    };
+    void send(const PhoneAlert &alert, const std::optional<PhoneAlert> &twin, bool test,
+              std::function<void(int, int)> done) override {
+        sent.append({alert, twin, test});
+        if (done)
+            done(1, 0);
+    }
+    void sendTest(std::function<void()> done) override {
+        ++tests;
+        result = paired ? QStringLiteral("Sent to your phone.")
+                        : QStringLiteral("Connect your phone first.");
+        done();
+    }
+    bool hasPairedPhones() const override { return paired; }
+    bool hasPairedPhone() const override { return paired; }
+    std::optional<QString> lastTestResult() const override { return result; }
+
+    QList<Sent> sent;
+    int tests = 0;
+    bool paired = false;
+    std::optional<QString> result;
+};
+
+struct FakeUsage : UsageRecording {
+    void recordMessage(UsageServiceID service, const QDateTime &at) override {
+        messages.append({service, at});
+    }
+    void recordLimitHit(UsageServiceID service, LimitScope scope, const QDateTime &) override {
+        limits.append({service, scope});
+    }
+    UsageSnapshot snapshot(UsageServiceID service) const override {
+        UsageSnapshot s = snapshots.value(int(service));
+        s.service = service;
+        return s;
+    }
+    QString timeText(const QDateTime &at) const override {
+        return at.toLocalTime().time().toString(QStringLiteral("HH:mm"));
+    }
+    std::optional<std::pair<UsageServiceID, LearnedLimit>> headline() const override {
+        return head;
+    }
+    QVector<UsageServiceID> activeServices() const override { return active; }
+
+    QList<std::pair<UsageServiceID, QDateTime>> messages;
+    QList<std::pair<UsageServiceID, LimitScope>> limits;
+    QHash<int, UsageSnapshot> snapshots;
+    std::optional<std::pair<UsageServiceID, LearnedLimit>> head;
+    QVector<UsageServiceID> active;
+};
+
+struct FakeFocus : SourceFocus {
+    std::optional<TerminalTarget> terminalTarget(qint32, const QString &) override {
+        return target;
+    }
+    void focus(const QVariantMap &focus) override { focused.append(focus); }
+    std::optional<TerminalTarget> target;
+    QList<QVariantMap> focused;
+};
+
+struct FakeLegacy : LegacyPush {
+    void sendNtfy(const QString &title, const QString &, AlertKind,
+                  const std::optional<QString> &click,
+                  std::function<void(const QString &)> report) override {
+        sent.append({title, click});
+        if (report)
+            report(QStringLiteral("Sent to your phone and this Mac."));
+    }
+    QList<std::pair<QString, std::optional<QString>>> sent;
+};
+
+class AlertCenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnv::resetHome();
+        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
+                                               QSettings::IniFormat);
+        prefs = std::make_unique<Prefs>(*settings);
+        // A Friday at noon, local time: outside the default quiet hours.
+        now = QDateTime(QDate(2025, 1, 31), QTime(12, 0), Qt::LocalTime);
+        moods = std::make_unique<MoodCenter>([this] { return now; });
+        AlertCenter::Services services;
+        services.notifier = &notifier;
+        services.sound = &sound;
+        services.idle = &idle;
+        services.frontApp = &front;
+        services.moods = moods.get();
+        services.prefs = prefs.get();
+        services.clock = [this] { return now; };
+        services.legacyPushOn = [this] { return legacyOn; };
+        services.selfTest = [this] { return selfTest; };
+        services.phoneSuite = [this] { return phoneSuite; };
+        services.processShells = [this](qint32) { return processShells; };
+        services.standardSampleMs = 0;
+        center = std::make_unique<AlertCenter>(std::move(services));
+        prefs->setPairedPhones(&phone);
+        center->setPhoneDelivery(&phone);
+        center->setUsageRecording(&usage);
+        center->setSourceFocus(&focus);
+        center->setLegacyPush(&legacy);
+        Log::setSink([this](const QString &line) { lines.append(line); });
+        AlertSounds::setResourceFolder({});
+        AlertCenter::setPictureFolder({});
+    }
+    void TearDown() override { Log::setSink({}); }
+
+    void advance(double seconds) { now = now.addMSecs(qint64(seconds * 1000)); }
+
+    static QJsonObject json(const char *text) {
+        return QJsonDocument::fromJson(QByteArray(text)).object();
+    }
+    void stop(const QJsonObject &payload = json(R"({"session_id":"s1","cwd":"/w/app"})")) {
+        center->handleClaudeCode(AlertKind::done, payload, 0, QString());
+    }
+    void notification(const QJsonObject &payload) {
+        center->handleClaudeCode(AlertKind::needsYou, payload, 0, QString());
+    }
+    void browser(const QJsonObject &event) { center->handleBrowser(event); }
+    QStringList alertLines() const { return lines.filter(QStringLiteral("Quelp: alert source=")); }
+
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Prefs> prefs;
+    QDateTime now;
+    std::unique_ptr<MoodCenter> moods;
+    RecordingNotifier notifier;
+    RecordingSoundOutput sound;
+    FixedIdleTime idle{0};
+    FixedFrontApp front;
+    FakePhone phone;
+    FakeUsage usage;
+    FakeFocus focus;
+    FakeLegacy legacy;
+    bool legacyOn = false;
+    bool selfTest = false;
+    bool phoneSuite = false;
+    std::optional<qint64> processShells;
+    std::unique_ptr<AlertCenter> center;
+    QStringList lines;
+};
