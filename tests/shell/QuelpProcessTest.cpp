@@ -1,0 +1,174 @@
+// The built quelp program from the outside: the Safari switch, the Claude Code switches, one
+// instance per user with reopen, the no-display fallback and the time written on termination.
+#include "Quelp/shell/DisplayFallback.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Without a display, whatever the machine running the tests has.
+const QStringList headless{"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="};
+
+QStringList filesUnder(const QString &folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// A quelp that keeps running until the test ends it.
+class RunningQuelp {
+public:
+    explicit RunningQuelp(const QStringList &arguments = {}) {
+        QStringList env = QProcess::systemEnvironment();
+        env += headless;
+        process_.setEnvironment(env);
+        QObject::connect(&process_, &QProcess::readyReadStandardError,
+                         [this] { err_ += process_.readAllStandardError(); });
+        process_.start(TestEnv::quelpBinary(), arguments);
+    }
+    ~RunningQuelp() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    bool waitForLine(const QString &line, int timeoutMs = 10000) {
+        return TestEnv::waitFor([&] { return log().contains(line); }, timeoutMs);
+    }
+    QStringList log() const {
+        return QString::fromUtf8(err_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
+    // Sends a signal and waits for the process to end; its exit status, or -1.
+    int end(int signalNumber) {
+        ::kill(static_cast<pid_t>(process_.processId()), signalNumber);
+        if (!TestEnv::waitFor([&] { return process_.state() == QProcess::NotRunning; }, 10000))
+            return -1;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+private:
+    QProcess process_;
+    QByteArray err_;
+};
+
+class QuelpProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnv::resetHome();
+        ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
+    }
+    // lastRunningAt as the next start reads it from the settings file.
+    static QVariant lastRunningAt() {
+        const QString file = TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini");
+        const QString copy = TestEnv::home() + QStringLiteral("/settings-copy.ini");
+        QFile::remove(copy);
+        QFile::copy(file, copy);
+        return QSettings(copy, QSettings::IniFormat).value(QStringLiteral("lastRunningAt"));
+    }
+};
+
+TEST_F(QuelpProcess, SafariSwitchAnswersMissingAndStartsNothing) {
+    const QStringList variants[] = {
+        {"--safari-addon-state"},
+        {"--connect-claude-code", "--safari-addon-state"},
+        {"--self-test", "--safari-addon-state", "--disconnect-claude-code"},
+    };
+    for (const QStringList &arguments : variants) {
+        const TestEnv::ProcessResult result =
+            TestEnv::run(TestEnv::quelpBinary(), arguments, {}, 30000, headless);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.out, QByteArray("missing\n")) << arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_EQ(result.err, QByteArray()); // not even the no-display line: no application object
+        EXPECT_EQ(filesUnder(TestEnv::home()), QStringList());
+    }
+}
+
+TEST_F(QuelpProcess, SwitchesRunInTheirOwnProcessWhileQuelpRuns) {
+    RunningQuelp first;
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("Quelp: started")))
+        << first.log().join('\n').toStdString();
+
+    const TestEnv::ProcessResult safari =
+        TestEnv::run(TestEnv::quelpBinary(), {"--safari-addon-state"}, {}, 30000, headless);
+    EXPECT_EQ(safari.out, QByteArray("missing\n"));
+    EXPECT_EQ(safari.exitCode, 3);
+
+    for (const char *which : {"--connect-claude-code", "--disconnect-claude-code"}) {
+        const TestEnv::ProcessResult claude =
+            TestEnv::run(TestEnv::quelpBinary(), {QString::fromLatin1(which)}, {}, 30000, headless);
+        ASSERT_TRUE(claude.finished);
+        EXPECT_EQ(claude.exitCode, 0);
+        const QString line = QString::fromUtf8(claude.out);
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" (connected)\n")) ||
+                    line.endsWith(QStringLiteral(" (not connected)\n")))
+            << line.toStdString();
+        EXPECT_EQ(line.count(QLatin1Char('\n')), 1);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.log().contains(QStringLiteral("Quelp: reopened")));
+    EXPECT_TRUE(first.running());
+}
+
+TEST_F(QuelpProcess, WithoutADisplayItRunsHeadlessUntilEndedAndRecordsTheTime) {
+    RunningQuelp quelp;
+    ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
+        << quelp.log().join('\n').toStdString();
+    EXPECT_EQ(quelp.log().first(), QString::fromLatin1(DisplayFallback::logLine));
+    EXPECT_TRUE(quelp.running());
+    EXPECT_FALSE(lastRunningAt().isValid());
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    EXPECT_EQ(quelp.end(SIGTERM), 0);
+    const QVariant written = lastRunningAt();
+    ASSERT_EQ(written.metaType().id(), QMetaType::QDateTime) << written.toString().toStdString();
+    EXPECT_GE(written.toDateTime(), before);
+    EXPECT_LE(written.toDateTime(), QDateTime::currentDateTimeUtc().addSecs(1));
+
+    RunningQuelp again;
+    ASSERT_TRUE(again.waitForLine(QStringLiteral("Quelp: started")));
+    EXPECT_EQ(again.end(SIGINT), 0);
+    EXPECT_GE(lastRunningAt().toDateTime(), written.toDateTime());
+}
+
+TEST_F(QuelpProcess, ASelfTestRecordsNothing) {
+    RunningQuelp quelp({"--self-test-startup"});
+    ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")));
+    EXPECT_EQ(quelp.end(SIGTERM), 0);
+    EXPECT_FALSE(lastRunningAt().isValid());
+}
+
+TEST_F(QuelpProcess, ASecondStartReopensTheFirstAndEnds) {
+    RunningQuelp first;
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("Quelp: started")));
+
+    const TestEnv::ProcessResult second =
+        TestEnv::run(TestEnv::quelpBinary(), {}, {}, 30000, headless);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_FALSE(second.err.contains("Quelp: started"));
+    EXPECT_TRUE(first.waitForLine(QStringLiteral("Quelp: reopened")));
+    EXPECT_EQ(first.log().count(QStringLiteral("Quelp: reopened")), 1);
+    EXPECT_TRUE(first.running());
+
+    // Once the first has ended, a new start is the running one again.
+    EXPECT_EQ(first.end(SIGTERM), 0);
+    RunningQuelp next;
+    EXPECT_TRUE(next.waitForLine(QStringLiteral("Quelp: started")));
+}
+
+} // namespace
