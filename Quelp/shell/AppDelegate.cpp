@@ -1,5 +1,6 @@
 #include "Quelp/shell/AppDelegate.h"
 
+#include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/settings/Keychain.h"
@@ -8,6 +9,7 @@
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/shell/Switches.h"
+#include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
@@ -68,7 +70,12 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     return true;
 }
 
-void AppDelegate::wireServices() {}
+void AppDelegate::wireServices() {
+    // The usage meter counts what the alert centre's handlers report and raises its notices
+    // through the alert centre.
+    AlertCenter::shared().setUsageRecording(&UsageMeter::shared());
+    UsageMeter::shared().setNotices(&AlertCenter::shared());
+}
 
 void AppDelegate::installChromeAddonCopy() {}
 
@@ -86,7 +93,9 @@ void AppDelegate::startPasteGuard() {}
 
 void AppDelegate::startDesktopWatcher() {}
 
-void AppDelegate::startUsageMeter() {}
+void AppDelegate::startUsageMeter() {
+    UsageMeter::shared().start();
+}
 
 void AppDelegate::startPhoneConnections() {}
 
