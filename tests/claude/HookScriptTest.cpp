@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTcpServer>
@@ -213,4 +214,27 @@ TEST_F(HookScriptServer, WithoutAnArgumentTheScriptReportsAStop) {
     ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 1; }));
     EXPECT_EQ(sink.calls[0].kind, AlertKind::done);
     EXPECT_EQ(sink.calls[0].payload["session_id"].toString(), "s2");
+}
+
+TEST_F(HookScriptServer, TheInstalledCommandRunsTheScriptFromAnAwkwardHomeFolder) {
+    // The command exactly as Claude Code finds it in its settings, run through a shell, with the
+    // script in a folder whose name holds quotes, a dollar sign, back quotes and spaces.
+    const QString folder = TestEnv::home() + "/it's \"my\" $HOME `id` folder";
+    QDir().mkpath(folder);
+    const QString path = folder + "/quelp-hook.sh";
+    QFile::rename(script, path);
+    const QJsonObject settings = ClaudeHooks::install(QJsonObject{}, path);
+    const QString command = settings["hooks"]["Notification"][0]["hooks"][0]["command"].toString();
+
+    QProcess shell;
+    shell.setWorkingDirectory(TestEnv::home());
+    shell.start("/bin/sh", {"-c", command});
+    ASSERT_TRUE(shell.waitForStarted(10000));
+    shell.write(R"({"session_id":"s3","notification_type":"idle_prompt"})");
+    shell.closeWriteChannel();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return shell.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(shell.exitCode(), 0);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 1; }));
+    EXPECT_EQ(sink.calls[0].kind, AlertKind::needsYou);
+    EXPECT_EQ(sink.calls[0].payload["notification_type"].toString(), "idle_prompt");
 }
