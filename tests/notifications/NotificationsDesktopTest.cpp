@@ -1,0 +1,219 @@
+// Real notifications on a private desktop: the freedesktop layer against dunst, and the whole
+// road from a Claude Code Stop posted with curl to the real local server, through the alert
+// centre, to a notification on dunst that is then clicked. A second run on a bus without any
+// notification server (QUELP_DESKTOP_NO_SERVICES=1) checks the permission state and that the
+// alert is still recorded.
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/SourceFocus.h"
+#include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/frontapp/EwmhFrontApp.h"
+#include "Quelp/platform/idle/XScreenSaverIdleTime.h"
+#include "Quelp/platform/notifications/FreedesktopNotifier.h"
+#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/server/LocalServer.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/Log.h"
+#include "tests/support/TestEnv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+bool noServices() {
+    return qEnvironmentVariable("QUELP_DESKTOP_NO_SERVICES") == u"1";
+}
+
+QByteArray dunstctl(const QStringList &args) {
+    const auto result = TestEnv::run(QStringLiteral("dunstctl"), args);
+    return result.out.trimmed();
+}
+
+int displayed() {
+    return dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}).toInt();
+}
+
+// The summaries and bodies of dunst's history, newest first.
+QList<std::pair<QString, QString>> history() {
+    const QJsonObject doc = QJsonDocument::fromJson(dunstctl({QStringLiteral("history")})).object();
+    QList<std::pair<QString, QString>> entries;
+    for (const QJsonValue &entry : doc.value(QStringLiteral("data")).toArray().at(0).toArray()) {
+        const QJsonObject n = entry.toObject();
+        entries.append({n.value(QStringLiteral("summary")).toObject().value("data").toString(),
+                        n.value(QStringLiteral("body")).toObject().value("data").toString()});
+    }
+    return entries;
+}
+
+struct RecordingFocus : SourceFocus {
+    std::optional<TerminalTarget> terminalTarget(qint32, const QString &) override { return {}; }
+    void focus(const QVariantMap &focus) override { focused.append(focus); }
+    QList<QVariantMap> focused;
+};
+
+// Runs curl without blocking the event loop, so the server on this thread can answer.
+QByteArray postWithCurl(quint16 port, const QString &path, const QByteArray &body) {
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("10"),
+                QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                QStringLiteral("-H"), QStringLiteral("X-Quelp: 1"), QStringLiteral("-H"),
+                QStringLiteral("X-Claude-PID: 0"), QStringLiteral("-H"),
+                QStringLiteral("X-Term-Program: vscode"), QStringLiteral("--data-binary"),
+                QString::fromUtf8(body),
+                QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
+    TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000);
+    return curl.readAllStandardOutput();
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
+                                               QSettings::IniFormat);
+        prefs = std::make_unique<Prefs>(*settings);
+        AlertCenter::Services services;
+        services.notifier = &notifier;
+        services.sound = &sound;
+        services.idle = &idle;
+        services.frontApp = &front;
+        services.moods = &moods;
+        services.prefs = prefs.get();
+        center = std::make_unique<AlertCenter>(std::move(services));
+        center->setSourceFocus(&focus);
+        Log::setSink([this](const QString &line) { lines.append(line); });
+    }
+    void TearDown() override { Log::setSink({}); }
+
+    FreedesktopNotifier notifier;
+    RecordingSoundOutput sound;
+    XScreenSaverIdleTime idle;
+    EwmhFrontApp front;
+    MoodCenter moods;
+    RecordingFocus focus;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<AlertCenter> center;
+    QStringList lines;
+};
+
+} // namespace
+
+TEST(FreedesktopNotifier, PostsClicksAndClosesOnDunst) {
+    if (noServices())
+        GTEST_SKIP() << "needs a notification server";
+    FreedesktopNotifier notifier;
+    std::optional<NotifierInfo> info;
+    notifier.queryServer([&](const NotifierInfo &i) { info = i; });
+    ASSERT_TRUE(TestEnv::waitFor([&] { return info.has_value(); }));
+    EXPECT_TRUE(info->serverPresent);
+    EXPECT_EQ(info->serverName, QStringLiteral("dunst"));
+
+    QList<std::pair<QString, QVariantMap>> clicks;
+    QObject::connect(&notifier, &Notifier::clicked,
+                     [&](const QString &id, const QVariantMap &userInfo, const QString &) {
+                         clicks.append({id, userInfo});
+                     });
+    const int before = displayed();
+    NotificationRequest request;
+    request.identifier = QStringLiteral("AAAAAAAA-1111-2222-3333-444444444444");
+    request.title = QStringLiteral("All done! ChatGPT finished your answer.");
+    // A chat title with markup characters must arrive as the text it is.
+    request.body = QStringLiteral("Chat: <b>bold</b> & co");
+    request.userInfo = {{QStringLiteral("type"), QStringLiteral("browser")},
+                        {QStringLiteral("tabId"), qint64(5)}};
+    std::optional<QString> error;
+    notifier.post(request, [&](const QString &e) { error = e; });
+    ASSERT_TRUE(TestEnv::waitFor([&] { return error.has_value(); }));
+    EXPECT_EQ(*error, QString());
+    EXPECT_NE(notifier.serverId(request.identifier), 0u);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }));
+
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !clicks.isEmpty(); }));
+    EXPECT_EQ(clicks[0].first, request.identifier);
+    EXPECT_EQ(clicks[0].second.value(QStringLiteral("tabId")).toLongLong(), 5);
+
+    notifier.removeDelivered({request.identifier});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before; }));
+    EXPECT_EQ(notifier.serverId(request.identifier), 0u);
+    const auto entries = history();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.first().first, request.title);
+    EXPECT_EQ(entries.first().second, request.body);
+}
+
+TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
+    if (noServices())
+        GTEST_SKIP() << "needs a notification server";
+    const quint16 httpPort = TestEnv::freePort();
+    LocalServer server(httpPort, TestEnv::freePort());
+    server.setSignalSink(center.get());
+    server.start();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
+    center->setUp();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->notificationsAllowed().has_value(); }));
+    EXPECT_EQ(center->notificationsAllowed(), true);
+
+    const int before = displayed();
+    const QByteArray stop = R"({"session_id":"e2e","cwd":"/home/me/quelp-demo"})";
+    EXPECT_EQ(postWithCurl(httpPort, QStringLiteral("/claude-code/stop"), stop),
+              QByteArray(R"({"ok":true})"));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() == u"delivered"; }));
+    EXPECT_EQ(lines.filter(QStringLiteral("Quelp: alert source=claude_code kind=done")).size(), 1);
+    // The frog's ribbit went with it.
+    ASSERT_EQ(sound.played.size(), 1);
+    EXPECT_TRUE(sound.played[0].toString().endsWith(QStringLiteral("ribbit.wav")));
+    EXPECT_EQ(moods.mood(), FrogMood::finished);
+
+    // The same Stop again within 8 s shows nothing.
+    postWithCurl(httpPort, QStringLiteral("/claude-code/stop"), stop);
+    TestEnv::waitFor([] { return false; }, 300);
+    EXPECT_EQ(displayed(), before + 1);
+    EXPECT_EQ(lines.filter(QStringLiteral("Quelp: alert source=claude_code kind=done")).size(), 1);
+
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !focus.focused.isEmpty(); }));
+    EXPECT_TRUE(AlertCenter::lastClickAt().has_value());
+    EXPECT_EQ(focus.focused[0].value(QStringLiteral("type")).toString(),
+              QStringLiteral("claudeCode"));
+    EXPECT_EQ(focus.focused[0].value(QStringLiteral("cwd")).toString(),
+              QStringLiteral("/home/me/quelp-demo"));
+    EXPECT_EQ(focus.focused[0].value(QStringLiteral("termProgram")).toString(),
+              QStringLiteral("vscode"));
+    EXPECT_EQ(moods.mood(), FrogMood::sleepy); // seen
+
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == 0; }));
+    const auto entries = history();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.first().first, QStringLiteral("All done! Claude Code has finished."));
+    EXPECT_EQ(entries.first().second, QStringLiteral("Project: quelp-demo"));
+}
+
+TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {
+    if (!noServices())
+        GTEST_SKIP() << "runs on a bus without services";
+    center->setUp();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->notificationsAllowed().has_value(); }));
+    EXPECT_EQ(center->notificationsAllowed(), false);
+
+    center->handleClaudeCode(AlertKind::done,
+                             QJsonDocument::fromJson(R"({"session_id":"x","cwd":"/w/p"})").object(),
+                             0, QString());
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() != u"none yet"; }));
+    EXPECT_TRUE(center->lastMacDelivery().startsWith(QStringLiteral("failed: ")));
+    // The decision is logged and recorded all the same, and no sound plays for nothing.
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("Quelp: alert source=claude_code kind=done mac=true")).size(),
+        1);
+    EXPECT_EQ(center->lastAlert().value(QStringLiteral("mac")).toBool(), true);
+    EXPECT_EQ(center->recentAlerts().size(), 1);
+    EXPECT_TRUE(sound.played.isEmpty());
+    EXPECT_EQ(moods.mood(), FrogMood::finished);
+}
