@@ -3,6 +3,7 @@
 #include "WimbleCore/claude/ClaudeHooks.h"
 
 #include <QJsonArray>
+#include <functional>
 
 namespace {
 
