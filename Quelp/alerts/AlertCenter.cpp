@@ -12,6 +12,7 @@
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/sound/QtSoundOutput.h"
+#include "Quelp/processes/ClaudeCodeProcesses.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/SelfTestRun.h"
 #include "WimbleCore/alerts/AlertPolicy.h"
@@ -61,6 +62,13 @@ AlertCenter &AlertCenter::shared() {
         services.frontApp = new EwmhFrontApp();
         services.moods = &MoodCenter::shared();
         services.prefs = &Prefs::shared();
+        services.processShells = [](qint32 pid) -> std::optional<qint64> {
+            const ClaudeCodeProcesses &processes = ClaudeCodeProcesses::shared();
+            const auto claude = processes.claudeProcess(pid);
+            if (!claude)
+                return std::nullopt;
+            return processes.backgroundShells(claude->claude, claude->chain).size();
+        };
         return new AlertCenter(std::move(services));
     }();
     return *instance;
