@@ -3,6 +3,7 @@
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/migration/LegacyMigration.h"
+#include "Quelp/mood/MoodCenter.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/FrogTray.h"
@@ -75,13 +76,22 @@ void AppDelegate::wireServices() {
     // through the alert centre.
     AlertCenter::shared().setUsageRecording(&UsageMeter::shared());
     UsageMeter::shared().setNotices(&AlertCenter::shared());
+    // The frog's careful sentence follows the usage meter.
+    MoodCenter::shared().setUsage(&UsageMeter::shared());
+    connect(&UsageMeter::shared(), &UsageMeter::recordsChanged, &MoodCenter::shared(),
+            &MoodCenter::refreshCareful);
+    connect(&UsageMeter::shared(), &UsageMeter::nowChanged, &MoodCenter::shared(),
+            &MoodCenter::refreshCareful);
+    lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
 }
 
 void AppDelegate::installChromeAddonCopy() {}
 
 void AppDelegate::startLocalServer() {}
 
-void AppDelegate::setUpAlertCenter() {}
+void AppDelegate::setUpAlertCenter() {
+    AlertCenter::shared().setUp();
+}
 
 void AppDelegate::refreshClaudeCodeConnection() {
     ClaudeCodeConnector::shared().refresh();
