@@ -6,10 +6,14 @@
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 namespace {
 
@@ -243,4 +247,38 @@ TEST(LocalServerStart, PortTakenLogsOneLineAndTheOtherListenerRuns) {
     EXPECT_TRUE(lines[0].startsWith("Quelp: local server could not listen for HTTP on 127.0.0.1:" +
                                     QString::number(squatter.serverPort())))
         << lines[0].toStdString();
+}
+
+TEST_F(HTTPTest, SocketsRunOnTheServerThread) {
+    QStringList names;
+    for (const QString &task :
+         QDir("/proc/self/task").entryList(QDir::NoDotAndDotDot | QDir::Dirs)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(comm.readAll()).trimmed());
+    }
+    EXPECT_TRUE(names.contains("quelp.server")) << names.join(", ").toStdString();
+}
+
+TEST_F(HTTPTest, RequestsInFlightWhenTheServerGoesAreDroppedSafely) {
+    QList<QTcpSocket *> clients;
+    for (int i = 0; i < 20; ++i) {
+        auto *client = new QTcpSocket;
+        client->connectToHost(QHostAddress::LocalHost, httpPort);
+        client->waitForConnected(5000);
+        client->write("POST /claude-code/stop HTTP/1.1\r\nX-Quelp: 1\r\n\r\n");
+        client->waitForBytesWritten(5000);
+        clients.append(client);
+    }
+    // The server thread has read some of these and posted them on; none has been routed.
+    QThread::msleep(50);
+    server.reset();
+    QCoreApplication::processEvents();
+    for (QTcpSocket *client : clients) {
+        EXPECT_TRUE(
+            TestEnv::waitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_EQ(client->readAll(), "");
+    }
+    qDeleteAll(clients);
+    EXPECT_TRUE(sink.claude.isEmpty());
 }

@@ -127,14 +127,17 @@ int openFileDescriptors() {
 }
 
 void ServerTest::SetUp() {
-    const auto port = [](const char *variable) {
+    // Never the program's own ports, so a running Quelp is left alone.
+    const auto port = [](const char *variable, quint16 taken) {
         const quint16 fromEnv = quint16(qEnvironmentVariableIntValue(variable));
-        return fromEnv ? fromEnv : TestEnv::freePort();
+        quint16 chosen = fromEnv;
+        while (!chosen || chosen == taken || chosen == LocalServer::defaultHTTPPort ||
+               chosen == LocalServer::defaultWSPort)
+            chosen = TestEnv::freePort();
+        return chosen;
     };
-    httpPort = port("QUELP_TEST_HTTP_PORT");
-    wsPort = port("QUELP_TEST_WS_PORT");
-    while (wsPort == httpPort)
-        wsPort = TestEnv::freePort();
+    httpPort = port("QUELP_TEST_HTTP_PORT", 0);
+    wsPort = port("QUELP_TEST_WS_PORT", httpPort);
     Prefs::shared().setPasteGuardEnabled(true);
     Prefs::shared().setCustomWords({});
 }
