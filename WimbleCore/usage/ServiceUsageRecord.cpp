@@ -102,10 +102,12 @@ std::optional<ServiceUsageRecord> ServiceUsageRecord::fromJson(const QJsonValue 
         return std::nullopt;
     record.observations = std::move(*observations);
 
-    auto legacy = readLegacyLimits(object.value(QStringLiteral("observedLimits")));
-    if (!legacy)
-        return std::nullopt;
-    if (record.observations.isEmpty())
+    // The legacy member counts only when there are no observations; otherwise it is ignored.
+    if (record.observations.isEmpty()) {
+        auto legacy = readLegacyLimits(object.value(QStringLiteral("observedLimits")));
+        if (!legacy)
+            return std::nullopt;
         record.observations = std::move(*legacy);
+    }
     return record;
 }

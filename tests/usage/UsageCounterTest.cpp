@@ -113,6 +113,8 @@ TEST(ServiceUsageRecordTest, JsonFormAndLegacyLimits) {
     ASSERT_EQ(modern->observations.size(), 1);
     EXPECT_EQ(modern->observations[0].at, UsageDate::fromMSecs(100500));
     EXPECT_EQ(modern->observations[0].count(), 9);
+    EXPECT_TRUE(decode(
+        R"({"observations":[{"at":1,"scope":"window","windowCount":3,"weekCount":3}],"observedLimits":"x"})"));
 
     const QJsonObject written = legacy->toJson();
     EXPECT_TRUE(written.contains("observations"));
