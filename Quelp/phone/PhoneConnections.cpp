@@ -376,7 +376,8 @@ void PhoneConnections::cancelPairing() {
     setPairing(PairingState::idle());
 }
 
-void PhoneConnections::remove(const Phone &phone) {
+void PhoneConnections::remove(const Phone &which) {
+    const Phone phone = which; // `which` may live in the list it leaves
     removeByID(phone.pairingID);
     storePhones();
     unpair(phone.relay, phone.link());

@@ -68,7 +68,7 @@ public:
     // Pairing: show a new code, take it back, or forget a paired phone.
     void startPairing();
     void cancelPairing();
-    void remove(const Phone &phone);
+    void remove(const Phone &which);
 
     // Preferences from a sealed text of the phone, or nothing.
     static std::optional<PhonePrefs> openPrefs(const QString &sealed, const PairingLink &link);
