@@ -4,6 +4,9 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/phone/NtfyPush.h"
+#include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/FrogTray.h"
@@ -83,11 +86,19 @@ void AppDelegate::wireServices() {
     connect(&UsageMeter::shared(), &UsageMeter::nowChanged, &MoodCenter::shared(),
             &MoodCenter::refreshCareful);
     lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
+    // Alerts reach the paired phones through the phone connections, and the ntfy topic through
+    // the legacy push; the alert rules ask the phone connections whether a phone is paired.
+    AlertCenter::shared().setPhoneDelivery(&PhoneConnections::shared());
+    AlertCenter::shared().setLegacyPush(&NtfyPush::shared());
+    Prefs::shared().setPairedPhones(&PhoneConnections::shared());
+    // The local server's routes hand Claude Code signals, browser events and hellos to the
+    // alert centre.
+    LocalServer::shared().setSignalSink(&AlertCenter::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {}
 
-void AppDelegate::startLocalServer() {}
+void AppDelegate::startLocalServer() { LocalServer::shared().start(); }
 
 void AppDelegate::setUpAlertCenter() {
     AlertCenter::shared().setUp();
@@ -107,7 +118,7 @@ void AppDelegate::startUsageMeter() {
     UsageMeter::shared().start();
 }
 
-void AppDelegate::startPhoneConnections() {}
+void AppDelegate::startPhoneConnections() { PhoneConnections::shared().start(); }
 
 void AppDelegate::startUpdater() {}
 
