@@ -32,7 +32,12 @@ bool listenOn(QTcpServer *server, quint16 port, const char *what) {
 ServerTransport::ServerTransport(quint16 httpPort, quint16 wsPort, Hooks hooks, QObject *parent)
     : QObject(parent), httpPort_(httpPort), wsPort_(wsPort), hooks_(std::move(hooks)) {}
 
-ServerTransport::~ServerTransport() = default;
+ServerTransport::~ServerTransport() {
+    // The connections are deleted after our maps; let none of their last signals reach us.
+    const QObjectList children = this->children();
+    for (QObject *child : children)
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void ServerTransport::listen() {
     http_ = new QTcpServer(this);
