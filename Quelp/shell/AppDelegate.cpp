@@ -6,6 +6,7 @@
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/FrogTray.h"
@@ -90,11 +91,14 @@ void AppDelegate::wireServices() {
     AlertCenter::shared().setPhoneDelivery(&PhoneConnections::shared());
     AlertCenter::shared().setLegacyPush(&NtfyPush::shared());
     Prefs::shared().setPairedPhones(&PhoneConnections::shared());
+    // The local server's routes hand Claude Code signals, browser events and hellos to the
+    // alert centre.
+    LocalServer::shared().setSignalSink(&AlertCenter::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {}
 
-void AppDelegate::startLocalServer() {}
+void AppDelegate::startLocalServer() { LocalServer::shared().start(); }
 
 void AppDelegate::setUpAlertCenter() {
     AlertCenter::shared().setUp();
