@@ -112,7 +112,7 @@ std::optional<UsageStore::Contents> UsageStore::decode(const QByteArray &bytes) 
     const QJsonValue text = object->value(QStringLiteral("records"));
     const QJsonValue reset = object->value(QStringLiteral("reset"));
     const bool isEnvelope = isWholeNumber(format) && sum.isString() && text.isString() &&
-                            (reset.isUndefined() || reset.isBool());
+                            (reset.isUndefined() || reset.isNull() || reset.isBool());
     if (!isEnvelope) {
         // The older form: the records object itself, without an envelope.
         auto records = recordsFromObject(*object);
