@@ -174,4 +174,10 @@ TEST_F(AlertCenterTest, LastAlertNoteExplainsTheRecord) {
         center->lastAlertNote()->startsWith(QStringLiteral("ChatGPT finished in Chrome at ")));
     EXPECT_TRUE(center->lastAlertNote()->endsWith(
         QStringLiteral("Shown on this Mac and sent to your phone.")));
+    // A usage notice is recorded but leaves the note alone.
+    const QString note = *center->lastAlertNote();
+    center->usageLimitReached(UsageServiceID::claude,
+                              LimitObservation(now, LimitScope::weekly, 1, 10), std::nullopt);
+    EXPECT_EQ(center->lastAlert()["source"].toString(), QStringLiteral("usage_claude"));
+    EXPECT_EQ(center->lastAlertNote(), note);
 }

@@ -15,10 +15,12 @@
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -216,4 +218,26 @@ TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {
     EXPECT_EQ(center->recentAlerts().size(), 1);
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(moods.mood(), FrogMood::finished);
+}
+
+TEST(DesktopPlatform, FrontApplicationAndIdleTimeComeFromTheXServer) {
+    if (noServices())
+        GTEST_SKIP() << "the same X server in both runs";
+    XScreenSaverIdleTime idle;
+    EXPECT_TRUE(idle.available());
+    EXPECT_GE(idle.secondsSinceInput(), 0.0);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("front app check"));
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    EwmhFrontApp front;
+    ASSERT_TRUE(TestEnv::waitFor([&] {
+        const auto info = front.front();
+        return info && info->pid == QCoreApplication::applicationPid();
+    }));
+    // This test program is no application the alert pipeline knows.
+    EXPECT_EQ(front.front()->executable, QStringLiteral("test_notifications"));
+    EXPECT_FALSE(front.frontmostAppID().has_value());
 }
