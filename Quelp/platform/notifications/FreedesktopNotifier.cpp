@@ -74,6 +74,8 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
     const QString body = markup ? request.body.toHtmlEscaped() : request.body;
 
     QVariantMap hints;
+    // A quiet note is a low-urgency one: servers show it unobtrusively, and it stays in their
+    // history like any other.
     hints.insert(QStringLiteral("urgency"),
                  QVariant::fromValue(request.quiet ? kUrgencyLow : kUrgencyNormal));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quelp"));
@@ -84,8 +86,6 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
                      QUrl::fromLocalFile(request.imagePath).toString());
     if (!request.soundName.isEmpty() && !request.quiet)
         hints.insert(QStringLiteral("sound-name"), request.soundName);
-    if (request.quiet)
-        hints.insert(QStringLiteral("transient"), true);
 
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << QStringLiteral("Quelp") << m_serverIds.value(request.identifier) << QString()
