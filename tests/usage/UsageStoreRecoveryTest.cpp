@@ -1,6 +1,7 @@
 #include "tests/usage/UsageStoreFixture.h"
 
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using RecoveryTest = UsageStoreFixture;
 using LoadResult = UsageStore::LoadResult;
@@ -155,18 +156,23 @@ TEST_F(RecoveryTest, FiveOwnObservationsWin) {
     EXPECT_EQ(s.save({{UsageServiceID::claude, memory}}).value(UsageServiceID::claude), memory);
 }
 
-TEST_F(RecoveryTest, UnverifiedWritePutsBackTheNewestCopy) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
+TEST_F(RecoveryTest, FailedWritePutsBackTheNewestCopy) {
     UsageStore s = store();
     s.save(records(1));
     s.save(records(1));
     const QByteArray before = read(path);
-    // A read-only folder makes the write fail after the copy of the current file was made.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const auto merged = s.save(records(2));
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(merged, records(2));
+    // A file-size limit just above the current file lets the copy of it be written and makes
+    // the write of the larger new records fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = static_cast<rlim_t>(before.size() + 16);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto merged = s.save(records(40));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(merged, records(40));
     EXPECT_EQ(read(path), before);
+    EXPECT_EQ(read(s.backupFiles().first()), before);
+    EXPECT_EQ(s.load().result, LoadResult::fine());
 }
