@@ -8,6 +8,7 @@
 #include "Quelp/shell/SingleInstance.h"
 #include "Quelp/shell/Switches.h"
 #include "Quelp/shell/TerminationSignals.h"
+#include "WimbleCore/base/Log.h"
 
 #include <QApplication>
 #include <QThread>
@@ -40,6 +41,9 @@ int run(int argc, char **argv) {
                      &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
+    // For the start-up benchmark: one line as soon as the event loop runs, before start-up.
+    if (qEnvironmentVariableIsSet("QUELP_STARTUP_PROBE"))
+        QTimer::singleShot(0, &app, [] { Log::line(QStringLiteral("Quelp: event loop running")); });
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }
