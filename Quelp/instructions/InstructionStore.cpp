@@ -4,9 +4,9 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/instructions/InstructionFile.h"
+#include "WimbleCore/instructions/InstructionFilter.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
 
-#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -29,11 +29,6 @@ std::optional<QString> writeAtomically(const QString &path, const QByteArray &by
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
-}
-
-// Unicode scalar values after canonical composition: the order of folder keys and titles.
-QList<uint> scalarKey(const QString &text) {
-    return text.normalized(QString::NormalizationForm_C).toUcs4();
 }
 
 } // namespace
@@ -116,43 +111,11 @@ bool InstructionStore::save() {
 }
 
 QStringList InstructionStore::folders() const {
-    QStringList names;
-    for (const Instruction &record : m_items) {
-        const auto name = record.folderName();
-        if (name && !names.contains(*name))
-            names.append(*name);
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    });
-    return names;
+    return InstructionFilter::folders(m_items);
 }
 
 QList<Instruction> InstructionStore::filtered(const QString &query) const {
-    struct Keyed {
-        QList<uint> folder;
-        QList<uint> title;
-        const Instruction *record;
-    };
-    QList<Keyed> keyed;
-    for (const Instruction &record : m_items) {
-        if (!record.matches(query))
-            continue;
-        const QString folder = record.folderName().value_or(QString(QChar(0xFFFF)));
-        keyed.append({scalarKey(folder), scalarKey(record.title.toLower()), &record});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.folder != b.folder)
-            return a.folder < b.folder;
-        return a.title < b.title;
-    });
-    QList<Instruction> result;
-    result.reserve(keyed.size());
-    for (const Keyed &entry : keyed)
-        result.append(*entry.record);
-    return result;
+    return InstructionFilter::filtered(m_items, query);
 }
 
 void InstructionStore::upsert(const Instruction &record) {

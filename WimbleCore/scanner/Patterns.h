@@ -10,22 +10,31 @@ namespace Patterns {
 inline constexpr const char *privateKeyBegin = R"re(-----BEGIN [A-Z ]*PRIVATE KEY-----)re";
 inline constexpr const char *privateKeyEnd = R"re(-----END [A-Z ]*PRIVATE KEY-----)re";
 
-// Vendor token forms, tried in this order at each position: OpenAI and Anthropic keys, AWS
-// access key ids, GitHub classic and fine-grained tokens, GitLab, Slack, Google API keys, Stripe,
-// SendGrid, npm, Hugging Face, and compact JSON Web Tokens.
-inline constexpr const char *knownTokens =
-    R"re(\bsk-(?:ant-|proj-|live-|svcacct-)?[A-Za-z0-9_\-]{20,})re"
-    R"re(|\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)re"
-    R"re(|\bgh[pousr]_[A-Za-z0-9]{30,})re"
-    R"re(|\bgithub_pat_[A-Za-z0-9_]{22,})re"
-    R"re(|\bglpat-[A-Za-z0-9_\-]{20,})re"
-    R"re(|\bxox[baprs]-[A-Za-z0-9\-]{10,})re"
-    R"re(|\bAIza[A-Za-z0-9_\-]{35})re"
-    R"re(|\b[sr]k_(?:live|test)_[A-Za-z0-9]{16,})re"
-    R"re(|\bSG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})re"
-    R"re(|\bnpm_[A-Za-z0-9]{36}\b)re"
-    R"re(|\bhf_[A-Za-z0-9]{30,})re"
-    R"re(|\beyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})re";
+// Vendor token forms, tried in this order at each position, each beginning at a word boundary:
+// OpenAI and Anthropic keys, AWS access key ids, GitHub classic and fine-grained tokens, GitLab,
+// Slack, Google API keys, Stripe, SendGrid, npm, Hugging Face, and compact JSON Web Tokens.
+// The rule is the alternation of `vendorTokens` and `jsonWebToken`. They are searched apart
+// (no vendor form begins with "eyJ", so at any one position at most one of the two can match):
+// a JSON Web Token needs a search of its own to stay linear on texts such as "eyJ-eyJ-eyJ-...".
+// The word boundary is written once in front of the vendor forms, which is the same pattern
+// and lets the engine test it once per position instead of once per form.
+inline constexpr const char *vendorTokens =
+    R"re(\b(?:sk-(?:ant-|proj-|live-|svcacct-)?[A-Za-z0-9_\-]{20,})re"
+    R"re(|(?:AKIA|ASIA)[A-Z0-9]{16}\b)re"
+    R"re(|gh[pousr]_[A-Za-z0-9]{30,})re"
+    R"re(|github_pat_[A-Za-z0-9_]{22,})re"
+    R"re(|glpat-[A-Za-z0-9_\-]{20,})re"
+    R"re(|xox[baprs]-[A-Za-z0-9\-]{10,})re"
+    R"re(|AIza[A-Za-z0-9_\-]{35})re"
+    R"re(|[sr]k_(?:live|test)_[A-Za-z0-9]{16,})re"
+    R"re(|SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})re"
+    R"re(|npm_[A-Za-z0-9]{36}\b)re"
+    R"re(|hf_[A-Za-z0-9]{30,}))re";
+
+inline constexpr const char *jsonWebToken =
+    R"re(\beyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})re";
+// Where a JSON Web Token can begin, and the characters of its segments.
+inline constexpr const char *jsonWebTokenStart = R"re(\beyJ)re";
 
 inline constexpr const char *urlPassword = R"re(\b[a-z][a-z0-9+.\-]*://[^\s:/@]+:([^\s@/]+)@)re";
 

@@ -18,7 +18,16 @@ struct Rule {
     QRegularExpression regex;
     int group;
     std::function<bool(const QString &)> validate; // empty: every match counts
+    // A text without this literal cannot match, so the search is skipped (empty: no such test).
+    QString mustContain = {};
 };
+
+// Look-aheads put in front of a pattern that can only begin with what they allow, so that the
+// engine skips every other position at once. With Unicode properties \d is any decimal digit,
+// and the engine cannot tell by itself which characters may begin a match; every decimal digit
+// outside 0-9 lies beyond ASCII, so these hints never exclude a place where a match begins.
+constexpr const char *kDigitStart = R"re((?=[0-9\x{80}-\x{10FFFF}]))re";
+constexpr const char *kPhoneStart = R"re((?=[+(0-9\x{80}-\x{10FFFF}]))re";
 
 QRegularExpression compileConstant(const char *name, const char *pattern, bool caseInsensitive) {
     QRegularExpression regex =
@@ -35,18 +44,31 @@ Rule makeRule(const char *name, FindingKind kind, const char *pattern, bool case
             std::move(validate)};
 }
 
+// A rule whose pattern is `hint` followed by `pattern`.
+Rule makeHintedRule(const char *name, FindingKind kind, const char *hint, const char *pattern,
+                    int group, std::function<bool(const QString &)> validate = {}) {
+    const QByteArray hinted = QByteArray(hint) + pattern;
+    return {name, kind, compileConstant(name, hinted.constData(), false), group,
+            std::move(validate)};
+}
+
 auto atLeastNumeric(int count) {
     return [count](const QString &v) { return SensitiveScanner::numericCount(v) >= count; };
 }
 
-// Rules 2 to 16; the private-key block (rule 1) is searched in two steps, see below.
+// Rules 3 to 16. The private-key block (rule 1) and the vendor tokens (rule 2) have searches
+// of their own, see Scan.
 const QList<Rule> &rules() {
     using namespace SensitiveScanner;
     constexpr bool cs = false; // case-sensitive
     constexpr bool ci = true;  // case-insensitive
     static const QList<Rule> list{
-        makeRule("knownTokens", FindingKind::secret, Patterns::knownTokens, cs, 0),
-        makeRule("urlPassword", FindingKind::password, Patterns::urlPassword, ci, 1),
+        [] {
+            Rule rule =
+                makeRule("urlPassword", FindingKind::password, Patterns::urlPassword, ci, 1);
+            rule.mustContain = QStringLiteral("://");
+            return rule;
+        }(),
         makeRule("bearer", FindingKind::secret, Patterns::bearer, ci, 1, looksLikeSecretValue),
         makeRule("secretAssignment", FindingKind::secret, Patterns::secretAssignment, ci, 1,
                  looksLikeSecretValue),
@@ -56,8 +78,9 @@ const QList<Rule> &rules() {
         makeRule("insuranceMember", FindingKind::insuranceID, Patterns::insuranceMember, ci, 1,
                  atLeastNumeric(4)),
         makeRule("medicareMBI", FindingKind::insuranceID, Patterns::medicareMBI, cs, 0),
-        makeRule("streetAddress", FindingKind::address, Patterns::streetAddress, cs, 0),
-        makeRule("ssnDashed", FindingKind::ssn, Patterns::ssnDashed, cs, 0),
+        makeHintedRule("streetAddress", FindingKind::address, kDigitStart, Patterns::streetAddress,
+                       0),
+        makeHintedRule("ssnDashed", FindingKind::ssn, kDigitStart, Patterns::ssnDashed, 0),
         makeRule("ssnKeyword", FindingKind::ssn, Patterns::ssnKeyword, ci, 1),
         makeRule("routing", FindingKind::bankAccount, Patterns::routing, ci, 1, abaChecksumOK),
         makeRule("account", FindingKind::bankAccount, Patterns::account, ci, 1,
@@ -66,9 +89,32 @@ const QList<Rule> &rules() {
                      return n >= 6 && n <= 17;
                  }),
         makeRule("iban", FindingKind::bankAccount, Patterns::iban, cs, 0, ibanOK),
-        makeRule("card", FindingKind::creditCard, Patterns::card, cs, 0, cardOK),
+        makeHintedRule("card", FindingKind::creditCard, kDigitStart, Patterns::card, 0, cardOK),
     };
     return list;
+}
+
+const QRegularExpression &vendorTokens() {
+    static const QRegularExpression regex =
+        compileConstant("vendorTokens", Patterns::vendorTokens, false);
+    return regex;
+}
+
+const QRegularExpression &jsonWebToken() {
+    static const QRegularExpression regex =
+        compileConstant("jsonWebToken", Patterns::jsonWebToken, false);
+    return regex;
+}
+
+const QRegularExpression &jsonWebTokenStart() {
+    static const QRegularExpression regex =
+        compileConstant("jsonWebTokenStart", Patterns::jsonWebTokenStart, false);
+    return regex;
+}
+
+bool isTokenSegmentChar(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'-';
 }
 
 const QRegularExpression &privateKeyBegin() {
@@ -165,7 +211,76 @@ public:
         }
     }
 
+    // Rule 2: the leftmost of the next vendor token and the next JSON Web Token, again and
+    // again, as one alternation of both would give. Each search's answer is kept while it lies
+    // ahead of the place reached.
+    void tokens() {
+        std::optional<QRegularExpressionMatch> vendor;
+        std::optional<QRegularExpressionMatch> jwt;
+        bool vendorDone = false;
+        bool jwtDone = false;
+        qsizetype cursor = 0;
+        auto behind = [&](const std::optional<QRegularExpressionMatch> &m) {
+            return !m || m->capturedStart(0) < cursor;
+        };
+        while (true) {
+            if (!vendorDone && behind(vendor)) {
+                const QRegularExpressionMatch m =
+                    PatternMatcher::matchFrom(vendorTokens(), m_text, cursor);
+                if (!m.isValid())
+                    return stopped("knownTokens");
+                vendorDone = !m.hasMatch();
+                vendor = vendorDone ? std::nullopt : std::optional(m);
+            }
+            if (!jwtDone && behind(jwt)) {
+                bool ok = true;
+                jwt = nextJsonWebToken(cursor, ok);
+                if (!ok)
+                    return stopped("knownTokens");
+                jwtDone = !jwt;
+            }
+            const bool vendorFirst =
+                vendor && (!jwt || vendor->capturedStart(0) < jwt->capturedStart(0));
+            const std::optional<QRegularExpressionMatch> &next = vendorFirst ? vendor : jwt;
+            if (!next)
+                return;
+            m_findings.offer(FindingKind::secret, *groupRange(*next, 0));
+            cursor = next->capturedEnd(0);
+        }
+    }
+
+    // The leftmost JSON Web Token at or after `from`. When a token fails from a start inside a
+    // run of segment characters, it fails from every later start in that run too (they reach
+    // the same first dot with a shorter first segment), so the search goes on after the run.
+    std::optional<QRegularExpressionMatch> nextJsonWebToken(qsizetype from, bool &ok) {
+        qsizetype position = from;
+        while (position < m_text.size()) {
+            const QRegularExpressionMatch start =
+                PatternMatcher::matchFrom(jsonWebTokenStart(), m_text, position);
+            ok = start.isValid();
+            if (!ok || !start.hasMatch())
+                return std::nullopt;
+            const qsizetype at = start.capturedStart(0);
+            const QRegularExpressionMatch token =
+                jsonWebToken().match(m_text, at, QRegularExpression::NormalMatch,
+                                     QRegularExpression::AnchorAtOffsetMatchOption |
+                                         QRegularExpression::DontCheckSubjectStringMatchOption);
+            ok = token.isValid();
+            if (!ok)
+                return std::nullopt;
+            if (token.hasMatch())
+                return token;
+            qsizetype runEnd = start.capturedEnd(0);
+            while (runEnd < m_text.size() && isTokenSegmentChar(m_text.at(runEnd)))
+                ++runEnd;
+            position = std::max(at + 1, runEnd);
+        }
+        return std::nullopt;
+    }
+
     void rule(const Rule &rule) {
+        if (!rule.mustContain.isEmpty() && !m_text.contains(rule.mustContain))
+            return;
         const bool ok = PatternMatcher::forEachMatch(
             rule.regex, m_text, [&](const QRegularExpressionMatch &match) {
                 const auto range = groupRange(match, rule.group);
@@ -233,7 +348,7 @@ private:
                       .arg(m_text.size()));
     }
 
-    QString m_text;
+    const QString m_text; // never detached: matches share it
     Findings m_findings;
     bool m_incomplete = false;
 };
@@ -248,13 +363,15 @@ const QRegularExpression &emailRegex() {
 }
 
 const QRegularExpression &phoneRegex() {
-    static const QRegularExpression regex = compileConstant("phone", Patterns::phone, false);
+    static const QRegularExpression regex =
+        compileConstant("phone", (QByteArray(kPhoneStart) + Patterns::phone).constData(), false);
     return regex;
 }
 
 ScanResult scan(const QString &text, const QStringList &customWords) {
     Scan scan(text);
     scan.privateKeys();
+    scan.tokens();
     for (const Rule &rule : rules())
         scan.rule(rule);
     scan.list("email", emailRegex(), FindingKind::emailList);

@@ -1,0 +1,75 @@
+// Quick-paste search (the store's filtered list: match, then order by folder and title) over
+// 1,000 and 10,000 saved instructions, for an empty query, one word and two words.
+#include "WimbleCore/instructions/InstructionFilter.h"
+#include "WimbleCore/instructions/StarterInstructions.h"
+
+#include <QList>
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+QList<Instruction> library(int count) {
+    std::mt19937 random(7);
+    const auto &starters = StarterInstructions::all();
+    const QStringList folders{"Home", "Work", "Writing", "Learning", "errands", ""};
+    QList<Instruction> list;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < count; ++i) {
+        const auto &s = starters[static_cast<qsizetype>(random() % starters.size())];
+        const QString folder = folders[static_cast<qsizetype>(random() % folders.size())];
+        list.append({QUuid::createUuid(), s.title + QStringLiteral(" %1").arg(i), s.text,
+                     folder.isEmpty() ? std::nullopt : std::optional(folder), now, now});
+    }
+    return list;
+}
+
+void search(benchmark::State &state, const QString &query) {
+    const QList<Instruction> items = library(static_cast<int>(state.range(0)));
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QList<Instruction> result = InstructionFilter::filtered(items, query);
+        found = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["found"] = static_cast<double>(found);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_SearchEmpty(benchmark::State &state) {
+    search(state, QString());
+}
+void BM_SearchOneWord(benchmark::State &state) {
+    search(state, QStringLiteral("trip"));
+}
+void BM_SearchTwoWords(benchmark::State &state) {
+    search(state, QStringLiteral("home plan"));
+}
+void BM_SearchNoHit(benchmark::State &state) {
+    search(state, QStringLiteral("zzzz"));
+}
+
+} // namespace
+
+BENCHMARK(BM_SearchEmpty)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SearchOneWord)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SearchTwoWords)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SearchNoHit)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();
