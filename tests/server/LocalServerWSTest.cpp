@@ -127,6 +127,9 @@ TEST_F(WSTest, TeamSignedBuildAcceptsOnlyTheStoreAddon) {
 TEST_F(WSTest, EveryNewSocketSendsTheConfigToAll) {
     Prefs::shared().setCustomWords({"Falcon", "Osprey"});
     open("a");
+    // Open without a hello: some add-on is there, but no browser counts as connected.
+    EXPECT_TRUE(server->extensionConnected());
+    EXPECT_TRUE(server->connectedBrowsers().isEmpty());
     ASSERT_FALSE(waitFor("a", "message").isEmpty());
     EXPECT_EQ(messages("a")[0], (QJsonObject{{"type", "config"},
                                              {"pasteGuardEnabled", true},
@@ -228,6 +231,10 @@ TEST_F(WSTest, EventsGoToTheSinkAndFocusGoesToTheBrowsersSockets) {
         for (const QJsonObject &message : messages(name))
             EXPECT_NE(message.value("type"), "focus") << name.toStdString();
     }
+    // Two Chrome sockets said hello: with one closed, Chrome is still connected.
+    command("close c1");
+    ASSERT_TRUE(TestEnv::waitFor([&] { return server->openSockets() == 3; }));
+    EXPECT_EQ(server->connectedBrowsers(), (QSet<QString>{"chrome", "safari"}));
 }
 
 TEST_F(WSTest, MessageSizeLimit) {
