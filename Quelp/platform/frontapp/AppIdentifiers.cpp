@@ -11,6 +11,14 @@ const QList<Entry> &all() {
          {QStringLiteral("google-chrome"), QStringLiteral("chromium"),
           QStringLiteral("chromium-browser")}},
         {QStringLiteral("com.apple.Safari"), {}, {}, {}},
+        // The desktop's file manager stands for the Finder.
+        {QStringLiteral("com.apple.finder"),
+         {QStringLiteral("org.gnome.Nautilus"), QStringLiteral("nemo"), QStringLiteral("thunar"),
+          QStringLiteral("org.kde.dolphin"), QStringLiteral("pcmanfm")},
+         {QStringLiteral("nautilus"), QStringLiteral("nemo"), QStringLiteral("thunar"),
+          QStringLiteral("dolphin"), QStringLiteral("pcmanfm")},
+         {QStringLiteral("org.gnome.Nautilus"), QStringLiteral("nautilus"), QStringLiteral("nemo"),
+          QStringLiteral("thunar"), QStringLiteral("dolphin"), QStringLiteral("pcmanfm")}},
         // A plain terminal window stands for the system terminal.
         {QStringLiteral("com.apple.Terminal"),
          {QStringLiteral("org.gnome.Terminal"), QStringLiteral("xterm"),

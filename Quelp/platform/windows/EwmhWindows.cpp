@@ -1,0 +1,295 @@
+#include "Quelp/platform/windows/EwmhWindows.h"
+
+#include <QFileInfo>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// X errors (a window that closed while we looked at it) must not end the program.
+int ignoreErrors(Display *, XErrorEvent *) {
+    return 0;
+}
+
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display *display) : m_display(display) {
+        m_previous = XSetErrorHandler(ignoreErrors);
+    }
+    ~ErrorTrap() {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap &) = delete;
+    ErrorTrap &operator=(const ErrorTrap &) = delete;
+
+private:
+    Display *m_display;
+    int (*m_previous)(Display *, XErrorEvent *) = nullptr;
+};
+
+Atom atom(Display *display, const char *name) {
+    return XInternAtom(display, name, False);
+}
+
+// A property of 32-bit items (windows, cardinals, atoms) as a list; empty when missing.
+std::vector<unsigned long> longs(Display *display, Window window, const char *name, Atom type,
+                                 long most = 4096) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::vector<unsigned long> values;
+    const int status = XGetWindowProperty(display, window, atom(display, name), 0, most, False,
+                                          type, &actualType, &actualFormat, &count, &after, &data);
+    if (status == Success && data && actualFormat == 32) {
+        const auto *items = reinterpret_cast<unsigned long *>(data);
+        values.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+std::optional<unsigned long> cardinal(Display *display, Window window, const char *name,
+                                      Atom type) {
+    const auto values = longs(display, window, name, type, 1);
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
+}
+
+QString utf8Property(Display *display, Window window, const char *name) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    QString text;
+    if (XGetWindowProperty(display, window, atom(display, name), 0, 1024, False,
+                           atom(display, "UTF8_STRING"), &actualType, &actualFormat, &count, &after,
+                           &data) == Success &&
+        data && actualFormat == 8)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(count));
+    if (data)
+        XFree(data);
+    return text;
+}
+
+QString title(Display *display, Window window) {
+    const QString name = utf8Property(display, window, "_NET_WM_NAME");
+    if (!name.isEmpty())
+        return name;
+    char *legacy = nullptr;
+    QString text;
+    if (XFetchName(display, window, &legacy) != 0 && legacy)
+        text = QString::fromLocal8Bit(legacy);
+    if (legacy)
+        XFree(legacy);
+    return text;
+}
+
+QStringList wmClasses(Display *display, Window window) {
+    XClassHint hint{nullptr, nullptr};
+    QStringList names;
+    if (XGetClassHint(display, window, &hint) != 0) {
+        if (hint.res_name)
+            names << QString::fromLocal8Bit(hint.res_name);
+        if (hint.res_class)
+            names << QString::fromLocal8Bit(hint.res_class);
+    }
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return names;
+}
+
+QString executableOf(qint64 pid) {
+    if (pid <= 0)
+        return {};
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    return exe.isEmpty() ? QString() : QFileInfo(exe).fileName();
+}
+
+// Sends a client message to the root window, as EWMH asks of pagers and tools. Source 2 says
+// the request comes from the user's own tool, which window managers honour without their
+// focus-stealing checks.
+void sendToRoot(Display *display, Window window, const char *message,
+                const std::array<long, 5> &data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.serial = 0;
+    event.xclient.send_event = True;
+    event.xclient.display = display;
+    event.xclient.window = window;
+    event.xclient.message_type = atom(display, message);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i)
+        event.xclient.data.l[i] = data[std::size_t(i)];
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+constexpr long sourcePager = 2;
+
+struct Extents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Extents frameExtents(Display *display, Window window) {
+    const auto values = longs(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (values.size() != 4)
+        return {};
+    return {int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+}
+
+bool windowExists(Display *display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
+} // namespace
+
+EwmhWindows::EwmhWindows() {
+    m_display = XOpenDisplay(nullptr);
+}
+
+EwmhWindows::~EwmhWindows() {
+    if (m_display)
+        XCloseDisplay(static_cast<Display *>(m_display));
+}
+
+bool EwmhWindows::available() const {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return false;
+    ErrorTrap trap(display);
+    const Window root = DefaultRootWindow(display);
+    // A live window manager names its check window on the root and on the window itself.
+    const auto check = cardinal(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (!check || *check == 0)
+        return false;
+    const auto self = cardinal(display, Window(*check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (!self || *self != *check)
+        return false;
+    const auto supported = longs(display, root, "_NET_SUPPORTED", XA_ATOM);
+    const auto active = atom(display, "_NET_ACTIVE_WINDOW");
+    return std::find(supported.begin(), supported.end(), active) != supported.end();
+}
+
+QList<ClientWindow> EwmhWindows::clientWindows() const {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return {};
+    ErrorTrap trap(display);
+    const Window root = DefaultRootWindow(display);
+    auto ids = longs(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    if (ids.empty())
+        ids = longs(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
+    QList<ClientWindow> windows;
+    for (const unsigned long id : ids) {
+        const auto window = Window(id);
+        if (!windowExists(display, window))
+            continue;
+        ClientWindow client;
+        client.id = id;
+        client.pid = qint64(cardinal(display, window, "_NET_WM_PID", XA_CARDINAL).value_or(0));
+        client.executable = executableOf(client.pid);
+        client.wmClasses = wmClasses(display, window);
+        client.title = title(display, window);
+        windows << client;
+    }
+    return windows;
+}
+
+std::optional<quint64> EwmhWindows::activeWindow() const {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return std::nullopt;
+    ErrorTrap trap(display);
+    const auto active =
+        cardinal(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    if (!active || *active == 0)
+        return std::nullopt;
+    return quint64(*active);
+}
+
+bool EwmhWindows::activate(quint64 window) {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return false;
+    ErrorTrap trap(display);
+    if (!windowExists(display, Window(window)))
+        return false;
+    // Timestamp 0 (CurrentTime); no currently active window of ours to name.
+    sendToRoot(display, Window(window), "_NET_ACTIVE_WINDOW", {sourcePager, 0, 0, 0, 0});
+    XFlush(display);
+    return true;
+}
+
+std::optional<QRect> EwmhWindows::workArea() const {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return std::nullopt;
+    ErrorTrap trap(display);
+    const Window root = DefaultRootWindow(display);
+    const auto desktop = cardinal(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL).value_or(0);
+    const auto areas = longs(display, root, "_NET_WORKAREA", XA_CARDINAL);
+    const std::size_t at = std::size_t(desktop) * 4;
+    if (areas.size() < at + 4)
+        return std::nullopt;
+    const QRect area(int(areas[at]), int(areas[at + 1]), int(areas[at + 2]), int(areas[at + 3]));
+    if (area.isEmpty())
+        return std::nullopt;
+    return area;
+}
+
+bool EwmhWindows::moveResize(quint64 window, const QRect &frame) {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return false;
+    ErrorTrap trap(display);
+    const auto target = Window(window);
+    if (!windowExists(display, target))
+        return false;
+    // A maximized window keeps its size; take the maximized state off first.
+    constexpr long remove = 0;
+    sendToRoot(display, target, "_NET_WM_STATE",
+               {remove, long(atom(display, "_NET_WM_STATE_MAXIMIZED_VERT")),
+                long(atom(display, "_NET_WM_STATE_MAXIMIZED_HORZ")), sourcePager, 0});
+    // North-west gravity places the frame's outer corner at x, y; width and height are the
+    // client's, so the frame's borders come off the wanted size.
+    const Extents e = frameExtents(display, target);
+    constexpr long northWest = 1;
+    constexpr long allFour = (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11);
+    const long width = std::max(1, frame.width() - e.left - e.right);
+    const long height = std::max(1, frame.height() - e.top - e.bottom);
+    sendToRoot(display, target, "_NET_MOVERESIZE_WINDOW",
+               {northWest | allFour | (sourcePager << 12), frame.x(), frame.y(), width, height});
+    XFlush(display);
+    return true;
+}
+
+std::optional<QRect> EwmhWindows::frameGeometry(quint64 window) const {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return std::nullopt;
+    ErrorTrap trap(display);
+    const auto target = Window(window);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, target, &attributes) == 0)
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, target, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    const Extents e = frameExtents(display, target);
+    return QRect(x - e.left, y - e.top, attributes.width + e.left + e.right,
+                 attributes.height + e.top + e.bottom);
+}

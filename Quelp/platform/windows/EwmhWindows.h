@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Quelp/platform/windows/WindowSystem.h"
+
+// The windows of an X11 desktop through its window manager's EWMH hints: the client list in
+// stacking order, _NET_WM_PID, _NET_ACTIVE_WINDOW client messages, _NET_WORKAREA and
+// _NET_MOVERESIZE_WINDOW. Has its own display connection; main thread only.
+class EwmhWindows : public WindowSystem {
+public:
+    EwmhWindows();
+    ~EwmhWindows() override;
+    EwmhWindows(const EwmhWindows &) = delete;
+    EwmhWindows &operator=(const EwmhWindows &) = delete;
+
+    bool available() const override;
+    QList<ClientWindow> clientWindows() const override;
+    std::optional<quint64> activeWindow() const override;
+    bool activate(quint64 window) override;
+    std::optional<QRect> workArea() const override;
+    bool moveResize(quint64 window, const QRect &frame) override;
+    std::optional<QRect> frameGeometry(quint64 window) const override;
+
+private:
+    void *m_display = nullptr; // Display*
+};
