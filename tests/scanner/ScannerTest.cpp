@@ -3,6 +3,11 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <random>
+
+void PrintTo(const TextRange &range, std::ostream *os) {
+    *os << "[" << range.location << "+" << range.length << "]";
+}
 
 namespace {
 
@@ -161,4 +166,42 @@ TEST(SensitiveScannerChecks, ValueChecks) {
     EXPECT_TRUE(looksLikeSecretValue(QString(32, u'x')));
 
     EXPECT_EQ(numericCount(QStringLiteral("AB-12½٣x")), 4);
+}
+
+TEST(SensitiveScanner, TokenSearchEqualsTheOneAlternation) {
+    // The vendor tokens and JSON Web Tokens are searched apart for speed; on any text the result
+    // must be that of the single alternation of all twelve forms, tried left to right.
+    const QRegularExpression alternation = PatternMatcher::compile(
+        QStringLiteral(R"(\bsk-(?:ant-|proj-|live-|svcacct-)?[A-Za-z0-9_\-]{20,})"
+                       R"(|\b(?:AKIA|ASIA)[A-Z0-9]{16}\b|\bgh[pousr]_[A-Za-z0-9]{30,})"
+                       R"(|\bgithub_pat_[A-Za-z0-9_]{22,}|\bglpat-[A-Za-z0-9_\-]{20,})"
+                       R"(|\bxox[baprs]-[A-Za-z0-9\-]{10,}|\bAIza[A-Za-z0-9_\-]{35})"
+                       R"(|\b[sr]k_(?:live|test)_[A-Za-z0-9]{16,})"
+                       R"(|\bSG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})"
+                       R"(|\bnpm_[A-Za-z0-9]{36}\b|\bhf_[A-Za-z0-9]{30,})"
+                       R"(|\beyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})"),
+        false);
+    const QStringList pieces{
+        "eyJ", "eyJabcdefghij", "abcdefghij", "Z9",  "1", "-",    "-",    ".",       ".",
+        "_",   "sk-",           "sk_test_",   "SG.", " ", "ghp_", "AKIA", "ABCDEFGH"};
+    std::mt19937 random(1234);
+    qsizetype tokens = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = 5 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[static_cast<qsizetype>(random() % pieces.size())];
+        QList<TextRange> expected;
+        PatternMatcher::forEachMatch(alternation, text, [&](const QRegularExpressionMatch &m) {
+            expected.append({static_cast<quint64>(m.capturedStart(0)),
+                             static_cast<quint64>(m.capturedLength(0))});
+        });
+        QList<TextRange> found;
+        for (const Finding &f : SensitiveScanner::scan(text).findings)
+            if (f.kind == FindingKind::secret)
+                found.append(f.range);
+        ASSERT_EQ(found, expected) << text.toStdString();
+        tokens += expected.size();
+    }
+    EXPECT_GT(tokens, 500); // the texts do hold tokens of every kind to compare
 }
