@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Quelp/platform/accessibility/AccessibilityTree.h"
+#include "WimbleCore/usage/LimitScope.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What one look at a desktop chat app saw. `failed` marks a look that saw nothing it can vouch
+// for (the app or its windows could not be read, or the walk ran out of time before it found a
+// stop button): such a result says nothing about whether a reply is still being written.
+struct DesktopScanResult {
+    bool writing = false;            // a stop button is shown
+    std::optional<QString> approval; // the label of the approval button found
+    std::optional<QString> title;    // the chat's title, cleaned
+    bool limitShown = false;         // a usage-limit message is shown
+    LimitScope limitScope = LimitScope::window;
+    bool failed = false;
+    QString failure; // why it failed, for diagnostics
+
+    bool operator==(const DesktopScanResult &) const = default;
+};
+
+// Reading one desktop chat app's element tree: a breadth-first walk that looks for the stop
+// button, an approval button, a usage-limit message and the chat's title. Runs on the desktop
+// watcher's worker thread and touches nothing but the tree.
+namespace DesktopScan {
+
+struct Limits {
+    int maxElements = 6000; // elements examined per app
+    int maxDepth = 64;      // levels below a window
+    qint64 budgetMs = 2500; // time for one app's walk
+};
+
+// `elapsedMs` tells the milliseconds since the walk began (a test clock in tests).
+DesktopScanResult scan(AccessibilityTree &tree, qint64 pid, bool requestTree, const Limits &limits,
+                       const std::function<qint64()> &elapsedMs);
+
+// Button labels that mean a reply is being written, and ones that ask for the user's approval.
+const QRegularExpression &stopLabels();
+const QRegularExpression &approvalLabels();
+// A window or web-area title without the app's name at its end; none for a generic title.
+std::optional<QString> cleanTitle(const QString &title);
+
+} // namespace DesktopScan

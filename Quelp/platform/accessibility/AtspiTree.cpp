@@ -1,0 +1,348 @@
+#include "Quelp/platform/accessibility/AtspiTree.h"
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDateTime>
+#include <QMutexLocker>
+
+namespace {
+
+const QString a11yBusService = QStringLiteral("org.a11y.Bus");
+const QString a11yBusPath = QStringLiteral("/org/a11y/bus");
+const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString nullPath = QStringLiteral("/org/a11y/atspi/null");
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// AT-SPI role numbers (AtspiRole) and the state bit the program reads.
+constexpr uint roleAlert = 2;
+constexpr uint roleDialog = 16;
+constexpr uint roleFrame = 23;
+constexpr uint roleLabel = 29;
+constexpr uint rolePushButton = 43;
+constexpr uint roleWindow = 69;
+constexpr uint roleApplication = 75;
+constexpr uint roleDocumentWeb = 95;
+constexpr uint roleNotification = 101;
+constexpr uint roleStatic = 116;
+constexpr uint stateEnabled = 8;
+
+std::atomic<int> connectionCount{0};
+
+QDBusMessage methodCall(const QString &service, const QString &path, const QString &interface,
+                        const QString &method, const QVariantList &args = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(args);
+    return message;
+}
+
+// An a(so) list of object references.
+QList<AxElement> references(const QVariant &value) {
+    QList<AxElement> list;
+    if (!value.canConvert<QDBusArgument>())
+        return list;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString owner;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> owner >> path;
+        argument.endStructure();
+        if (!owner.isEmpty() && path.path() != nullPath)
+            list.append(AxElement{owner, path.path()});
+    }
+    argument.endArray();
+    return list;
+}
+
+bool isPressAction(const QString &name) {
+    const QString lower = name.toLower();
+    return lower == QLatin1String("press") || lower == QLatin1String("click") ||
+           lower == QLatin1String("activate");
+}
+
+} // namespace
+
+AtspiTree &AtspiTree::shared() {
+    static AtspiTree *instance = new AtspiTree();
+    return *instance;
+}
+
+AtspiTree::AtspiTree(int requestTimeoutMs, QObject *parent)
+    : QObject(parent), m_timeoutMs(requestTimeoutMs) {}
+
+AxRole AtspiTree::roleFor(uint atspiRole) {
+    switch (atspiRole) {
+    case roleApplication:
+        return AxRole::application;
+    case roleFrame:
+    case roleWindow:
+    case roleDialog:
+        return AxRole::window;
+    case roleDocumentWeb:
+        return AxRole::webArea;
+    case roleLabel:
+    case roleStatic:
+        return AxRole::staticText;
+    case rolePushButton:
+        return AxRole::button;
+    case roleNotification:
+    case roleAlert:
+        return AxRole::notification;
+    default:
+        return AxRole::other;
+    }
+}
+
+// ---- trust ----
+
+bool AtspiTree::trusted() const {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_trustAskedAt.load() > 1000 && !m_trustPending.exchange(true)) {
+        m_trustAskedAt = now;
+        QMetaObject::invokeMethod(const_cast<AtspiTree *>(this), [this] { refreshTrust(); });
+    }
+    return m_trusted;
+}
+
+void AtspiTree::applyTrust(const QString &address, bool enabled) const {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_address = address;
+    }
+    m_trusted = !address.isEmpty() && enabled;
+}
+
+// Asks for the bus address, then whether accessibility is on, both without waiting.
+void AtspiTree::refreshTrust() const {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    auto *self = const_cast<AtspiTree *>(this);
+    const auto addressCall =
+        session.asyncCall(methodCall(a11yBusService, a11yBusPath, QStringLiteral("org.a11y.Bus"),
+                                     QStringLiteral("GetAddress")),
+                          m_timeoutMs);
+    auto *watcher = new QDBusPendingCallWatcher(addressCall, self);
+    connect(watcher, &QDBusPendingCallWatcher::finished, self, [this, self, session](auto *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QString> address = *w;
+        if (address.isError() || address.value().isEmpty()) {
+            applyTrust({}, false);
+            m_trustPending = false;
+            return;
+        }
+        const QString text = address.value();
+        const auto enabledCall = QDBusConnection(session).asyncCall(
+            methodCall(a11yBusService, a11yBusPath, propertiesInterface, QStringLiteral("Get"),
+                       {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")}),
+            m_timeoutMs);
+        auto *second = new QDBusPendingCallWatcher(enabledCall, self);
+        connect(second, &QDBusPendingCallWatcher::finished, self, [this, text](auto *w2) {
+            w2->deleteLater();
+            const QDBusPendingReply<QDBusVariant> enabled = *w2;
+            applyTrust(text, !enabled.isError() && enabled.value().variant().toBool());
+            m_trustPending = false;
+        });
+    });
+}
+
+bool AtspiTree::refreshTrustNow() {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    const QDBusMessage address =
+        session.call(methodCall(a11yBusService, a11yBusPath, QStringLiteral("org.a11y.Bus"),
+                                QStringLiteral("GetAddress")),
+                     QDBus::Block, m_timeoutMs);
+    if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty()) {
+        applyTrust({}, false);
+        return false;
+    }
+    const QDBusMessage enabled = session.call(
+        methodCall(a11yBusService, a11yBusPath, propertiesInterface, QStringLiteral("Get"),
+                   {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")}),
+        QDBus::Block, m_timeoutMs);
+    const bool on = enabled.type() == QDBusMessage::ReplyMessage &&
+                    !enabled.arguments().isEmpty() &&
+                    enabled.arguments().at(0).value<QDBusVariant>().variant().toBool();
+    applyTrust(address.arguments().at(0).toString(), on);
+    m_trustAskedAt = QDateTime::currentMSecsSinceEpoch();
+    return m_trusted;
+}
+
+// ---- requests ----
+
+std::optional<QDBusConnection> AtspiTree::bus() {
+    QMutexLocker lock(&m_mutex);
+    if (m_address.isEmpty())
+        return std::nullopt;
+    if (m_address != m_connectedAddress) {
+        if (!m_connectionName.isEmpty())
+            QDBusConnection::disconnectFromBus(m_connectionName);
+        m_connectionName = QStringLiteral("quelp-a11y-%1").arg(++connectionCount);
+        QDBusConnection::connectToBus(m_address, m_connectionName);
+        m_connectedAddress = m_address;
+        m_appsByPid.clear();
+    }
+    QDBusConnection connection(m_connectionName);
+    if (!connection.isConnected())
+        return std::nullopt;
+    return connection;
+}
+
+std::optional<QDBusMessage> AtspiTree::call(const AxElement &element, const QString &interface,
+                                            const QString &method, const QVariantList &args) {
+    const auto connection = bus();
+    if (!connection || element.isNull())
+        return std::nullopt;
+    QDBusMessage reply =
+        connection->call(methodCall(element.owner, element.path, interface, method, args),
+                         QDBus::Block, m_timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply;
+}
+
+std::optional<QVariant> AtspiTree::property(const AxElement &element, const QString &interface,
+                                            const QString &name) {
+    const auto reply = call(element, propertiesInterface, QStringLiteral("Get"), {interface, name});
+    if (!reply)
+        return std::nullopt;
+    return reply->arguments().at(0).value<QDBusVariant>().variant();
+}
+
+std::optional<qint64> AtspiTree::busPid(const QString &busName) {
+    const auto reply = call(
+        AxElement{QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")},
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"),
+        {busName});
+    if (!reply)
+        return std::nullopt;
+    return qint64(reply->arguments().at(0).toUInt());
+}
+
+// ---- the tree ----
+
+std::optional<AxElement> AtspiTree::application(qint64 pid) {
+    AxElement cached;
+    {
+        QMutexLocker lock(&m_mutex);
+        cached = m_appsByPid.value(pid);
+    }
+    // A bus name is never reused, so a cached one that still belongs to the pid is current.
+    if (!cached.isNull() && busPid(cached.owner) == pid)
+        return cached;
+    const auto reply = call(AxElement{registryService, rootPath}, accessibleInterface,
+                            QStringLiteral("GetChildren"));
+    if (!reply)
+        return std::nullopt;
+    std::optional<AxElement> found;
+    QHash<qint64, AxElement> apps;
+    for (const AxElement &app : references(reply->arguments().at(0))) {
+        const auto appPid = busPid(app.owner);
+        if (!appPid)
+            continue;
+        apps.insert(*appPid, app);
+        if (*appPid == pid && !found)
+            found = app;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_appsByPid = apps;
+    return found;
+}
+
+// AT-SPI applications build their trees when accessibility is on; there is no per-process
+// switch to set.
+bool AtspiTree::requestTree(const AxElement &) {
+    return false;
+}
+
+std::optional<AxElement> AtspiTree::notificationServer() {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    const QDBusMessage reply = session.call(
+        methodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                   QStringLiteral("org.freedesktop.DBus"),
+                   QStringLiteral("GetConnectionUnixProcessID"),
+                   {QStringLiteral("org.freedesktop.Notifications")}),
+        QDBus::Block, m_timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return application(qint64(reply.arguments().at(0).toUInt()));
+}
+
+std::optional<QList<AxElement>> AtspiTree::windows(const AxElement &application) {
+    return children(application);
+}
+
+std::optional<QList<AxElement>> AtspiTree::children(const AxElement &element) {
+    const auto reply = call(element, accessibleInterface, QStringLiteral("GetChildren"));
+    if (!reply)
+        return std::nullopt;
+    return references(reply->arguments().at(0));
+}
+
+std::optional<AxRole> AtspiTree::role(const AxElement &element) {
+    const auto reply = call(element, accessibleInterface, QStringLiteral("GetRole"));
+    if (!reply)
+        return std::nullopt;
+    return roleFor(reply->arguments().at(0).toUInt());
+}
+
+std::optional<QString> AtspiTree::text(const AxElement &element, AxText attribute) {
+    switch (attribute) {
+    case AxText::title:
+    case AxText::description: {
+        const auto value = property(element, accessibleInterface,
+                                    attribute == AxText::title ? QStringLiteral("Name")
+                                                               : QStringLiteral("Description"));
+        if (!value || value->typeId() != QMetaType::QString)
+            return std::nullopt;
+        return value->toString();
+    }
+    case AxText::value: {
+        // Labels and static texts carry what they show as their name; the text interface
+        // answers for the others.
+        if (const auto name = text(element, AxText::title); name && !name->isEmpty())
+            return name;
+        const auto reply = call(element, QStringLiteral("org.a11y.atspi.Text"),
+                                QStringLiteral("GetText"), {0, -1});
+        if (!reply || reply->arguments().at(0).typeId() != QMetaType::QString)
+            return std::nullopt;
+        return reply->arguments().at(0).toString();
+    }
+    case AxText::help:
+        return std::nullopt; // AT-SPI 2.46 has no help text
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> AtspiTree::enabled(const AxElement &element) {
+    const auto reply = call(element, accessibleInterface, QStringLiteral("GetState"));
+    if (!reply)
+        return std::nullopt;
+    const QList<uint> words = qdbus_cast<QList<uint>>(reply->arguments().at(0));
+    if (words.isEmpty())
+        return std::nullopt;
+    return (words.at(0) & (1u << stateEnabled)) != 0;
+}
+
+std::optional<QStringList> AtspiTree::actions(const AxElement &element) {
+    const auto reply =
+        call(element, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"));
+    if (!reply || !reply->arguments().at(0).canConvert<QDBusArgument>())
+        return std::nullopt;
+    QStringList names;
+    const QDBusArgument argument = reply->arguments().at(0).value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name, description, keys;
+        argument.beginStructure();
+        argument >> name >> description >> keys;
+        argument.endStructure();
+        names.append(isPressAction(name) ? QStringLiteral("press") : name);
+    }
+    argument.endArray();
+    return names;
+}

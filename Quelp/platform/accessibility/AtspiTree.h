@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Quelp/platform/accessibility/AccessibilityTree.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QVariantList>
+#include <atomic>
+
+// The accessibility tree of the Linux desktop: AT-SPI2 spoken directly over D-Bus. The session
+// bus names the accessibility bus (org.a11y.Bus) and says whether accessibility is on
+// (org.a11y.Status IsEnabled); the registry on that bus lists the applications, each an
+// org.a11y.atspi.Accessible tree. Every request waits at most the request timeout, so a hung
+// application cannot hold a reader longer than that. Reads may come from any thread; the
+// trust answer is refreshed in the background from the thread that made the object.
+class AtspiTree : public QObject, public AccessibilityTree {
+    Q_OBJECT
+public:
+    // The desktop's tree, made on first use on the main thread.
+    static AtspiTree &shared();
+    explicit AtspiTree(int requestTimeoutMs = 500, QObject *parent = nullptr);
+
+    // Last known answer; asks the session bus again (without waiting) when it is over a
+    // second old.
+    bool trusted() const override;
+    // Asks the session bus now and waits for the answer (start-up and tests).
+    bool refreshTrustNow();
+
+    std::optional<AxElement> application(qint64 pid) override;
+    bool requestTree(const AxElement &application) override;
+    std::optional<AxElement> notificationServer() override;
+    std::optional<QList<AxElement>> windows(const AxElement &application) override;
+    std::optional<QList<AxElement>> children(const AxElement &element) override;
+    std::optional<AxRole> role(const AxElement &element) override;
+    std::optional<QString> text(const AxElement &element, AxText attribute) override;
+    std::optional<bool> enabled(const AxElement &element) override;
+    std::optional<QStringList> actions(const AxElement &element) override;
+
+    // The program's role for an AT-SPI role number.
+    static AxRole roleFor(uint atspiRole);
+
+private:
+    void refreshTrust() const;
+    void applyTrust(const QString &address, bool enabled) const;
+    std::optional<QDBusConnection> bus();
+    std::optional<QDBusMessage> call(const AxElement &element, const QString &interface,
+                                     const QString &method, const QVariantList &args = {});
+    std::optional<QVariant> property(const AxElement &element, const QString &interface,
+                                     const QString &name);
+    std::optional<qint64> busPid(const QString &busName);
+
+    const int m_timeoutMs;
+    mutable std::atomic<bool> m_trusted{false};
+    mutable std::atomic<qint64> m_trustAskedAt{0};
+    mutable std::atomic<bool> m_trustPending{false};
+    mutable QMutex m_mutex; // guards the fields below
+    mutable QString m_address;
+    QString m_connectedAddress;
+    QString m_connectionName;
+    QHash<qint64, AxElement> m_appsByPid; // found applications; checked again before use
+};

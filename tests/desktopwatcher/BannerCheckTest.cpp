@@ -1,0 +1,168 @@
+// The banner check: reading the notification server's banners from an in-memory tree, and the
+// server's answer where the server shows nothing readable.
+#include "Quelp/desktop/BannerCheck.h"
+#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "tests/support/TestEnv.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Tree = MemoryAccessibilityTree;
+constexpr qint64 serverPid = 321;
+const QString title = QStringLiteral("Claude is done");
+
+class BannerCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.setNotificationServer(serverPid);
+        server = tree.addApplication(serverPid);
+        window = tree.add(server, Tree::window(QString()));
+        BannerCheck::Services services;
+        services.tree = &tree;
+        services.serverAnswer = [this] { return answer; };
+        services.clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(17, 4, 9), Qt::UTC); };
+        services.intervalMs = 0;
+        check = std::make_unique<BannerCheck>(std::move(services));
+    }
+
+    // A pressable banner holding these texts, one child element each.
+    AxElement banner(const QStringList &texts, AxRole role = AxRole::other) {
+        Tree::Node node;
+        node.role = role;
+        node.actions = QStringList{QStringLiteral("press")};
+        const AxElement element = tree.add(window, node);
+        for (const QString &text : texts)
+            tree.add(element, Tree::staticText(text));
+        return element;
+    }
+
+    QVariantMap run(const QString &name, AlertSource source = AlertSource::claudeDesktop) {
+        QSignalSpy done(check.get(), &BannerCheck::checked);
+        check->checkShown(source, AlertKind::done, title, name);
+        EXPECT_TRUE(done.wait(5000));
+        return done.isEmpty() ? QVariantMap() : done.first().first().toMap();
+    }
+
+    Tree tree;
+    AxElement server;
+    AxElement window;
+    QString answer = QStringLiteral("delivered");
+    std::unique_ptr<BannerCheck> check;
+};
+
+TEST_F(BannerCheckTest, TitleAndNameBeatNameAlone) {
+    banner({QStringLiteral("Budget")});
+    const AxElement second = banner({title, QStringLiteral("Chat: Budget")});
+    const auto banners = NotificationScreen::visibleBanners(tree);
+    ASSERT_EQ(banners.size(), 2);
+    EXPECT_EQ(banners.at(1).element, second);
+    const QVariantMap record = run(QStringLiteral("Budget"));
+    EXPECT_EQ(record.value("bannerSeen"), true);
+    EXPECT_EQ(record.value("showsState"), true);
+    EXPECT_EQ(record.value("showsChatName"), true);
+    // "Claude" is the desktop app's name, not "Claude Code".
+    EXPECT_EQ(record.value("showsAI"), true);
+    EXPECT_EQ(record.value("source"), QStringLiteral("claude_desktop"));
+    EXPECT_EQ(record.value("kind"), QStringLiteral("done"));
+    EXPECT_EQ(record.value("at"), QStringLiteral("2025-01-31T17:04:09Z"));
+    EXPECT_EQ(record.value("reason"), BannerCheck::seenReason());
+}
+
+TEST_F(BannerCheckTest, NameAloneIsFoundInTheSecondPass) {
+    banner({QStringLiteral("Finished"), QStringLiteral("Budget")});
+    const QVariantMap record = run(QStringLiteral("Budget"), AlertSource::claudeCode);
+    EXPECT_EQ(record.value("bannerSeen"), true);
+    EXPECT_EQ(record.value("showsState"), false);
+    EXPECT_EQ(record.value("showsAI"), false);
+}
+
+TEST_F(BannerCheckTest, NothingFoundAfterTwelveLooks) {
+    banner({title});
+    const int before = tree.reads();
+    const QVariantMap record = run(QString()); // an empty name never matches
+    EXPECT_EQ(record.value("bannerSeen"), false);
+    EXPECT_EQ(record.value("showsState"), false);
+    EXPECT_EQ(record.value("showsChatName"), false);
+    EXPECT_EQ(record.value("reason"), BannerCheck::notSeenReason());
+    EXPECT_GT(tree.reads() - before, 12 * 2);
+}
+
+TEST_F(BannerCheckTest, CandidatesAndTexts) {
+    // A button is no banner, but its children are searched; blank texts make no banner.
+    Tree::Node button = Tree::button(QStringLiteral("Close"));
+    const AxElement close = tree.add(window, button);
+    Tree::Node blank;
+    blank.actions = QStringList{QStringLiteral("press")};
+    blank.title = QStringLiteral(" \t ");
+    const AxElement empty = tree.add(close, blank);
+    tree.add(empty, Tree::staticText(QStringLiteral("  ")));
+    const AxElement inner = tree.add(close, Tree::Node{});
+    Tree::Node real;
+    real.role = AxRole::notification;
+    real.actions = QStringList();
+    const AxElement found = tree.add(inner, real);
+    tree.add(found, Tree::staticText(QStringLiteral("Budget")));
+    const AxElement nested = tree.add(found, Tree::Node{});
+    tree.add(nested, Tree::staticText(QStringLiteral("Budget")));
+    tree.add(nested, Tree::staticText(QStringLiteral("line\n")));
+    const auto banners = NotificationScreen::visibleBanners(tree);
+    ASSERT_EQ(banners.size(), 1);
+    EXPECT_EQ(banners.first().element, found);
+    EXPECT_EQ(banners.first().texts,
+              (QStringList{QStringLiteral("Budget"), QStringLiteral("line\n")}));
+    EXPECT_EQ(banners.first().text(), QStringLiteral("Budget | line\n"));
+}
+
+TEST_F(BannerCheckTest, DeepAndHugeTreesAreBounded) {
+    AxElement deep = tree.addChain(window, 14);
+    tree.add(deep, Tree::staticText(QStringLiteral("x")));
+    Tree::Node node;
+    node.role = AxRole::notification;
+    tree.add(deep, node);
+    EXPECT_TRUE(NotificationScreen::visibleBanners(tree).isEmpty());
+    for (int i = 0; i < NotificationScreen::maxElements + 10; ++i)
+        tree.add(window, Tree::Node{});
+    banner({title});
+    const int before = tree.reads();
+    EXPECT_TRUE(NotificationScreen::visibleBanners(tree).isEmpty());
+    EXPECT_LE(tree.reads() - before, 4 * NotificationScreen::maxElements + 8);
+}
+
+TEST_F(BannerCheckTest, ComposedAndDecomposedNamesMatch) {
+    banner({title, QString::fromUtf8("Caf\u00e9")});
+    EXPECT_EQ(run(QString::fromUtf8("Cafe\u0301")).value("bannerSeen"), true);
+}
+
+TEST_F(BannerCheckTest, WithoutAReadableServerTheServersAnswerCounts) {
+    tree.setNotificationServer(std::nullopt);
+    QVariantMap record = run(QStringLiteral("Budget"));
+    EXPECT_EQ(record.value("bannerSeen"), true);
+    EXPECT_EQ(record.value("showsState"), true);
+    EXPECT_EQ(record.value("showsChatName"), true);
+    EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(true, answer));
+
+    answer = QStringLiteral("failed: no notification server");
+    record = run(QStringLiteral("Budget"));
+    EXPECT_EQ(record.value("bannerSeen"), false);
+    EXPECT_EQ(record.value("showsChatName"), false);
+    EXPECT_TRUE(record.value("reason").toString().contains(answer));
+
+    tree.setTrusted(false);
+    answer = QStringLiteral("delivered");
+    record = run(QStringLiteral("Budget"));
+    EXPECT_EQ(record.value("bannerSeen"), true);
+    EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(false, answer));
+}
+
+TEST_F(BannerCheckTest, TheTenNewestRecordsAreKept) {
+    tree.setNotificationServer(std::nullopt);
+    for (int i = 0; i < 11; ++i)
+        run(QStringLiteral("chat %1").arg(i));
+    const QVariantList records = check->shownChecks();
+    ASSERT_EQ(records.size(), 10);
+    EXPECT_EQ(records.first().toMap().value("showsChatName"), true);
+}
+
+} // namespace

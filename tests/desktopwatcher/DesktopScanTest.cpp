@@ -1,0 +1,183 @@
+// The scan of one desktop chat app over an in-memory accessibility tree.
+#include "Quelp/desktop/DesktopScan.h"
+#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Tree = MemoryAccessibilityTree;
+
+class DesktopScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = tree.addApplication(pid);
+        window = tree.add(app, Tree::window(QStringLiteral("Trip plans | ChatGPT")));
+    }
+    DesktopScanResult scan(bool request = false) {
+        return DesktopScan::scan(tree, pid, request, limits, [this] { return clockMs; });
+    }
+
+    static constexpr qint64 pid = 4242;
+    Tree tree;
+    AxElement app;
+    AxElement window;
+    DesktopScan::Limits limits;
+    qint64 clockMs = 0;
+};
+
+TEST_F(DesktopScanTest, StopLabelsAreMatchedWholeAfterTrimming) {
+    const struct {
+        QString label;
+        bool writing;
+    } cases[] = {
+        {QStringLiteral("Stop"), true},
+        {QStringLiteral("  Stop generating \n"), true},
+        {QStringLiteral("STOP STREAMING"), true},
+        {QStringLiteral("Stop response"), true},
+        {QStringLiteral("Stop answering"), true},
+        {QStringLiteral("Stop generating now please"), false},
+        {QStringLiteral("Stopped"), false},
+        // 31 characters after trimming are never tested, whatever they say.
+        {QStringLiteral("Stop ") + QString(26, u'x'), false},
+    };
+    for (const auto &c : cases) {
+        Tree t;
+        const AxElement a = t.addApplication(pid);
+        const AxElement w = t.add(a, Tree::window(QStringLiteral("w")));
+        t.add(w, Tree::button(c.label));
+        const auto result = DesktopScan::scan(t, pid, false, limits, [] { return 0; });
+        EXPECT_EQ(result.writing, c.writing) << c.label.toStdString();
+        EXPECT_FALSE(result.failed);
+    }
+}
+
+TEST_F(DesktopScanTest, StopLabelMayComeFromDescriptionOrHelp) {
+    Tree::Node node = Tree::button(QString());
+    node.description = QStringLiteral("Send");
+    node.help = QStringLiteral("Stop generating");
+    tree.add(window, node);
+    EXPECT_TRUE(scan().writing);
+}
+
+TEST_F(DesktopScanTest, DisabledApprovalIsSkippedForTheNextOne) {
+    tree.add(window, Tree::button(QStringLiteral("Allow"), false));
+    tree.add(window, Tree::button(QStringLiteral(" Allow once "), std::nullopt));
+    tree.add(window, Tree::button(QStringLiteral("Approve"), true));
+    const auto result = scan();
+    ASSERT_TRUE(result.approval);
+    EXPECT_EQ(*result.approval, QStringLiteral(" Allow once ")); // as read, untrimmed
+}
+
+TEST_F(DesktopScanTest, ApprovalLabels) {
+    for (const char *label : {"Allow", "Allow for this chat", "Always allow", "Confirm",
+                              "Allow and continue", "Yes continue", "Yes, allow", "proceed"}) {
+        Tree t;
+        const AxElement w = t.add(t.addApplication(pid), Tree::window(QStringLiteral("w")));
+        t.add(w, Tree::button(QString::fromUtf8(label), true));
+        EXPECT_TRUE(DesktopScan::scan(t, pid, false, limits, [] { return 0; }).approval) << label;
+    }
+    tree.add(window, Tree::button(QStringLiteral("Allow cookies"), true));
+    EXPECT_FALSE(scan().approval);
+}
+
+TEST_F(DesktopScanTest, TitlesAreCleaned) {
+    EXPECT_EQ(DesktopScan::cleanTitle(QStringLiteral("Trip plans | ChatGPT")),
+              QStringLiteral("Trip plans"));
+    EXPECT_EQ(DesktopScan::cleanTitle(QStringLiteral("Poems \u2013 Claude")),
+              QStringLiteral("Poems"));
+    EXPECT_EQ(DesktopScan::cleanTitle(QStringLiteral("A - B")), QStringLiteral("A - B"));
+    EXPECT_FALSE(DesktopScan::cleanTitle(QStringLiteral("Claude")));
+    EXPECT_FALSE(DesktopScan::cleanTitle(QStringLiteral(" - ChatGPT")));
+    EXPECT_FALSE(DesktopScan::cleanTitle(QString()));
+    // The window title stands in when no web area has one.
+    EXPECT_EQ(scan().title, QStringLiteral("Trip plans"));
+}
+
+TEST_F(DesktopScanTest, FirstWebAreaWithATitleWins) {
+    const AxElement pane = tree.add(window, Tree::Node{});
+    tree.add(pane, Tree::webArea(QString()));
+    tree.add(pane, Tree::webArea(QStringLiteral("Budget \u2014 Claude")));
+    tree.add(pane, Tree::webArea(QStringLiteral("Other")));
+    EXPECT_EQ(scan().title, QStringLiteral("Budget"));
+}
+
+TEST_F(DesktopScanTest, LimitMessageInShortTextsOnly) {
+    const QString message = QStringLiteral("You've reached your usage limit for this week.");
+    tree.add(window, Tree::staticText(QString(300, u'a') + message));
+    EXPECT_FALSE(scan().limitShown);
+    tree.add(window, Tree::staticText(message));
+    const auto result = scan();
+    EXPECT_TRUE(result.limitShown);
+    EXPECT_EQ(result.limitScope, LimitScope::weekly);
+}
+
+TEST_F(DesktopScanTest, ButtonsAreNotEnteredAndUnreadablePartsAreSkipped) {
+    const AxElement button = tree.add(window, Tree::button(QStringLiteral("More")));
+    tree.add(button, Tree::button(QStringLiteral("Stop")));
+    Tree::Node broken;
+    broken.role = std::nullopt;
+    broken.childrenFail = true;
+    tree.add(window, broken);
+    const auto result = scan();
+    EXPECT_FALSE(result.writing);
+    EXPECT_FALSE(result.failed);
+}
+
+TEST_F(DesktopScanTest, WalkIsBoundedInCountAndDepth) {
+    limits.maxElements = 50;
+    for (int i = 0; i < 60; ++i)
+        tree.add(window, Tree::staticText(QStringLiteral("line")));
+    tree.add(window, Tree::button(QStringLiteral("Stop")));
+    EXPECT_FALSE(scan().writing);
+
+    limits = {};
+    limits.maxDepth = 20;
+    Tree deep;
+    const AxElement w = deep.add(deep.addApplication(pid), Tree::window(QStringLiteral("w")));
+    deep.add(deep.addChain(w, 30), Tree::button(QStringLiteral("Stop")));
+    EXPECT_FALSE(DesktopScan::scan(deep, pid, false, limits, [] { return 0; }).writing);
+    limits.maxDepth = 40;
+    EXPECT_TRUE(DesktopScan::scan(deep, pid, false, limits, [] { return 0; }).writing);
+}
+
+TEST_F(DesktopScanTest, LooksThatSeeNothingCertainFail) {
+    // Not on the bus at all.
+    EXPECT_TRUE(DesktopScan::scan(tree, 1, false, limits, [] { return 0; }).failed);
+    // Windows unreadable.
+    tree.setWindowsFail(pid, true);
+    EXPECT_TRUE(scan().failed);
+    tree.setWindowsFail(pid, false);
+
+    // Out of time before the stop button: cannot say the reply is over.
+    limits.budgetMs = 100;
+    for (int i = 0; i < 20; ++i)
+        tree.add(window, Tree::staticText(QStringLiteral("line")));
+    tree.add(window, Tree::button(QStringLiteral("Stop")));
+    tree.setReadHook([this] { clockMs += 10; });
+    const auto slow = scan();
+    EXPECT_TRUE(slow.failed);
+    EXPECT_FALSE(slow.writing);
+
+    // Out of time after it: the stop button is a fact.
+    Tree quick;
+    const AxElement w = quick.add(quick.addApplication(pid), Tree::window(QStringLiteral("w")));
+    quick.add(w, Tree::button(QStringLiteral("Stop")));
+    for (int i = 0; i < 20; ++i)
+        quick.add(w, Tree::staticText(QStringLiteral("line")));
+    qint64 t = 0;
+    quick.setReadHook([&t] { t += 10; });
+    const auto partial = DesktopScan::scan(quick, pid, false, limits, [&t] { return t; });
+    EXPECT_FALSE(partial.failed);
+    EXPECT_TRUE(partial.writing);
+}
+
+TEST_F(DesktopScanTest, TreeIsRequestedOnlyWhenAsked) {
+    scan(false);
+    EXPECT_TRUE(tree.treeRequests().isEmpty());
+    scan(true);
+    EXPECT_EQ(tree.treeRequests(), QList<AxElement>{app});
+}
+
+} // namespace

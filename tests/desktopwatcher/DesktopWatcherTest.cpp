@@ -1,0 +1,179 @@
+// The desktop watcher's ticks, scans and hand-off, over an in-memory tree and process table,
+// with the real alert and mood centres.
+#include "WatcherFixture.h"
+
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
+
+namespace {
+
+using Tree = MemoryAccessibilityTree;
+
+TEST_F(WatcherTest, OffOrUntrustedWatchesNothing) {
+    launchChatGPT();
+    enabled = false;
+    tick();
+    EXPECT_TRUE(watcher->watching().isEmpty());
+    enabled = true;
+    tree.setTrusted(false);
+    tick();
+    EXPECT_TRUE(watcher->watching().isEmpty());
+    EXPECT_EQ(tree.reads(), 0);
+    EXPECT_EQ(processes.reads, 0);
+}
+
+TEST_F(WatcherTest, OnlyTheRunningAppsAreWatched) {
+    launchChatGPT();
+    // An Electron helper of the Claude app is not the app.
+    processes.add(900, 1,
+                  {QStringLiteral("/opt/Claude/claude-desktop"), QStringLiteral("--type=gpu")});
+    tick();
+    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
+
+    processes.add(claudePid, 1, {QStringLiteral("/opt/Claude/claude-desktop")});
+    tree.add(tree.addApplication(claudePid), Tree::window(QStringLiteral("Claude")));
+    tick();
+    EXPECT_EQ(watcher->watching(),
+              (QStringList{QStringLiteral("Claude"), QStringLiteral("ChatGPT")}));
+}
+
+TEST_F(WatcherTest, AReplyStartsWorksAndEndsAsDone) {
+    const AxElement window = launchChatGPT();
+    const AxElement stop = tree.add(window, Tree::button(QStringLiteral("Stop generating")));
+    tick();
+    EXPECT_EQ(moods->mood(), FrogMood::working);
+    EXPECT_EQ(usage.messages, QList<UsageServiceID>{UsageServiceID::chatgpt});
+    tick();
+    tree.remove(stop);
+    tick();
+    EXPECT_TRUE(notifier.posted.isEmpty()); // one quiet sample is not the end
+    tick();
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_TRUE(notifier.posted.first().body.contains(QStringLiteral("Trip plans")))
+        << notifier.posted.first().body.toStdString();
+    EXPECT_NE(moods->mood(), FrogMood::working);
+    EXPECT_EQ(usage.messages.size(), 1);
+}
+
+TEST_F(WatcherTest, FailedScansAreNoQuietSamples) {
+    const AxElement window = launchChatGPT();
+    const AxElement stop = tree.add(window, Tree::button(QStringLiteral("Stop")));
+    tick();
+    tick();
+    // The app stops answering while it writes: no "done" may come of it.
+    tree.setWindowsFail(chatgptPid, true);
+    for (int i = 0; i < 4; ++i)
+        tick();
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    EXPECT_EQ(moods->mood(), FrogMood::working);
+    // Once it answers again the reply ends as usual.
+    tree.setWindowsFail(chatgptPid, false);
+    tree.remove(stop);
+    tick();
+    tick();
+    EXPECT_EQ(notifier.posted.size(), 1);
+}
+
+TEST_F(WatcherTest, ARelaunchedAppBringsBackNoStaleDone) {
+    AxElement window = launchChatGPT();
+    tree.add(window, Tree::button(QStringLiteral("Stop")));
+    tick();
+    tick();
+    EXPECT_EQ(moods->mood(), FrogMood::working);
+    quit(chatgptPid);
+    tick();
+    EXPECT_TRUE(watcher->watching().isEmpty());
+    EXPECT_NE(moods->mood(), FrogMood::working); // its working mood is gone with it
+    launchChatGPT(chatgptPid + 1);
+    for (int i = 0; i < 4; ++i)
+        tick();
+    EXPECT_TRUE(notifier.posted.isEmpty());
+}
+
+TEST_F(WatcherTest, ApprovalAsksOnceAndAnsweringClearsTheMood) {
+    const AxElement window = launchChatGPT();
+    const AxElement allow = tree.add(window, Tree::button(QStringLiteral("Allow"), true));
+    for (int i = 0; i < 5; ++i)
+        tick();
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_EQ(moods->mood(), FrogMood::needsYou);
+    tree.remove(allow);
+    tick();
+    EXPECT_NE(moods->mood(), FrogMood::needsYou);
+    tree.add(window, Tree::button(QStringLiteral("Allow"), true));
+    now = now.addSecs(10); // past the alert centre's repeat window
+    tick();
+    EXPECT_EQ(notifier.posted.size(), 2);
+}
+
+TEST_F(WatcherTest, ALimitMessageOnScreenIsRecordedOncePerSighting) {
+    const AxElement window = launchChatGPT();
+    const AxElement message =
+        tree.add(window, Tree::staticText(QStringLiteral("You've hit your message limit.")));
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(usage.limits.size(), 1);
+    tree.remove(message);
+    tick();
+    tree.add(window, Tree::staticText(QStringLiteral("You've reached your weekly limit")));
+    tick();
+    ASSERT_EQ(usage.limits.size(), 2);
+    EXPECT_EQ(usage.limits.last(), std::make_pair(UsageServiceID::chatgpt, LimitScope::weekly));
+}
+
+TEST_F(WatcherTest, ATickDuringAPassQueuesNothing) {
+    launchChatGPT();
+    QSignalSpy handled(watcher.get(), &DesktopWatcher::passHandled);
+    watcher->tick();
+    ASSERT_TRUE(watcher->scanning());
+    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
+    watcher->tick();
+    EXPECT_TRUE(watcher->watching().isEmpty());
+    ASSERT_TRUE(handled.wait(5000));
+    QTest::qWait(50);
+    EXPECT_EQ(handled.size(), 1);
+    EXPECT_FALSE(watcher->scanning());
+}
+
+TEST_F(WatcherTest, ScansRunOnTheWatcherThread) {
+    launchChatGPT();
+    QString thread;
+    tree.setReadHook([&thread] { thread = QThread::currentThread()->objectName(); });
+    tick();
+    EXPECT_EQ(thread, QStringLiteral("quelp.desktop-watcher"));
+}
+
+TEST_F(WatcherTest, TheClaudeTreeIsRequestedOncePerProcess) {
+    processes.add(claudePid, 1, {QStringLiteral("claude-desktop")});
+    const AxElement app = tree.addApplication(claudePid);
+    tick();
+    tick();
+    EXPECT_EQ(tree.treeRequests(), QList<AxElement>{app});
+    quit(claudePid);
+    tick();
+    processes.add(claudePid + 5, 1, {QStringLiteral("claude-desktop")});
+    const AxElement again = tree.addApplication(claudePid + 5);
+    tick();
+    EXPECT_EQ(tree.treeRequests(), (QList<AxElement>{app, again}));
+}
+
+TEST_F(WatcherTest, AResultForAGoneWatcherIsDropped) {
+    launchChatGPT();
+    QSemaphore entered, release;
+    std::atomic<bool> first{true};
+    tree.setReadHook([&] {
+        if (first.exchange(false)) {
+            entered.release();
+            release.acquire();
+        }
+    });
+    watcher->tick();
+    entered.acquire();
+    release.release();
+    watcher.reset(); // waits for the worker; its answer then finds no watcher
+    QTest::qWait(50);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#pragma once
+
+// The desktop watcher over stand-ins: an in-memory accessibility tree and process table, the
+// real alert centre and mood centre with a recording notifier, settings in a temporary file,
+// a fake usage meter, and a clock the test moves.
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/UsageRecording.h"
+#include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/RecordingNotifier.h"
+#include "Quelp/platform/processes/MemoryProcessTable.h"
+#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/settings/Prefs.h"
+#include "tests/support/TestEnv.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct CountingUsage : UsageRecording {
+    void recordMessage(UsageServiceID service, const QDateTime &) override {
+        messages.append(service);
+    }
+    void recordLimitHit(UsageServiceID service, LimitScope scope, const QDateTime &) override {
+        limits.append({service, scope});
+    }
+    UsageSnapshot snapshot(UsageServiceID service) const override {
+        UsageSnapshot s;
+        s.service = service;
+        return s;
+    }
+    QList<UsageServiceID> messages;
+    QList<std::pair<UsageServiceID, LimitScope>> limits;
+};
+
+class WatcherTest : public ::testing::Test {
+protected:
+    static constexpr qint32 chatgptPid = 700;
+    static constexpr qint32 claudePid = 800;
+
+    void SetUp() override {
+        TestEnv::resetHome();
+        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
+                                               QSettings::IniFormat);
+        prefs = std::make_unique<Prefs>(*settings);
+        // A Friday at noon, local time: outside the default quiet hours.
+        now = QDateTime(QDate(2025, 1, 31), QTime(12, 0), Qt::LocalTime);
+        moods = std::make_unique<MoodCenter>([this] { return now; });
+        AlertCenter::Services services;
+        services.notifier = &notifier;
+        services.sound = &sound;
+        services.idle = &idle;
+        services.frontApp = &front;
+        services.moods = moods.get();
+        services.prefs = prefs.get();
+        services.clock = [this] { return now; };
+        services.legacyPushOn = [] { return false; };
+        services.selfTest = [] { return false; };
+        services.phoneSuite = [] { return false; };
+        services.standardSampleMs = 0;
+        alerts = std::make_unique<AlertCenter>(std::move(services));
+        makeWatcher();
+    }
+
+    void makeWatcher() {
+        watcher.reset();
+        DesktopWatcher::Services services;
+        services.tree = &tree;
+        services.processes = &processes;
+        services.moods = moods.get();
+        services.alerts = alerts.get();
+        services.enabled = [this] { return enabled; };
+        services.clock = [this] { return now; };
+        services.limits = limits;
+        watcher = std::make_unique<DesktopWatcher>(std::move(services));
+        watcher->setUsageRecording(&usage);
+    }
+
+    // A running app process as /proc lists it, and its window in the tree.
+    AxElement launch(qint32 pid, const QString &program, const QString &title) {
+        processes.add(pid, 1, {QStringLiteral("/opt/app/") + program});
+        const AxElement app = tree.addApplication(pid);
+        return tree.add(app, MemoryAccessibilityTree::window(title));
+    }
+    AxElement launchChatGPT(qint32 pid = chatgptPid) {
+        return launch(pid, QStringLiteral("chatgpt"), QStringLiteral("Trip plans | ChatGPT"));
+    }
+    void quit(qint32 pid) {
+        processes = MemoryProcessTable();
+        tree.removeApplication(pid);
+    }
+
+    // One tick and, when it started a pass, its handled results; then a second passes.
+    void tick() {
+        QSignalSpy handled(watcher.get(), &DesktopWatcher::passHandled);
+        watcher->tick();
+        if (watcher->scanning()) {
+            EXPECT_TRUE(handled.wait(5000));
+        }
+        now = now.addSecs(1);
+    }
+
+    QStringList postedTitles() const {
+        QStringList titles;
+        for (const auto &request : notifier.posted)
+            titles.append(request.title);
+        return titles;
+    }
+
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Prefs> prefs;
+    QDateTime now;
+    std::unique_ptr<MoodCenter> moods;
+    RecordingNotifier notifier;
+    RecordingSoundOutput sound;
+    FixedIdleTime idle{0};
+    FixedFrontApp front;
+    std::unique_ptr<AlertCenter> alerts;
+    MemoryAccessibilityTree tree;
+    MemoryProcessTable processes;
+    CountingUsage usage;
+    DesktopScan::Limits limits;
+    bool enabled = true;
+    std::unique_ptr<DesktopWatcher> watcher;
+};
