@@ -1,0 +1,217 @@
+// End to end on a real desktop (run-desktop with the accessibility bus): a small Qt chat window
+// of ours shows the element shapes of a chat app, and the desktop watcher reads it through the
+// real AT-SPI bus and the real process table. The window is started under the name "chatgpt",
+// which the application identifiers map to the ChatGPT desktop app.
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/UsageRecording.h"
+#include "Quelp/desktop/BannerCheck.h"
+#include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/accessibility/AtspiTree.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/FreedesktopNotifier.h"
+#include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/settings/Prefs.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Every signal the watcher gave, in order.
+struct EventLog : UsageRecording {
+    void recordMessage(UsageServiceID, const QDateTime &) override { events << "started"; }
+    void recordLimitHit(UsageServiceID, LimitScope, const QDateTime &) override {
+        events << "limit";
+    }
+    UsageSnapshot snapshot(UsageServiceID service) const override {
+        UsageSnapshot s;
+        s.service = service;
+        return s;
+    }
+    QStringList events;
+};
+
+void switchAccessibilityOn() {
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                      QVariant::fromValue(QDBusVariant(true))});
+    QDBusConnection::sessionBus().call(set);
+}
+
+class DesktopEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
+                                               QSettings::IniFormat);
+        prefs = std::make_unique<Prefs>(*settings);
+        now = QDateTime(QDate(2025, 1, 31), QTime(12, 0), Qt::LocalTime);
+        moods = std::make_unique<MoodCenter>([this] { return now; });
+        AlertCenter::Services services;
+        services.notifier = &notifier;
+        services.sound = &sound;
+        services.idle = &idle;
+        services.frontApp = &front;
+        services.moods = moods.get();
+        services.prefs = prefs.get();
+        services.clock = [this] { return now; };
+        services.legacyPushOn = [] { return false; };
+        services.selfTest = [] { return false; };
+        services.phoneSuite = [] { return false; };
+        alerts = std::make_unique<AlertCenter>(std::move(services));
+
+        switchAccessibilityOn();
+        ASSERT_TRUE(TestEnv::waitFor([this] { return tree.refreshTrustNow(); }));
+
+        // The chat window, under the program name that maps to the ChatGPT app.
+        ASSERT_TRUE(folder.isValid());
+        const QString program = folder.filePath(QStringLiteral("chatgpt"));
+        ASSERT_TRUE(QFile::link(QStringLiteral(QUELP_FAKE_CHATAPP), program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(program, {});
+        ASSERT_TRUE(app.waitForStarted(10000));
+        ASSERT_TRUE(said(QStringLiteral("ready")));
+        ASSERT_TRUE(TestEnv::waitFor(
+            [this] { return tree.application(app.processId()).has_value(); }, 10000));
+
+        DesktopWatcher::Services watching;
+        watching.tree = &tree;
+        watching.processes = &processes;
+        watching.moods = moods.get();
+        watching.alerts = alerts.get();
+        watching.enabled = [] { return true; };
+        watching.clock = [this] { return now; };
+        watcher = std::make_unique<DesktopWatcher>(std::move(watching));
+        watcher->setUsageRecording(&log);
+        connect();
+    }
+
+    void TearDown() override {
+        watcher.reset();
+        if (app.state() != QProcess::NotRunning) {
+            app.write("quit\n");
+            if (!app.waitForFinished(5000))
+                app.kill();
+            app.waitForFinished(2000);
+        }
+    }
+
+    // Alerts reach the log as they are dispatched.
+    void connect() {
+        QObject::connect(alerts.get(), &AlertCenter::lastAlertNoteChanged, alerts.get(), [this] {
+            const QVariantMap last = alerts->lastAlert();
+            if (last.value(QStringLiteral("source")) == QStringLiteral("chatgpt_desktop"))
+                log.events << last.value(QStringLiteral("kind")).toString();
+        });
+    }
+
+    bool said(const QString &line) {
+        return TestEnv::waitFor(
+            [&] {
+                while (app.canReadLine())
+                    output << QString::fromUtf8(app.readLine()).trimmed();
+                return output.contains(line);
+            },
+            10000);
+    }
+    bool tell(const char *command) {
+        app.write(QByteArray(command) + '\n');
+        return said(QStringLiteral("ok ") + QString::fromLatin1(command));
+    }
+
+    // Ticks a second apart until the log holds `count` events (at most `ticks` ticks).
+    bool tickUntil(qsizetype count, int ticks = 12) {
+        for (int i = 0; i < ticks && log.events.size() < count; ++i) {
+            QSignalSpy handled(watcher.get(), &DesktopWatcher::passHandled);
+            watcher->tick();
+            if (watcher->scanning() && !handled.wait(10000))
+                return false;
+            now = now.addSecs(1);
+        }
+        return log.events.size() >= count;
+    }
+
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Prefs> prefs;
+    QDateTime now;
+    std::unique_ptr<MoodCenter> moods;
+    FreedesktopNotifier notifier;
+    RecordingSoundOutput sound;
+    FixedIdleTime idle{0};
+    FixedFrontApp front;
+    std::unique_ptr<AlertCenter> alerts;
+    AtspiTree tree;
+    ProcProcessTable processes;
+    EventLog log;
+    QTemporaryDir folder;
+    QProcess app;
+    QStringList output;
+    std::unique_ptr<DesktopWatcher> watcher;
+};
+
+TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) {
+    ASSERT_FALSE(tickUntil(1, 2));
+    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
+    EXPECT_TRUE(log.events.isEmpty());
+
+    ASSERT_TRUE(tell("writing"));
+    ASSERT_TRUE(tickUntil(1));
+    EXPECT_EQ(moods->mood(), FrogMood::working);
+    tickUntil(1, 2); // writing goes on for a while
+
+    ASSERT_TRUE(tell("finished"));
+    ASSERT_TRUE(tickUntil(2));
+    EXPECT_TRUE(alerts->lastAlert().value(QStringLiteral("mac")).toBool());
+
+    ASSERT_TRUE(tell("approval"));
+    ASSERT_TRUE(tickUntil(3));
+    EXPECT_EQ(moods->mood(), FrogMood::needsYou);
+    ASSERT_TRUE(tell("answered"));
+    ASSERT_TRUE(tell("limit"));
+    ASSERT_TRUE(tickUntil(4));
+    tickUntil(5, 3); // nothing more comes of a message that stays on screen
+
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("started"), QStringLiteral("done"),
+                                       QStringLiteral("needs_you"), QStringLiteral("limit")}));
+    EXPECT_NE(moods->mood(), FrogMood::needsYou);
+}
+
+// dunst draws its banners without an accessibility tree: the check rests on its answer.
+TEST_F(DesktopEndToEnd, TheBannerCheckFallsBackToTheServersAnswer) {
+    BannerCheck::Services services;
+    services.tree = &tree;
+    services.serverAnswer = [this] { return alerts->lastMacDelivery(); };
+    services.intervalMs = 50;
+    BannerCheck check(std::move(services));
+    alerts->postMac(QStringLiteral("ChatGPT is done"), QStringLiteral("Chat: Trip plans"),
+                    AlertFocus(), AlertKind::done, std::nullopt, false);
+    ASSERT_TRUE(TestEnv::waitFor(
+        [this] { return alerts->lastMacDelivery() != QStringLiteral("none yet"); }));
+    QSignalSpy checked(&check, &BannerCheck::checked);
+    check.checkShown(AlertSource::chatgptDesktop, AlertKind::done,
+                     QStringLiteral("ChatGPT is done"), QStringLiteral("Trip plans"));
+    ASSERT_TRUE(checked.wait(10000));
+    const QVariantMap record = checked.first().first().toMap();
+    EXPECT_EQ(record.value("bannerSeen"), true);
+    EXPECT_EQ(record.value("showsAI"), true);
+    EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(true, QStringLiteral("delivered")));
+}
+
+} // namespace
