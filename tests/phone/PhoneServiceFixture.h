@@ -36,10 +36,12 @@ protected:
         EXPECT_TRUE(TestEnv::waitFor(
             [&] { return phones.pairing().state == PairingState::Case::showingCode; }));
         SimulatedPhone phone(*PairingLink::parse(phones.pairing().link.url()));
-        EXPECT_EQ(phone.registerAs(name), 200);
+        // Preferences first: a poll between the two would otherwise find the phone without them
+        // (the next refresh would bring them).
         if (prefs) {
             EXPECT_EQ(phone.uploadPrefs(*prefs), 200);
         }
+        EXPECT_EQ(phone.registerAs(name), 200);
         EXPECT_TRUE(TestEnv::waitFor(
             [&] { return phones.pairing().state == PairingState::Case::connected; }));
         return phone;
