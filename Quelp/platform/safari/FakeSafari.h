@@ -2,6 +2,8 @@
 
 #include "Quelp/platform/safari/SafariExtensions.h"
 
+#include <QList>
+#include <QStringList>
 #include <thread>
 
 // Stand-in for tests: answers with the state and error it is given, from another thread when
@@ -27,7 +29,32 @@ public:
             completion(state, error);
             return;
         }
+        if (worker_.joinable()) // one answer at a time
+            worker_.join();
         worker_ = std::thread([completion, s = state, e = error] { completion(s, e); });
+    }
+
+    // Settings and messages: the error each answers with, and what was asked.
+    std::optional<Error> settingsError;
+    std::optional<Error> messageError;
+    QStringList settingsShown;
+    struct Message {
+        QString name;
+        QString extensionID;
+        QVariantMap userInfo;
+    };
+    QList<Message> messages;
+
+    void showSettings(const QString &extensionID, Done done) override {
+        settingsShown << extensionID;
+        if (!neverAnswers)
+            done(settingsError);
+    }
+    void dispatchMessage(const QString &name, const QString &extensionID,
+                         const QVariantMap &userInfo, Done done) override {
+        messages.append({name, extensionID, userInfo});
+        if (!neverAnswers)
+            done(messageError);
     }
 
 private:

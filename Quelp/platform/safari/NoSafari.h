@@ -7,4 +7,7 @@
 class NoSafari : public SafariExtensions {
 public:
     void stateOf(const QString &extensionID, Completion completion) override;
+    void showSettings(const QString &extensionID, Done done) override;
+    void dispatchMessage(const QString &name, const QString &extensionID,
+                         const QVariantMap &userInfo, Done done) override;
 };
