@@ -1,0 +1,27 @@
+#include "Quelp/platform/autostart/LoginItem.h"
+
+#include "Quelp/platform/autostart/XdgAutostart.h"
+#include "WimbleCore/base/Log.h"
+
+#include <QCoreApplication>
+
+namespace LoginItem {
+
+LoginItemService &system() {
+    static XdgAutostart service(QCoreApplication::applicationFilePath());
+    return service;
+}
+
+void set(bool on, LoginItemService &service) {
+    const bool isOn = enabled(service);
+    if (on == isOn)
+        return;
+    const std::optional<QString> error = on ? service.registerApp() : service.unregisterApp();
+    if (!error)
+        return;
+    Log::line(QStringLiteral("Quelp: couldn't change “start with the Mac” (") +
+              (on ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral("): ") +
+              *error);
+}
+
+} // namespace LoginItem

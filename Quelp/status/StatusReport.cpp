@@ -1,0 +1,251 @@
+#include "Quelp/status/StatusReport.h"
+
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/AlertSounds.h"
+#include "Quelp/alerts/MacSound.h"
+#include "Quelp/server/LocalServer.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/JsonWriter.h"
+#include "WimbleCore/browser/BrowserKind.h"
+#include "WimbleCore/browser/BrowserSetupState.h"
+#include "WimbleCore/usage/LimitScope.h"
+
+#include <QJsonArray>
+#include <QSettings>
+
+namespace {
+
+template <typename T> T valueOr(const std::function<T()> &source, T fallback) {
+    return source ? source() : fallback;
+}
+
+void merge(QJsonObject &into, const QJsonObject &from) {
+    for (auto it = from.begin(); it != from.end(); ++it)
+        into.insert(it.key(), it.value());
+}
+
+QJsonArray records(const QVariantList &list) {
+    QJsonArray array;
+    for (const QVariant &record : list)
+        array.append(QJsonObject::fromVariantMap(record.toMap()));
+    return array;
+}
+
+// A list of texts as the settings file keeps it: a list of one reads back as a single text.
+QStringList textList(const QVariant &value) {
+    switch (value.metaType().id()) {
+    case QMetaType::QStringList:
+        return value.toStringList();
+    case QMetaType::QString:
+        return value.toString().isEmpty() ? QStringList() : QStringList{value.toString()};
+    case QMetaType::QVariantList: {
+        QStringList texts;
+        for (const QVariant &item : value.toList()) {
+            if (item.metaType().id() != QMetaType::QString)
+                return {};
+            texts << item.toString();
+        }
+        return texts;
+    }
+    default:
+        return {};
+    }
+}
+
+QJsonObject tabEntry(const BrowserHello::AITab &tab) {
+    return {
+        {QStringLiteral("alerts"), tab.alerts ? QJsonValue(*tab.alerts) : QJsonValue()},
+        {QStringLiteral("problem"), tab.problem.value_or(QString())},
+        {QStringLiteral("protected"), tab.isProtected},
+        {QStringLiteral("site"), tab.site},
+        {QStringLiteral("test"), tab.isTest},
+    };
+}
+
+} // namespace
+
+StatusReport::StatusReport(Sources sources) : s_(std::move(sources)) {}
+
+QByteArray StatusReport::statusJSON() {
+    const QJsonObject object = report();
+    // Started after the values are read: its answer shows in the next report.
+    if (s_.alerts)
+        s_.alerts->refreshPermission();
+    JsonWriter::Style style;
+    style.pretty = true;
+    style.spaceBeforeColon = true;
+    style.escapeSlashes = true;
+    return JsonWriter::write(object, style);
+}
+
+QJsonObject StatusReport::report() const {
+    QJsonObject object;
+    merge(object, alertMembers());
+    merge(object, browserMembers());
+    merge(object, otherMembers());
+    return object;
+}
+
+QJsonObject StatusReport::alertMembers() const {
+    QJsonObject o;
+    const AlertCenter *a = s_.alerts;
+    if (s_.prefs)
+        o.insert(QStringLiteral("alertSound"),
+                 AlertSounds::rawValue(AlertSounds::choice(*s_.prefs)));
+    else
+        o.insert(QStringLiteral("alertSound"), QStringLiteral("frog"));
+    const auto problem = a ? a->soundProblem() : std::nullopt;
+    o.insert(QStringLiteral("alertSoundProblem"),
+             problem ? MacSound::name(*problem) : QStringLiteral("none"));
+    o.insert(QStringLiteral("alertsAsShown"), records(a ? a->shownChecks() : QVariantList()));
+    o.insert(QStringLiteral("lastAlert"),
+             QJsonObject::fromVariantMap(a ? a->lastAlert() : QVariantMap()));
+    const auto signal = a ? a->lastClaudeCodeSignal() : std::nullopt;
+    o.insert(QStringLiteral("lastClaudeCodeSignal"),
+             signal ? QJsonValue(signal->toUTC().toString(Qt::ISODate)) : QJsonValue());
+    o.insert(QStringLiteral("lastClick"),
+             QJsonObject::fromVariantMap(a ? a->lastClickResult() : QVariantMap()));
+    o.insert(QStringLiteral("lastMacNotification"),
+             a ? a->lastMacDelivery() : QStringLiteral("none yet"));
+    o.insert(QStringLiteral("notificationPreviewsHidden"), a ? a->previewsHidden() : false);
+    const auto allowed = a ? a->notificationsAllowed() : std::nullopt;
+    o.insert(QStringLiteral("notificationsAllowed"),
+             allowed ? QJsonValue(*allowed) : QJsonValue(QStringLiteral("not decided yet")));
+    QJsonArray recent;
+    for (const QVariant &record : a ? a->recentAlerts() : QVariantList())
+        recent.append(reducedAlert(record.toMap()));
+    o.insert(QStringLiteral("recentAlerts"), recent);
+    o.insert(QStringLiteral("recentClicks"), records(a ? a->recentClicks() : QVariantList()));
+    return o;
+}
+
+QJsonObject StatusReport::browserMembers() const {
+    QJsonObject o;
+    const LocalServer *server = s_.server;
+    o.insert(QStringLiteral("browserAddonConnected"), server ? server->extensionConnected() : false);
+    o.insert(QStringLiteral("browserAddonSockets"), server ? server->openSockets() : 0);
+    QStringList browsers = server ? server->connectedBrowsers().values() : QStringList();
+    browsers.sort();
+    o.insert(QStringLiteral("connectedBrowsers"), QJsonArray::fromStringList(browsers));
+    o.insert(QStringLiteral("browserSetup"), browserSetup());
+    const std::optional<bool> safari = valueOr<std::optional<bool>>(s_.safariAddonOn, {});
+    o.insert(QStringLiteral("safariAddonOn"),
+             safari ? QJsonValue(*safari) : QJsonValue(QStringLiteral("unknown")));
+    o.insert(QStringLiteral("safariLastError"),
+             valueOr<QString>(s_.safariLastError, QStringLiteral("none")));
+    return o;
+}
+
+QJsonObject StatusReport::browserSetup() const {
+    const QMap<QString, BrowserHello> hellos =
+        s_.server ? s_.server->browserHellos() : QMap<QString, BrowserHello>();
+    const QSet<QString> pending = valueOr<QSet<QString>>(s_.pendingConnects, {});
+    QJsonObject setup;
+    for (const BrowserKind browser : allBrowserKinds) {
+        const QString key = rawValue(browser);
+        const auto found = hellos.constFind(key);
+        const std::optional<BrowserHello> hello =
+            found == hellos.constEnd() ? std::nullopt : std::optional<BrowserHello>(*found);
+        QJsonArray tabs;
+        if (hello) {
+            for (const BrowserHello::AITab &tab : hello->tabs)
+                tabs.append(tabEntry(tab));
+        }
+        const BrowserSetupState state =
+            s_.server ? s_.server->setupState(browser) : BrowserSetupState::notConnected;
+        setup.insert(key, QJsonObject{
+                              {QStringLiteral("aiTabs"), hello ? hello->aiTabs : 0},
+                              {QStringLiteral("aiTabsWorking"), hello ? hello->aiTabsWorking : 0},
+                              {QStringLiteral("siteAccess"), hello && hello->siteAccess
+                                                                 ? QJsonValue(*hello->siteAccess)
+                                                                 : QJsonValue()},
+                              {QStringLiteral("state"), rawValue(state)},
+                              {QStringLiteral("tabs"), tabs},
+                              {QStringLiteral("waitingForConnect"), pending.contains(key)},
+                          });
+    }
+    return setup;
+}
+
+QJsonObject StatusReport::otherMembers() const {
+    QJsonObject o;
+    o.insert(QStringLiteral("accessibilityAllowed"), valueOr(s_.accessibilityAllowed, false));
+    o.insert(QStringLiteral("bundleID"), s_.bundleID);
+    o.insert(QStringLiteral("claudeCodeConnected"), valueOr(s_.claudeCodeConnected, false));
+    o.insert(QStringLiteral("desktopAppsWatched"),
+             QJsonArray::fromStringList(valueOr<QStringList>(s_.desktopAppsWatched, {})));
+    o.insert(QStringLiteral("instructions"), qint64(valueOr<qsizetype>(s_.instructions, 0)));
+    o.insert(QStringLiteral("lastPhoneDelivery"),
+             valueOr<QJsonObject>(s_.lastPhoneDelivery, {}));
+    o.insert(QStringLiteral("movedFromAIWimble"), QJsonArray::fromStringList(movedFromAIWimble()));
+    o.insert(QStringLiteral("pasteGuardDesktopActive"),
+             valueOr(s_.pasteGuardDesktopActive, false));
+    const QList<PhoneRecord> phones = valueOr<QList<PhoneRecord>>(s_.phones, {});
+    QJsonArray choices;
+    for (const PhoneRecord &phone : phones)
+        choices.append(phoneChoice(phone));
+    o.insert(QStringLiteral("phoneChoices"), choices);
+    o.insert(QStringLiteral("phonesConnected"), qint64(phones.size()));
+    const qint64 code = s_.prefs ? s_.prefs->hotKeyCode() : 49;
+    const qint64 modifiers = s_.prefs ? s_.prefs->hotKeyModifiers() : 2048;
+    o.insert(QStringLiteral("shortcut"),
+             s_.describeShortcut ? s_.describeShortcut(code, modifiers) : QString());
+    o.insert(QStringLiteral("updates"),
+             valueOr<QString>(s_.updates, QStringLiteral("not checked yet")));
+    QJsonArray usage;
+    for (const UsageServiceID service : allUsageServices) {
+        UsageSnapshot snapshot = s_.usage ? s_.usage(service) : UsageSnapshot();
+        snapshot.service = service;
+        usage.append(usageEntry(snapshot));
+    }
+    o.insert(QStringLiteral("usage"), usage);
+    o.insert(QStringLiteral("usageCountsFile"), valueOr<QString>(s_.usageCountsFile, {}));
+    o.insert(QStringLiteral("version"), s_.version.value_or(QStringLiteral("?")));
+    return o;
+}
+
+QStringList StatusReport::movedFromAIWimble() const {
+    if (!s_.store)
+        return {};
+    return textList(s_.store->value(QStringLiteral("migratedFromAIWimbleItems")));
+}
+
+QJsonObject StatusReport::phoneChoice(const PhoneRecord &phone) {
+    const PhonePrefs prefs = phone.prefs.value_or(PhonePrefs());
+    return {
+        {QStringLiteral("finished"), prefs.finished},
+        {QStringLiteral("known"), phone.prefs.has_value()},
+        {QStringLiteral("playful"), prefs.isPlayful()},
+        {QStringLiteral("quietHours"), prefs.quietHoursOn},
+        {QStringLiteral("sound"), prefs.soundChoice()},
+        {QStringLiteral("waiting"), prefs.waiting},
+    };
+}
+
+QJsonObject StatusReport::usageEntry(const UsageSnapshot &snapshot) {
+    QJsonArray learned;
+    for (const LearnedLimit &limit : snapshot.learned)
+        learned.append(QJsonObject{
+            {QStringLiteral("about"), limit.typical},
+            {QStringLiteral("scope"), rawValue(limit.scope)},
+            {QStringLiteral("times"), limit.times},
+        });
+    return {
+        {QStringLiteral("inWindow"), snapshot.windowCount},
+        {QStringLiteral("last7Days"), snapshot.weekCount},
+        {QStringLiteral("learned"), learned},
+        {QStringLiteral("limitShown"), snapshot.limitShown.has_value()},
+        {QStringLiteral("service"), rawValue(snapshot.service)},
+    };
+}
+
+QJsonObject StatusReport::reducedAlert(const QVariantMap &record) {
+    QJsonObject reduced;
+    for (const char *key : {"at", "browser", "kind", "source"}) {
+        const QString name = QString::fromLatin1(key);
+        const auto found = record.constFind(name);
+        reduced.insert(name, found == record.constEnd() ? QJsonValue(QString())
+                                                        : QJsonValue::fromVariant(*found));
+    }
+    return reduced;
+}

@@ -1,0 +1,40 @@
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/claude/ClaudeCodeConnector.h"
+#include "Quelp/instructions/InstructionStore.h"
+#include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/server/LocalServer.h"
+#include "Quelp/settings/Prefs.h"
+#include "Quelp/status/StatusReport.h"
+#include "Quelp/updater/Updater.h"
+#include "Quelp/usage/UsageMeter.h"
+
+#ifndef QUELP_VERSION
+#define QUELP_VERSION "?"
+#endif
+
+// The program's own services. The desktop watcher, Paste Guard, Safari support, the browser
+// connector, the hot key's symbols and the accessibility check are plugged in by the
+// composition root where this build has them.
+StatusReport::Sources StatusReport::programSources() {
+    Sources s;
+    s.alerts = &AlertCenter::shared();
+    s.server = &LocalServer::shared();
+    s.prefs = &Prefs::shared();
+    s.store = &Prefs::store();
+    s.claudeCodeConnected = [] { return ClaudeCodeConnector::shared().connected(); };
+    s.instructions = [] { return InstructionStore::shared().items().size(); };
+    s.phones = [] { return PhoneConnections::shared().phones(); };
+    s.lastPhoneDelivery = [] { return PhoneConnections::shared().lastDelivery(); };
+    s.usage = [](UsageServiceID service) { return UsageMeter::shared().snapshot(service); };
+    s.usageCountsFile = [] { return UsageMeter::shared().loadResult(); };
+    s.updates = [] { return Updater::shared().lastCheck(); };
+    // The desktop identifier of the program (its bundle identifier elsewhere).
+    s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
+    s.version = QStringLiteral(QUELP_VERSION);
+    return s;
+}
+
+StatusReport &StatusReport::shared() {
+    static StatusReport *report = new StatusReport(programSources());
+    return *report;
+}
