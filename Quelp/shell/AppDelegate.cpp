@@ -13,6 +13,8 @@
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/shell/Switches.h"
+#include "Quelp/status/StatusReport.h"
+#include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/Log.h"
 
@@ -94,6 +96,8 @@ void AppDelegate::wireServices() {
     // The local server's routes hand Claude Code signals, browser events and hellos to the
     // alert centre.
     LocalServer::shared().setSignalSink(&AlertCenter::shared());
+    // GET /status answers with the whole app's report.
+    LocalServer::shared().setStatusSource(&StatusReport::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {}
@@ -120,9 +124,9 @@ void AppDelegate::startUsageMeter() {
 
 void AppDelegate::startPhoneConnections() { PhoneConnections::shared().start(); }
 
-void AppDelegate::startUpdater() {}
+void AppDelegate::startUpdater() { Updater::shared().start(); }
 
-void AppDelegate::startRunningWatch() {}
+void AppDelegate::startRunningWatch() { RunningWatch::shared().start(); }
 
 // Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
 // no tray to show it in.
