@@ -99,6 +99,8 @@ public:
     void postInfo(const QString &title, const QString &body);
     void sendTest();
     void playStandard();
+    // The Alerts page's frog-sound play buttons: AlertSounds::preview on our sound output.
+    void previewSound(AlertKind kind);
 
     // Posts one desktop notification; returns its identifier.
     QString postMac(const QString &title, const QString &body, AlertFocus focus,

@@ -193,6 +193,10 @@ void AlertCenter::sendTest() {
     }
 }
 
+void AlertCenter::previewSound(AlertKind kind) {
+    AlertSounds::preview(kind, *m_services.sound);
+}
+
 void AlertCenter::playStandard() {
     NotificationRequest request;
     request.identifier = m_services.selfTest() ? QStringLiteral("quelp-test-standard-sound")

@@ -44,7 +44,7 @@ TEST_F(AlertCenterTest, NotificationSoundFallsBackToTheStandardOne) {
 
     // Previews: a second one stops the first; a missing file leaves the playing one alone.
     AlertSounds::preview(AlertKind::done, sound);
-    AlertSounds::preview(AlertKind::done, sound);
+    center->previewSound(AlertKind::done);
     EXPECT_EQ(sound.played.size(), 2);
     EXPECT_EQ(sound.stopped.size(), 1);
     AlertSounds::preview(AlertKind::needsYou, sound);
