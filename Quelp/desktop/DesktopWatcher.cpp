@@ -9,6 +9,7 @@
 #include "Quelp/settings/Prefs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 #include <chrono>
@@ -96,79 +97,72 @@ void DesktopWatcher::start() {
     m_timer->start();
 }
 
-std::optional<qint32> DesktopWatcher::runningProcess(const ProcessTable &processes,
-                                                     const QString &bundleID) {
-    const auto entry = AppIdentifiers::entry(bundleID);
-    if (!entry || entry->executables.isEmpty())
-        return std::nullopt;
+QHash<QString, qint32> DesktopWatcher::runningProcesses(const ProcessTable &processes) {
+    QHash<QString, qint32> found;
     for (const ProcessRecord &record : processes.all()) {
         const auto arguments = processes.arguments(record.pid);
         if (!arguments)
             continue;
         const auto name = programName(*arguments);
-        if (name && AppIdentifiers::forProgram(*name, {}) == bundleID)
-            return record.pid;
+        if (!name)
+            continue;
+        const auto appID = AppIdentifiers::forProgram(*name, {});
+        if (appID && !found.contains(*appID))
+            found.insert(*appID, record.pid);
     }
-    return std::nullopt;
+    return found;
 }
 
+// The finding of the apps and their walks run on the worker thread: reading /proc and the
+// accessibility bus can both stall, and neither may hold the main thread.
 void DesktopWatcher::tick() {
+    QElapsedTimer spent;
+    spent.start();
     if (!m_services.enabled() || !m_services.tree->trusted() || m_scanning) {
         setWatching({});
         return;
     }
-    QList<Found> found;
-    QHash<QString, qint32> foundPids;
-    QStringList names;
-    for (const Target &target : targets()) {
-        if (const auto pid = runningProcess(*m_services.processes, target.bundleID)) {
-            found.append({target, *pid});
-            foundPids.insert(target.bundleID, *pid);
-            names.append(displayName(target.source));
-        }
-    }
-    // An app that quit, or quit and started again as another process, leaves no mood behind.
-    for (const QString &key : m_lastSeen.keys()) {
-        if (foundPids.value(key) != m_seenPid.value(key))
-            forget(key);
-    }
-    m_seenPid = foundPids;
-    setWatching(names);
-    if (found.isEmpty())
-        return;
-
     m_scanning = true;
-    QSet<qint32> marked;
-    for (const Found &one : found) {
-        if (one.target.electron && !m_enabledElectron.contains(one.pid)) {
-            m_enabledElectron.insert(one.pid);
-            marked.insert(one.pid);
-        }
-    }
     QPointer<DesktopWatcher> self(this);
     AccessibilityTree *tree = m_services.tree;
+    const ProcessTable *processes = m_services.processes;
     const DesktopScan::Limits limits = m_services.limits;
     const auto clock = m_services.scanClock;
+    const QSet<qint32> enabledElectron = m_enabledElectron;
     QMetaObject::invokeMethod(
         m_worker,
-        [self, tree, limits, clock, found, marked] {
-            QList<std::pair<Found, ScanResult>> results;
-            for (const Found &one : found) {
+        [self, tree, processes, limits, clock, enabledElectron] {
+            QElapsedTimer working;
+            working.start();
+            Pass pass;
+            const QHash<QString, qint32> running = runningProcesses(*processes);
+            for (const Target &target : targets()) {
+                const auto pid = running.constFind(target.bundleID);
+                if (pid == running.constEnd())
+                    continue;
+                pass.found.append({target, *pid});
+                // The tree is asked for once per process: a relaunched app is asked again.
+                if (target.electron && !enabledElectron.contains(*pid))
+                    pass.marked.insert(*pid);
+            }
+            for (const Found &one : pass.found) {
                 const qint64 began = clock();
                 const auto elapsed = [&clock, began] { return clock() - began; };
-                results.append({one, DesktopScan::scan(*tree, one.pid, marked.contains(one.pid),
-                                                       limits, elapsed)});
+                pass.results.append(DesktopScan::scan(*tree, one.pid, pass.marked.contains(one.pid),
+                                                      limits, elapsed));
             }
+            pass.workerNs = working.nsecsElapsed();
             // Back to the main thread; the watcher may be gone by then.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, results] {
+                [self, pass] {
                     if (self)
-                        self->passDone(results);
+                        self->passDone(pass);
                 },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+    m_tickNs = spent.nsecsElapsed();
 }
 
 void DesktopWatcher::setWatching(const QStringList &names) {
@@ -186,10 +180,27 @@ void DesktopWatcher::forget(const QString &bundleID) {
     m_services.moods->refresh();
 }
 
-void DesktopWatcher::passDone(const QList<std::pair<Found, ScanResult>> &results) {
+void DesktopWatcher::passDone(const Pass &pass) {
+    QElapsedTimer spent;
+    spent.start();
     m_scanning = false;
-    for (const auto &[found, result] : results)
-        handle(found, result);
+    m_enabledElectron.unite(pass.marked);
+    QHash<QString, qint32> foundPids;
+    QStringList names;
+    for (const Found &one : pass.found) {
+        foundPids.insert(one.target.bundleID, one.pid);
+        names.append(displayName(one.target.source));
+    }
+    // An app that quit, or quit and started again as another process, leaves no mood behind.
+    for (const QString &key : m_lastSeen.keys()) {
+        if (foundPids.value(key) != m_seenPid.value(key))
+            forget(key);
+    }
+    m_seenPid = foundPids;
+    setWatching(names);
+    for (qsizetype i = 0; i < pass.found.size(); ++i)
+        handle(pass.found.at(i), pass.results.at(i));
+    m_passTimes = {m_tickNs, spent.nsecsElapsed(), pass.workerNs};
     emit passHandled();
 }
 

@@ -21,9 +21,10 @@ class QThread;
 class UsageRecording;
 
 // Watches the Claude and ChatGPT desktop apps from outside through the accessibility tree.
-// Once a second (on the main thread) it finds the running apps and hands one scan pass to its
-// worker thread "quelp.desktop-watcher"; the results come back to the main thread, where one
-// reply tracker per app turns them into moods, usage counts and done and needs-you alerts.
+// Once a second (on the main thread) it hands one pass to its worker thread
+// "quelp.desktop-watcher", which finds the running apps and walks their trees; the results come
+// back to the main thread, where one reply tracker per app turns them into moods, usage counts
+// and done and needs-you alerts.
 // At most one pass is in flight; a tick that meets a running pass does nothing else.
 class DesktopWatcher : public QObject {
     Q_OBJECT
@@ -67,9 +68,17 @@ public:
     QStringList watching() const { return m_watching; }
     bool scanning() const { return m_scanning; }
 
-    // The first running process of an app, found through the application identifiers.
-    static std::optional<qint32> runningProcess(const ProcessTable &processes,
-                                                const QString &bundleID);
+    // Where the time of the last handled pass went: the tick and the handling of its results
+    // on the main thread, and the worker's finding of the apps and their walks.
+    struct PassTimes {
+        qint64 tickNs = 0;
+        qint64 handleNs = 0;
+        qint64 workerNs = 0;
+    };
+    PassTimes lastPassTimes() const { return m_passTimes; }
+
+    // The first running process of each known app, by application identifier.
+    static QHash<QString, qint32> runningProcesses(const ProcessTable &processes);
 
 signals:
     void watchingChanged();
@@ -80,6 +89,12 @@ private:
     struct Found {
         Target target;
         qint32 pid = 0;
+    };
+    struct Pass {
+        QList<Found> found;
+        QSet<qint32> marked; // processes whose tree was asked for in this pass
+        QList<ScanResult> results;
+        qint64 workerNs = 0;
     };
     struct Seen {
         bool writing = false;
@@ -92,7 +107,7 @@ private:
 
     void setWatching(const QStringList &names);
     void forget(const QString &bundleID);
-    void passDone(const QList<std::pair<Found, ScanResult>> &results);
+    void passDone(const Pass &pass);
     void handle(const Found &found, const ScanResult &result);
     ReplyTracker &trackerFor(const Found &found);
 
@@ -106,6 +121,8 @@ private:
     QSet<qint32> m_enabledElectron;
     QTimer *m_timer = nullptr;
     bool m_scanning = false;
+    qint64 m_tickNs = 0;
+    PassTimes m_passTimes;
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr; // lives on m_thread
 };

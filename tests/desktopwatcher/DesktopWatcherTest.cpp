@@ -124,16 +124,18 @@ TEST_F(WatcherTest, ALimitMessageOnScreenIsRecordedOncePerSighting) {
 
 TEST_F(WatcherTest, ATickDuringAPassQueuesNothing) {
     launchChatGPT();
+    tick();
+    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
     QSignalSpy handled(watcher.get(), &DesktopWatcher::passHandled);
     watcher->tick();
     ASSERT_TRUE(watcher->scanning());
-    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
     watcher->tick();
     EXPECT_TRUE(watcher->watching().isEmpty());
     ASSERT_TRUE(handled.wait(5000));
     QTest::qWait(50);
     EXPECT_EQ(handled.size(), 1);
     EXPECT_FALSE(watcher->scanning());
+    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
 }
 
 TEST_F(WatcherTest, ScansRunOnTheWatcherThread) {

@@ -1,0 +1,161 @@
+// The cost of one desktop-watcher tick on a chat window of 500 elements: the time the main
+// thread spends (the tick itself, with its look at /proc, and the handling of the results)
+// against the time of the walk on the watcher's thread. The tree is the in-memory one, so
+// the walk figure is the scan's own work; on AT-SPI each element adds a few bus round trips.
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/RecordingNotifier.h"
+#include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/Log.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using Tree = MemoryAccessibilityTree;
+constexpr qint32 fakePid = 1 << 30;
+
+// The machine's real process table with one ChatGPT process added.
+class WithChatApp : public ProcessTable {
+public:
+    std::optional<QByteArray> arguments(qint32 pid) const override {
+        if (pid == fakePid)
+            return QByteArray("/opt/ChatGPT/chatgpt\0", 21);
+        return real.arguments(pid);
+    }
+    std::optional<ProcessRecord> record(qint32 pid) const override {
+        if (pid == fakePid)
+            return ProcessRecord{fakePid, 1, std::nullopt};
+        return real.record(pid);
+    }
+    QList<ProcessRecord> all() const override {
+        QList<ProcessRecord> list = real.all();
+        list.append(ProcessRecord{fakePid, 1, std::nullopt});
+        return list;
+    }
+    ProcProcessTable real;
+};
+
+// A chat of 500 elements: groups of messages with short texts, some buttons, and the composer
+// with its send or stop button at the end.
+AxElement buildChat(Tree &tree) {
+    const AxElement window = tree.add(tree.addApplication(fakePid),
+                                      Tree::window(QStringLiteral("Trip plans | ChatGPT")));
+    const AxElement web = tree.add(window, Tree::webArea(QStringLiteral("Trip plans")));
+    int count = 2;
+    for (int group = 0; count < 496; ++group) {
+        const AxElement message = tree.add(web, Tree::Node{});
+        ++count;
+        for (int line = 0; line < 6 && count < 496; ++line, ++count)
+            tree.add(message, Tree::staticText(QStringLiteral("Day %1: walk along the river, "
+                                                              "lunch at the market (%2)")
+                                                   .arg(group)
+                                                   .arg(line)));
+        if (count < 496) {
+            tree.add(message, Tree::button(QStringLiteral("Copy")));
+            ++count;
+        }
+    }
+    const AxElement composer = tree.add(web, Tree::Node{});
+    tree.add(composer, Tree::staticText(QStringLiteral("Message ChatGPT")));
+    return tree.add(composer, Tree::button(QStringLiteral("Send")));
+}
+
+struct Pipeline {
+    Pipeline() {
+        settings = std::make_unique<QSettings>(folder.filePath(QStringLiteral("prefs.ini")),
+                                               QSettings::IniFormat);
+        prefs = std::make_unique<Prefs>(*settings);
+        moods = std::make_unique<MoodCenter>();
+        AlertCenter::Services services;
+        services.notifier = &notifier;
+        services.sound = &sound;
+        services.idle = &idle;
+        services.frontApp = &front;
+        services.moods = moods.get();
+        services.prefs = prefs.get();
+        services.legacyPushOn = [] { return false; };
+        services.selfTest = [] { return false; };
+        services.phoneSuite = [] { return false; };
+        alerts = std::make_unique<AlertCenter>(std::move(services));
+        button = buildChat(tree);
+        DesktopWatcher::Services watching;
+        watching.tree = &tree;
+        watching.processes = &processes;
+        watching.moods = moods.get();
+        watching.alerts = alerts.get();
+        watching.enabled = [] { return true; };
+        watcher = std::make_unique<DesktopWatcher>(std::move(watching));
+    }
+
+    // One tick and its handled results.
+    DesktopWatcher::PassTimes pass() {
+        QEventLoop loop;
+        QObject::connect(watcher.get(), &DesktopWatcher::passHandled, &loop, &QEventLoop::quit);
+        watcher->tick();
+        loop.exec();
+        return watcher->lastPassTimes();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<MoodCenter> moods;
+    RecordingNotifier notifier;
+    RecordingSoundOutput sound;
+    FixedIdleTime idle{0};
+    FixedFrontApp front;
+    std::unique_ptr<AlertCenter> alerts;
+    Tree tree;
+    WithChatApp processes;
+    AxElement button;
+    std::unique_ptr<DesktopWatcher> watcher;
+};
+
+void BM_TickOn500Elements(benchmark::State &state) {
+    Pipeline pipeline;
+    qint64 mainNs = 0;
+    qint64 walkNs = 0;
+    int passes = 0;
+    int n = 0;
+    for (auto _ : state) {
+        // Replies start and end now and then, so the handling has events to turn into moods.
+        const bool writing = (++n / 4) % 2 == 1;
+        pipeline.tree.update(pipeline.button, [writing](Tree::Node &node) {
+            node.title = writing ? QStringLiteral("Stop generating") : QStringLiteral("Send");
+        });
+        const auto times = pipeline.pass();
+        mainNs += times.tickNs + times.handleNs;
+        walkNs += times.workerNs;
+        ++passes;
+        state.SetIterationTime(double(times.tickNs + times.handleNs) / 1e9);
+        if (pipeline.notifier.posted.size() > 1000)
+            pipeline.notifier.posted.clear();
+    }
+    state.counters["main_thread_us"] = double(mainNs) / passes / 1000;
+    state.counters["worker_us"] = double(walkNs) / passes / 1000;
+    state.counters["elements"] = 500;
+}
+BENCHMARK(BM_TickOn500Elements)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    Log::setSink([](const QString &) {});
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
