@@ -22,14 +22,14 @@ public:
 
     // What the watch works with; `shared` fills in the program's own for every unset member.
     struct Services {
-        QSettings *store = nullptr;          // the settings domain
-        std::function<QDateTime()> clock;    // the current time
-        std::function<bool()> selfTest;      // SelfTestRun::active
+        QSettings *store = nullptr;           // the settings domain
+        std::function<QDateTime()> clock;     // the current time
+        std::function<bool()> selfTest;       // SelfTestRun::active
         std::function<bool()> onboardingDone; // Prefs::shared().onboardingDone()
-        std::function<bool()> playful;       // Prefs::shared().playful()
-        std::function<bool()> startsAtLogin; // the login item is enabled
+        std::function<bool()> playful;        // Prefs::shared().playful()
+        std::function<bool()> startsAtLogin;  // the login item is enabled
         std::function<void(const QString &title, const QString &body, SettingsTab tab)>
-            postNotice;                      // AlertCenter::shared().postNotice
+            postNotice; // AlertCenter::shared().postNotice
         QTimeZone zone = QTimeZone::systemTimeZone();
         QLocale locale = QLocale::system();
     };

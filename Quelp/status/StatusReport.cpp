@@ -122,7 +122,8 @@ QJsonObject StatusReport::alertMembers() const {
 QJsonObject StatusReport::browserMembers() const {
     QJsonObject o;
     const LocalServer *server = s_.server;
-    o.insert(QStringLiteral("browserAddonConnected"), server ? server->extensionConnected() : false);
+    o.insert(QStringLiteral("browserAddonConnected"),
+             server ? server->extensionConnected() : false);
     o.insert(QStringLiteral("browserAddonSockets"), server ? server->openSockets() : 0);
     QStringList browsers = server ? server->connectedBrowsers().values() : QStringList();
     browsers.sort();
@@ -153,16 +154,16 @@ QJsonObject StatusReport::browserSetup() const {
         }
         const BrowserSetupState state =
             s_.server ? s_.server->setupState(browser) : BrowserSetupState::notConnected;
-        setup.insert(key, QJsonObject{
-                              {QStringLiteral("aiTabs"), hello ? hello->aiTabs : 0},
-                              {QStringLiteral("aiTabsWorking"), hello ? hello->aiTabsWorking : 0},
-                              {QStringLiteral("siteAccess"), hello && hello->siteAccess
-                                                                 ? QJsonValue(*hello->siteAccess)
-                                                                 : QJsonValue()},
-                              {QStringLiteral("state"), rawValue(state)},
-                              {QStringLiteral("tabs"), tabs},
-                              {QStringLiteral("waitingForConnect"), pending.contains(key)},
-                          });
+        setup.insert(
+            key, QJsonObject{
+                     {QStringLiteral("aiTabs"), hello ? hello->aiTabs : 0},
+                     {QStringLiteral("aiTabsWorking"), hello ? hello->aiTabsWorking : 0},
+                     {QStringLiteral("siteAccess"),
+                      hello && hello->siteAccess ? QJsonValue(*hello->siteAccess) : QJsonValue()},
+                     {QStringLiteral("state"), rawValue(state)},
+                     {QStringLiteral("tabs"), tabs},
+                     {QStringLiteral("waitingForConnect"), pending.contains(key)},
+                 });
     }
     return setup;
 }
@@ -175,11 +176,9 @@ QJsonObject StatusReport::otherMembers() const {
     o.insert(QStringLiteral("desktopAppsWatched"),
              QJsonArray::fromStringList(valueOr<QStringList>(s_.desktopAppsWatched, {})));
     o.insert(QStringLiteral("instructions"), qint64(valueOr<qsizetype>(s_.instructions, 0)));
-    o.insert(QStringLiteral("lastPhoneDelivery"),
-             valueOr<QJsonObject>(s_.lastPhoneDelivery, {}));
+    o.insert(QStringLiteral("lastPhoneDelivery"), valueOr<QJsonObject>(s_.lastPhoneDelivery, {}));
     o.insert(QStringLiteral("movedFromAIWimble"), QJsonArray::fromStringList(movedFromAIWimble()));
-    o.insert(QStringLiteral("pasteGuardDesktopActive"),
-             valueOr(s_.pasteGuardDesktopActive, false));
+    o.insert(QStringLiteral("pasteGuardDesktopActive"), valueOr(s_.pasteGuardDesktopActive, false));
     const QList<PhoneRecord> phones = valueOr<QList<PhoneRecord>>(s_.phones, {});
     QJsonArray choices;
     for (const PhoneRecord &phone : phones)

@@ -46,7 +46,9 @@ void Updater::validUpdateFound(const UpdateItem &item) {
     setLastCheck(QStringLiteral("update available: ") + item.displayVersion);
 }
 
-void Updater::noUpdateFound() { setLastCheck(QStringLiteral("up to date")); }
+void Updater::noUpdateFound() {
+    setLastCheck(QStringLiteral("up to date"));
+}
 
 // A failure never hides an outcome that was reached before in this process.
 void Updater::updateCycleAborted(const QString &error) {

@@ -20,8 +20,7 @@ public:
 
     static Updater &shared();
     // Defaults: AppConfig::string, and our feed updater for the running version.
-    explicit Updater(Config config = {}, ControllerFactory factory = {},
-                     QObject *parent = nullptr);
+    explicit Updater(Config config = {}, ControllerFactory factory = {}, QObject *parent = nullptr);
     ~Updater() override;
 
     // Once at start-up: with a feed and a key, creates the controller and starts it (its first

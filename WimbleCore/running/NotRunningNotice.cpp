@@ -20,9 +20,10 @@ QString body(const QDateTime &lastRun, const QDateTime &now, bool startsAtLogin,
              const QTimeZone &zone, const QLocale &locale) {
     QString text = playful ? QStringLiteral("I last ran ") : QStringLiteral("Quelp last ran ");
     text += when(lastRun, now, zone, locale);
-    text += playful
-                ? QStringLiteral(", so I couldn't tap you on the shoulder after that. I'm back now.")
-                : QStringLiteral(", so it couldn't alert you after that. It's running again now.");
+    text +=
+        playful
+            ? QStringLiteral(", so I couldn't tap you on the shoulder after that. I'm back now.")
+            : QStringLiteral(", so it couldn't alert you after that. It's running again now.");
     if (!startsAtLogin) {
         text += playful ? QStringLiteral(" To have me start with your Mac, turn on “")
                         : QStringLiteral(" To start it automatically, turn on “");

@@ -14,8 +14,7 @@ namespace NotRunningNotice {
 inline constexpr qint64 minimumGap = 600; // seconds
 
 // True when the tour was finished and the last run is at least `minimumGap` before now.
-bool shouldShow(const std::optional<QDateTime> &lastRun, const QDateTime &now,
-                bool onboardingDone);
+bool shouldShow(const std::optional<QDateTime> &lastRun, const QDateTime &now, bool onboardingDone);
 
 QString title(bool playful);
 

@@ -5,7 +5,9 @@
 // The texts of the start-at-login choice (welcome tour and General settings page).
 namespace StartAtLogin {
 
-inline QString label() { return QStringLiteral("Start Quelp when I turn on my Mac"); }
+inline QString label() {
+    return QStringLiteral("Start Quelp when I turn on my Mac");
+}
 
 inline QString tourDetail(bool playful) {
     return playful ? QStringLiteral("Recommended. I can only tap you on the shoulder while I'm "

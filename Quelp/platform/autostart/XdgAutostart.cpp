@@ -25,8 +25,12 @@ std::optional<QString> execArgument(const QString &path) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-bool isFalse(const QByteArray &value) { return value.trimmed().toLower() == "false"; }
-bool isTrue(const QByteArray &value) { return value.trimmed().toLower() == "true"; }
+bool isFalse(const QByteArray &value) {
+    return value.trimmed().toLower() == "false";
+}
+bool isTrue(const QByteArray &value) {
+    return value.trimmed().toLower() == "true";
+}
 
 } // namespace
 

@@ -8,9 +8,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-FeedUpdateController::FeedUpdateController(QUrl feed, QByteArray publicKey,
-                                           QString currentVersion, UpdateDelegate *delegate,
-                                           QObject *parent)
+FeedUpdateController::FeedUpdateController(QUrl feed, QByteArray publicKey, QString currentVersion,
+                                           UpdateDelegate *delegate, QObject *parent)
     : UpdateController(parent), feed_(std::move(feed)), publicKey_(std::move(publicKey)),
       currentVersion_(std::move(currentVersion)), delegate_(delegate),
       network_(new QNetworkAccessManager(this)) {}
@@ -28,8 +27,8 @@ void FeedUpdateController::startUpdater() {
 void FeedUpdateController::checkForUpdates() {
     if (reply_) // one check at a time; the running one will report
         return;
-    if (!feed_.isValid() || (feed_.scheme() != QLatin1String("https") &&
-                             feed_.scheme() != QLatin1String("http"))) {
+    if (!feed_.isValid() ||
+        (feed_.scheme() != QLatin1String("https") && feed_.scheme() != QLatin1String("http"))) {
         delegate_->updateCycleAborted(QStringLiteral("The update feed address is not valid."));
         return;
     }

@@ -66,8 +66,8 @@ Outcome evaluate(const QByteArray &feed, const QByteArray &rawPublicKey,
     bool badSignature = false;
     for (const QJsonValue &entry : items.toArray()) {
         const QJsonObject signedEntry = entry.toObject();
-        const auto bytes =
-            UpdateSignature::decodeBase64(signedEntry.value(QStringLiteral("item")).toString().toLatin1());
+        const auto bytes = UpdateSignature::decodeBase64(
+            signedEntry.value(QStringLiteral("item")).toString().toLatin1());
         const auto signature = UpdateSignature::decodeBase64(
             signedEntry.value(QStringLiteral("signature")).toString().toLatin1());
         if (!bytes || !signature || !UpdateSignature::verify(rawPublicKey, *bytes, *signature)) {

@@ -37,14 +37,16 @@ bool verify(const QByteArray &rawPublicKey, const QByteArray &message,
     if (rawPublicKey.size() != keyBytes || signature.size() != signatureBytes)
         return false;
     std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_PKEY_new_raw_public_key(
-        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(rawPublicKey.constData()),
+        EVP_PKEY_ED25519, nullptr,
+        reinterpret_cast<const unsigned char *>(rawPublicKey.constData()),
         size_t(rawPublicKey.size())));
     std::unique_ptr<EVP_MD_CTX, ContextFree> ctx(EVP_MD_CTX_new());
     if (!key || !ctx)
         return false;
     if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+    return EVP_DigestVerify(ctx.get(),
+                            reinterpret_cast<const unsigned char *>(signature.constData()),
                             size_t(signature.size()),
                             reinterpret_cast<const unsigned char *>(message.constData()),
                             size_t(message.size())) == 1;

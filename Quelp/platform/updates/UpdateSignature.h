@@ -11,7 +11,6 @@ std::optional<QByteArray> publicKeyFromBase64(const QByteArray &base64);
 // Strict standard Base64 (padding allowed); absent on any stray character.
 std::optional<QByteArray> decodeBase64(const QByteArray &base64);
 // Whether `signature` (64 bytes) is the signature of `message` by the key's owner.
-bool verify(const QByteArray &rawPublicKey, const QByteArray &message,
-            const QByteArray &signature);
+bool verify(const QByteArray &rawPublicKey, const QByteArray &message, const QByteArray &signature);
 
 } // namespace UpdateSignature
