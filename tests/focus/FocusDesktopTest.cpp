@@ -1,0 +1,202 @@
+// The focuser on a real desktop (Xvfb, openbox, dunst): a stand-in terminal whose process owns
+// a pty runs "Claude Code"; a Stop posted with curl to the real local server becomes a
+// notification, and clicking it on dunst brings that terminal's window to the front, checked
+// through _NET_ACTIVE_WINDOW. Also: two real windows placed side by side as computed.
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/focus/Focuser.h"
+#include "Quelp/focus/WindowArranger.h"
+#include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/frontapp/EwmhFrontApp.h"
+#include "Quelp/platform/idle/XScreenSaverIdleTime.h"
+#include "Quelp/platform/notifications/FreedesktopNotifier.h"
+#include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/platform/windows/EwmhWindows.h"
+#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/server/LocalServer.h"
+#include "Quelp/settings/Prefs.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// One stand-in terminal: its window, its process and the "agent" on its pty.
+struct FakeTerminal {
+    FakeTerminal(const QString &instance, const QString &klass, const QString &title) {
+        process.start(QCoreApplication::applicationDirPath() +
+                          QStringLiteral("/quelp_fake_terminal"),
+                      {instance, klass, title});
+        if (!process.waitForStarted(5000))
+            return;
+        TestEnv::waitFor([&] { return process.canReadLine(); }, 5000);
+        const QStringList line = QString::fromUtf8(process.readLine()).trimmed().split(u' ');
+        if (line.size() == 2) {
+            agent = line[0].toInt();
+            tty = line[1];
+        }
+    }
+    ~FakeTerminal() {
+        process.terminate();
+        process.waitForFinished(3000);
+    }
+    std::optional<quint64> window(const WindowSystem &windows) const {
+        for (const ClientWindow &w : windows.clientWindows())
+            if (w.pid == process.processId())
+                return w.id;
+        return std::nullopt;
+    }
+
+    QProcess process;
+    qint32 agent = 0;
+    QString tty;
+};
+
+std::string describe(const WindowSystem &windows) {
+    std::string text;
+    for (const ClientWindow &w : windows.clientWindows())
+        text += std::to_string(w.id) + " pid " + std::to_string(w.pid) + " " +
+                w.wmClasses.join(u',').toStdString() + "; ";
+    return text;
+}
+
+// WORKAROUND: openbox names its check window on the root before it takes over the root's
+// substructure, so a window mapped in between stays unmanaged for good. Wait until a probe
+// window is managed.
+bool windowManagerReady(const WindowSystem &windows) {
+    if (!TestEnv::waitFor([&] { return windows.available(); }, 10000))
+        return false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        FakeTerminal probe(QStringLiteral("probe"), QStringLiteral("Probe"),
+                           QStringLiteral("probe"));
+        if (TestEnv::waitFor([&] { return probe.window(windows).has_value(); }, 500))
+            return true;
+    }
+    return false;
+}
+
+QByteArray postStop(quint16 port, qint32 pid) {
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("10"),
+                QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                QStringLiteral("-H"), QStringLiteral("X-Quelp: 1"), QStringLiteral("-H"),
+                QStringLiteral("X-Claude-PID: %1").arg(pid), QStringLiteral("-H"),
+                QStringLiteral("X-Term-Program: "), QStringLiteral("--data-binary"),
+                QStringLiteral(R"({"session_id":"focus-e2e","cwd":"/tmp"})"),
+                QStringLiteral("http://127.0.0.1:%1/claude-code/stop").arg(port)});
+    TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000);
+    return curl.readAllStandardOutput();
+}
+
+int displayed() {
+    return TestEnv::run(QStringLiteral("dunstctl"),
+                        {QStringLiteral("count"), QStringLiteral("displayed")})
+        .out.trimmed()
+        .toInt();
+}
+
+} // namespace
+
+TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
+    EwmhWindows windows;
+    ASSERT_TRUE(windowManagerReady(windows)) << "no window manager";
+    FakeTerminal terminal(QStringLiteral("xterm"), QStringLiteral("XTerm"),
+                          QStringLiteral("claude"));
+    FakeTerminal other(QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("notes"));
+    ASSERT_GT(terminal.agent, 1);
+    ASSERT_TRUE(terminal.tty.startsWith(QStringLiteral("/dev/pts/")));
+    ASSERT_TRUE(
+        TestEnv::waitFor([&] { return terminal.window(windows) && other.window(windows); }, 10000))
+        << describe(windows) << " terminal " << terminal.process.processId() << " other "
+        << other.process.processId() << " states " << terminal.process.state()
+        << other.process.state();
+    const quint64 terminalWindow = *terminal.window(windows);
+    const quint64 otherWindow = *other.window(windows);
+    windows.activate(otherWindow);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == otherWindow; }));
+
+    // The alert pipeline with the real focuser in it.
+    QSettings settings(TestEnv::home() + QStringLiteral("/prefs.ini"), QSettings::IniFormat);
+    Prefs prefs(settings);
+    FreedesktopNotifier notifier;
+    RecordingSoundOutput sound;
+    XScreenSaverIdleTime idle;
+    EwmhFrontApp front;
+    MoodCenter moods;
+    ProcProcessTable processes;
+    RecordingLauncher launcher; // nothing may be started here
+    AlertCenter::Services services;
+    services.notifier = &notifier;
+    services.sound = &sound;
+    services.idle = &idle;
+    services.frontApp = &front;
+    services.moods = &moods;
+    services.prefs = &prefs;
+    AlertCenter center(std::move(services));
+    Focuser::Services focus;
+    focus.windows = &windows;
+    focus.launcher = &launcher;
+    focus.processes = &processes;
+    focus.frontApp = &front;
+    focus.clickResult = [&](const QVariantMap &result) { center.setLastClickResult(result); };
+    Focuser focuser(std::move(focus));
+    center.setSourceFocus(&focuser);
+
+    // The walk from the agent finds the terminal's process and the agent's device.
+    const auto target = focuser.terminalTarget(terminal.agent, QString());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->bundleID, QStringLiteral("com.apple.Terminal"));
+    EXPECT_EQ(target->pid, terminal.process.processId());
+    EXPECT_EQ(target->tty, terminal.tty);
+
+    const quint16 httpPort = TestEnv::freePort();
+    LocalServer server(httpPort, TestEnv::freePort());
+    server.setSignalSink(&center);
+    server.start();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
+    center.setUp();
+    const int before = displayed();
+    EXPECT_EQ(postStop(httpPort, terminal.agent), QByteArray(R"({"ok":true})"));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }, 10000));
+    const QVariantMap alert = center.lastAlert();
+    EXPECT_EQ(alert.value(QStringLiteral("focusApp")).toString(),
+              QStringLiteral("com.apple.Terminal"));
+
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == terminalWindow; }, 10000));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !center.lastClickResult().isEmpty(); }, 5000));
+    EXPECT_EQ(center.lastClickResult().value(QStringLiteral("wanted")).toString(),
+              QStringLiteral("com.apple.Terminal"));
+    EXPECT_EQ(center.lastClickResult().value(QStringLiteral("frontmost")).toString(),
+              QStringLiteral("com.apple.Terminal"));
+    EXPECT_TRUE(launcher.launched.isEmpty());
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+}
+
+TEST(FocusDesktop, SideBySidePlacesTwoRealWindowsAsComputed) {
+    EwmhWindows windows;
+    ASSERT_TRUE(windowManagerReady(windows));
+    FakeTerminal chrome(QStringLiteral("google-chrome"), QStringLiteral("Google-chrome"),
+                        QStringLiteral("Extensions - Google Chrome"));
+    FakeTerminal files(QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Org.gnome.Nautilus"),
+                       QStringLiteral("Chrome Add-on"));
+    ASSERT_TRUE(
+        TestEnv::waitFor([&] { return chrome.window(windows) && files.window(windows); }, 10000));
+    const auto area = windows.workArea();
+    ASSERT_TRUE(area);
+    const auto [left, right] = WindowArranger::sideBySideFrames(*area);
+
+    WindowArranger::sideBySide(windows, QStringLiteral("com.google.Chrome"),
+                               QStringLiteral("com.apple.finder"));
+    const quint64 chromeWindow = *chrome.window(windows);
+    const quint64 filesWindow = *files.window(windows);
+    EXPECT_TRUE(TestEnv::waitFor([&] { return windows.frameGeometry(chromeWindow) == left; }))
+        << "left frame " << windows.frameGeometry(chromeWindow).value_or(QRect()).width();
+    EXPECT_TRUE(TestEnv::waitFor([&] { return windows.frameGeometry(filesWindow) == right; }))
+        << "right frame x " << windows.frameGeometry(filesWindow).value_or(QRect()).x();
+}
