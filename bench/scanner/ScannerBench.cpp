@@ -3,6 +3,7 @@
 //
 //   bench_scanner                      run the benchmarks
 //   bench_scanner --write-texts DIR    write the texts the comparison script feeds to the peers
+//                                      (the worst inputs at 10 KB: some peers take quadratic time)
 //   bench_scanner --time-files FILE... print "name milliseconds" for each file (median of runs)
 #include "BenchTexts.h"
 #include "WimbleCore/scanner/SensitiveScanner.h"
@@ -66,8 +67,8 @@ int writeTexts(const QString &folder) {
     writeFile(folder + "/mixed-100k.txt", BenchTexts::mixedChat(100 << 10));
     writeFile(folder + "/mixed-1m.txt", BenchTexts::mixedChat(1 << 20));
     for (const BenchTexts::Worst &worst : BenchTexts::worstInputs())
-        writeFile(folder + "/worst-" + worst.name + "-100k.txt",
-                  BenchTexts::repeat(worst.unit, 100 << 10));
+        writeFile(folder + "/worst-" + worst.name + "-10k.txt",
+                  BenchTexts::repeat(worst.unit, 10 << 10));
     return 0;
 }
 

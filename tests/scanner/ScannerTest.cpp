@@ -120,6 +120,12 @@ TEST(SensitiveScanner, CustomWordsAreLiteralAndBounded) {
     ASSERT_EQ(literal.findings.size(), 1);
     EXPECT_EQ(covered(literal, 0), "(a+)+$");
 
+    // Case is ignored beyond ASCII too.
+    const ScanResult accented = SensitiveScanner::scan(QStringLiteral("an MÜLLER file"),
+                                                       {QStringLiteral("Müller")});
+    ASSERT_EQ(accented.findings.size(), 1);
+    EXPECT_EQ(covered(accented, 0), "MÜLLER");
+
     // Blank words do not count towards the bound; the hundredth real word is used, the next is
     // not, and a word over the length bound is ignored.
     QStringList words{QStringLiteral("  "), QString(101, u'q')};
