@@ -2,6 +2,7 @@
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
+#include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/phone/NtfyPush.h"
@@ -98,6 +99,8 @@ void AppDelegate::wireServices() {
     LocalServer::shared().setSignalSink(&AlertCenter::shared());
     // GET /status answers with the whole app's report.
     LocalServer::shared().setStatusSource(&StatusReport::shared());
+    // Replies and limit messages the desktop watcher sees are counted by the usage meter.
+    DesktopWatcher::shared().setUsageRecording(&UsageMeter::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {}
@@ -116,7 +119,7 @@ void AppDelegate::registerHotKey() {}
 
 void AppDelegate::startPasteGuard() {}
 
-void AppDelegate::startDesktopWatcher() {}
+void AppDelegate::startDesktopWatcher() { DesktopWatcher::shared().start(); }
 
 void AppDelegate::startUsageMeter() {
     UsageMeter::shared().start();
