@@ -1,8 +1,13 @@
 #include "Quelp/shell/AppDelegate.h"
 
 #include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/browsers/BrowserConnector.h"
+#include "Quelp/browsers/BrowserSignalSink.h"
+#include "Quelp/browsers/ChromeAddonFolder.h"
+#include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/focus/Focuser.h"
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/phone/NtfyPush.h"
@@ -95,15 +100,31 @@ void AppDelegate::wireServices() {
     AlertCenter::shared().setLegacyPush(&NtfyPush::shared());
     Prefs::shared().setPairedPhones(&PhoneConnections::shared());
     // The local server's routes hand Claude Code signals, browser events and hellos to the
-    // alert centre.
-    LocalServer::shared().setSignalSink(&AlertCenter::shared());
+    // alert centre; the hellos also to the browser connector.
+    LocalServer::shared().setSignalSink(&BrowserSignalSink::shared());
+    // A click brings the alert's source forward; a Claude Code hook's terminal is found by the
+    // focuser. Safari tabs come forward through the Safari add-on.
+    AlertCenter::shared().setSourceFocus(&Focuser::shared());
+    Focuser::shared().setSafariTab(
+        [](qint64 tabId, qint64 windowId) { SafariSupport::shared().focusTab(tabId, windowId); });
+    StatusReport::shared().sources().safariAddonOn = [] {
+        return SafariSupport::shared().enabled();
+    };
+    StatusReport::shared().sources().safariLastError = [] {
+        return SafariSupport::shared().lastSafariError();
+    };
+    StatusReport::shared().sources().pendingConnects = [] {
+        return BrowserConnector::shared().pending();
+    };
     // GET /status answers with the whole app's report.
     LocalServer::shared().setStatusSource(&StatusReport::shared());
     // Replies and limit messages the desktop watcher sees are counted by the usage meter.
     DesktopWatcher::shared().setUsageRecording(&UsageMeter::shared());
 }
 
-void AppDelegate::installChromeAddonCopy() {}
+void AppDelegate::installChromeAddonCopy() {
+    ChromeAddonFolder::installChromeAddonCopy();
+}
 
 void AppDelegate::startLocalServer() { LocalServer::shared().start(); }
 
