@@ -31,7 +31,9 @@ namespace DesktopScan {
 struct Limits {
     int maxElements = 6000; // elements examined per app
     int maxDepth = 64;      // levels below a window
-    qint64 budgetMs = 2500; // time for one app's walk
+    // Time for one app's walk: enough for the 6000 elements at the 1-2 ms an element costs on
+    // AT-SPI, far less than an app that answers every request at the last moment would take.
+    qint64 budgetMs = 8000;
 };
 
 // `elapsedMs` tells the milliseconds since the walk began (a test clock in tests).

@@ -1,10 +1,13 @@
 // The cost of one desktop-watcher tick on a chat window of 500 elements: the time the main
-// thread spends (the tick itself, with its look at /proc, and the handling of the results)
-// against the time of the walk on the watcher's thread. The tree is the in-memory one, so
-// the walk figure is the scan's own work; on AT-SPI each element adds a few bus round trips.
+// thread spends (the tick and the handling of the results) against the time of the worker
+// thread (the look at /proc and the walk). BM_TickOn500Elements walks the in-memory tree, so
+// its walk is the scan's own work; BM_TickOnTheAccessibilityBus (only with QUELP_BENCH_ATSPI=1,
+// inside run-desktop with the accessibility bus: bench/desktop.sh) walks a Qt chat window of
+// 500 elements through the real AT-SPI bus.
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
@@ -15,9 +18,16 @@
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -73,7 +83,7 @@ AxElement buildChat(Tree &tree) {
 }
 
 struct Pipeline {
-    Pipeline() {
+    explicit Pipeline(AccessibilityTree *bus = nullptr, const ProcessTable *table = nullptr) {
         settings = std::make_unique<QSettings>(folder.filePath(QStringLiteral("prefs.ini")),
                                                QSettings::IniFormat);
         prefs = std::make_unique<Prefs>(*settings);
@@ -89,10 +99,11 @@ struct Pipeline {
         services.selfTest = [] { return false; };
         services.phoneSuite = [] { return false; };
         alerts = std::make_unique<AlertCenter>(std::move(services));
-        button = buildChat(tree);
+        if (!bus)
+            button = buildChat(tree);
         DesktopWatcher::Services watching;
-        watching.tree = &tree;
-        watching.processes = &processes;
+        watching.tree = bus ? bus : &tree;
+        watching.processes = table ? table : &processes;
         watching.moods = moods.get();
         watching.alerts = alerts.get();
         watching.enabled = [] { return true; };
@@ -149,11 +160,79 @@ void BM_TickOn500Elements(benchmark::State &state) {
 }
 BENCHMARK(BM_TickOn500Elements)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+#ifdef QUELP_FAKE_CHATAPP
+bool waitFor(const std::function<bool()> &condition, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The Qt chat window, started as "chatgpt" with its tree on the accessibility bus and grown to
+// about 500 elements.
+void BM_TickOnTheAccessibilityBus(benchmark::State &state) {
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                      QVariant::fromValue(QDBusVariant(true))});
+    QDBusConnection::sessionBus().call(set);
+    AtspiTree bus;
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("chatgpt"));
+    QFile::link(QStringLiteral(QUELP_FAKE_CHATAPP), program);
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    app.setProcessEnvironment(env);
+    app.start(program, {});
+    if (!bus.refreshTrustNow() || !app.waitForStarted(10000) ||
+        !waitFor([&] { return bus.application(app.processId()).has_value(); }, 10000)) {
+        state.SkipWithError("the chat window is not on the accessibility bus");
+        return;
+    }
+    app.write("rows 490\n");
+    app.write("writing\n");
+    ProcProcessTable processes;
+    Pipeline pipeline(&bus, &processes);
+    waitFor(
+        [&] { return pipeline.pass().workerNs > 0 && pipeline.watcher->watching().size() == 1; },
+        10000);
+    qint64 mainNs = 0;
+    qint64 workerNs = 0;
+    int passes = 0;
+    for (auto _ : state) {
+        const auto times = pipeline.pass();
+        mainNs += times.tickNs + times.handleNs;
+        workerNs += times.workerNs;
+        ++passes;
+        state.SetIterationTime(double(times.tickNs + times.handleNs) / 1e9);
+    }
+    state.counters["main_thread_us"] = double(mainNs) / passes / 1000;
+    state.counters["worker_us"] = double(workerNs) / passes / 1000;
+    state.counters["worker_us_per_element"] = double(workerNs) / passes / 1000 / 500;
+    app.write("quit\n");
+    app.waitForFinished(5000);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     Log::setSink([](const QString &) {});
+#ifdef QUELP_FAKE_CHATAPP
+    if (qEnvironmentVariableIntValue("QUELP_BENCH_ATSPI") == 1)
+        benchmark::RegisterBenchmark("BM_TickOnTheAccessibilityBus", BM_TickOnTheAccessibilityBus)
+            ->UseManualTime()
+            ->Iterations(20)
+            ->Unit(benchmark::kMicrosecond);
+#endif
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

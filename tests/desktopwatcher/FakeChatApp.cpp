@@ -5,6 +5,7 @@
 //   approval  an "Allow" button appears (the app waits for the user's approval)
 //   answered  the "Allow" button goes
 //   limit     a usage-limit message appears
+//   rows N    N more lines of text appear (a long chat, for the benchmark)
 //   quit      the app ends
 // It prints "ready" when its window is shown and "ok <command>" after each command.
 #include <QApplication>
@@ -41,7 +42,13 @@ public:
             delete m_allow;
         else if (command == QLatin1String("limit"))
             add(new QLabel(QStringLiteral("You've reached your message limit."), this));
-        else if (command == QLatin1String("quit"))
+        else if (command.startsWith(QLatin1String("rows "))) {
+            auto *rows = add(new QWidget(this));
+            auto *layout = new QVBoxLayout(rows);
+            const int count = command.mid(5).toInt();
+            for (int i = 0; i < count; ++i)
+                layout->addWidget(new QLabel(QStringLiteral("Line %1 of the answer").arg(i), rows));
+        } else if (command == QLatin1String("quit"))
             QCoreApplication::quit();
         else
             return false;
