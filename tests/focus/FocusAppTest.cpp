@@ -1,0 +1,79 @@
+// The running program on a desktop: quelp is started, a Claude Code Stop naming the agent in a
+// stand-in terminal is posted to its local server, and a click on the notification on dunst
+// brings that terminal's window to the front.
+#include "Quelp/platform/windows/EwmhWindows.h"
+#include "tests/focus/FakeTerminalProcess.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray postStop(qint32 pid) {
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("10"),
+                QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                QStringLiteral("-H"), QStringLiteral("X-Quelp: 1"), QStringLiteral("-H"),
+                QStringLiteral("X-Claude-PID: %1").arg(pid), QStringLiteral("-H"),
+                QStringLiteral("X-Term-Program: "), QStringLiteral("--data-binary"),
+                QStringLiteral(R"({"session_id":"app-e2e","cwd":"/tmp"})"),
+                QStringLiteral("http://127.0.0.1:51789/claude-code/stop")});
+    TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000);
+    return curl.readAllStandardOutput();
+}
+
+int displayed() {
+    return TestEnv::run(QStringLiteral("dunstctl"),
+                        {QStringLiteral("count"), QStringLiteral("displayed")})
+        .out.trimmed()
+        .toInt();
+}
+
+} // namespace
+
+TEST(FocusApp, ClickingTheStopNotificationOfRunningQuelpRaisesTheTerminal) {
+    ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
+    EwmhWindows windows;
+    ASSERT_TRUE(windowManagerReady(windows)) << "no window manager";
+    {
+        QSettings settings(TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("onboardingDone"), true);
+    }
+    FakeTerminal terminal(QStringLiteral("xterm"), QStringLiteral("XTerm"),
+                          QStringLiteral("claude"));
+    FakeTerminal other(QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("notes"));
+    ASSERT_GT(terminal.agent, 1);
+    ASSERT_TRUE(
+        TestEnv::waitFor([&] { return terminal.window(windows) && other.window(windows); }, 10000))
+        << describe(windows);
+    const quint64 terminalWindow = *terminal.window(windows);
+    windows.activate(*other.window(windows));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == other.window(windows); }));
+
+    QProcess quelp;
+    QByteArray err;
+    QObject::connect(&quelp, &QProcess::readyReadStandardError,
+                     [&] { err += quelp.readAllStandardError(); });
+    quelp.start(TestEnv::quelpBinary(), {});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return err.contains("Quelp: started"); }, 20000))
+        << err.toStdString();
+    // The add-on folder was copied at start-up.
+    EXPECT_TRUE(QFile::exists(TestEnv::home() +
+                              QStringLiteral("/.local/share/Quelp/Chrome Add-on/manifest.json")));
+
+    const int before = displayed();
+    EXPECT_EQ(postStop(terminal.agent), QByteArray(R"({"ok":true})")) << err.toStdString();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }, 10000))
+        << err.toStdString();
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
+    EXPECT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == terminalWindow; }, 10000))
+        << err.toStdString();
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+
+    quelp.terminate();
+    EXPECT_TRUE(quelp.waitForFinished(10000));
+}
