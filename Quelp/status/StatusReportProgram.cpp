@@ -1,7 +1,9 @@
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
+#include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/status/StatusReport.h"
@@ -12,9 +14,8 @@
 #define QUELP_VERSION "?"
 #endif
 
-// The program's own services. The desktop watcher, Paste Guard, Safari support, the browser
-// connector, the hot key's symbols and the accessibility check are plugged in by the
-// composition root where this build has them.
+// The program's own services. Paste Guard, Safari support, the browser connector and the hot
+// key's symbols are plugged in by the composition root where this build has them.
 StatusReport::Sources StatusReport::programSources() {
     Sources s;
     s.alerts = &AlertCenter::shared();
@@ -28,6 +29,8 @@ StatusReport::Sources StatusReport::programSources() {
     s.usage = [](UsageServiceID service) { return UsageMeter::shared().snapshot(service); };
     s.usageCountsFile = [] { return UsageMeter::shared().loadResult(); };
     s.updates = [] { return Updater::shared().lastCheck(); };
+    s.desktopAppsWatched = [] { return DesktopWatcher::shared().watching(); };
+    s.accessibilityAllowed = [] { return AtspiTree::shared().trusted(); };
     // The desktop identifier of the program (its bundle identifier elsewhere).
     s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
     s.version = QStringLiteral(QUELP_VERSION);
