@@ -121,8 +121,8 @@ TEST(SensitiveScanner, CustomWordsAreLiteralAndBounded) {
     EXPECT_EQ(covered(literal, 0), "(a+)+$");
 
     // Case is ignored beyond ASCII too.
-    const ScanResult accented = SensitiveScanner::scan(QStringLiteral("an MÜLLER file"),
-                                                       {QStringLiteral("Müller")});
+    const ScanResult accented =
+        SensitiveScanner::scan(QStringLiteral("an MÜLLER file"), {QStringLiteral("Müller")});
     ASSERT_EQ(accented.findings.size(), 1);
     EXPECT_EQ(covered(accented, 0), "MÜLLER");
 
