@@ -166,6 +166,12 @@ protected:
     std::unique_ptr<DesktopWatcher> watcher;
 };
 
+TEST_F(DesktopEndToEnd, TrustIsLearnedWithoutWaiting) {
+    AtspiTree fresh;
+    EXPECT_FALSE(fresh.trusted()); // nothing known yet; the question is on its way
+    EXPECT_TRUE(TestEnv::waitFor([&] { return fresh.trusted(); }));
+}
+
 TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) {
     ASSERT_FALSE(tickUntil(1, 2));
     EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});

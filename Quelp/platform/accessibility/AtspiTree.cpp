@@ -121,6 +121,11 @@ void AtspiTree::applyTrust(const QString &address, bool enabled) const {
 // Asks for the bus address, then whether accessibility is on, both without waiting.
 void AtspiTree::refreshTrust() const {
     QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) {
+        applyTrust({}, false);
+        m_trustPending = false;
+        return;
+    }
     auto *self = const_cast<AtspiTree *>(this);
     const auto addressCall =
         session.asyncCall(methodCall(a11yBusService, a11yBusPath, QStringLiteral("org.a11y.Bus"),
