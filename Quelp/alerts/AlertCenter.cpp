@@ -7,6 +7,7 @@
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/alerts/SourceFocus.h"
+#include "Quelp/desktop/BannerChecks.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
@@ -145,6 +146,8 @@ AlertCenter::DispatchOutcome AlertCenter::dispatch(const AlertEvent &event) {
     if (decision.mac) {
         postMac(title, body, focus, event.kind,
                 event.kind == AlertKind::done ? FrogPicture::success : FrogPicture::heyYou, false);
+        if (m_bannerChecks)
+            m_bannerChecks->checkShown(event.source, event.kind, title, event.name);
     }
     const bool phoneBlockedBySelfTest = m_services.selfTest() && !m_services.phoneSuite();
     if (decision.phone && !phoneBlockedBySelfTest) {
@@ -152,6 +155,10 @@ AlertCenter::DispatchOutcome AlertCenter::dispatch(const AlertEvent &event) {
                   AlertPolicy::title(event.source, event.kind, false), body);
     }
     return {true, decision.mac};
+}
+
+QVariantList AlertCenter::shownChecks() const {
+    return m_bannerChecks ? m_bannerChecks->shownChecks() : QVariantList();
 }
 
 // ---- one notification ----

@@ -32,6 +32,7 @@ class PhoneDelivery;
 class Prefs;
 class SoundOutput;
 class SourceFocus;
+class BannerChecks;
 class UsageRecording;
 
 // The hub of the alert pipeline. The signal handlers turn what Claude Code, the browser add-ons
@@ -71,6 +72,7 @@ public:
     void setUsageRecording(UsageRecording *usage) { m_usage = usage; }
     void setSourceFocus(SourceFocus *focus) { m_focus = focus; }
     void setLegacyPush(LegacyPush *push) { m_legacy = push; }
+    void setBannerChecks(BannerChecks *checks) { m_bannerChecks = checks; }
     void setProcessShells(std::function<std::optional<qint64>(qint32 pid)> shells);
 
     // Start-up: listen for clicks and read the permission state. Called once.
@@ -140,7 +142,7 @@ public:
     QVariantMap lastAlert() const { return m_lastAlert; }
     QVariantList recentAlerts() const { return m_recentAlerts; }
     QString lastMacDelivery() const { return m_lastMacDelivery; }
-    QVariantList shownChecks() const { return m_shownChecks; }
+    QVariantList shownChecks() const;
     QVariantList recentClicks() const { return m_recentClicks; }
 
 signals:
@@ -186,6 +188,7 @@ private:
     UsageRecording *m_usage = nullptr;
     SourceFocus *m_focus = nullptr;
     LegacyPush *m_legacy = nullptr;
+    BannerChecks *m_bannerChecks = nullptr;
 
     std::optional<bool> m_notificationsAllowed;
     bool m_previewsHidden = false;
@@ -201,7 +204,6 @@ private:
     QHash<QString, QDateTime> m_lastDoneBySession;
     QSet<QString> m_toldDoneBySession; // sessions whose last Stop was shown as "finished"
     ClaudeCodePauses m_claudePauses;
-    QVariantList m_shownChecks;
     QVariantMap m_lastClickResult;
     QVariantList m_recentClicks;
 };

@@ -6,6 +6,7 @@
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
+#include "Quelp/desktop/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/migration/LegacyMigration.h"
@@ -120,6 +121,8 @@ void AppDelegate::wireServices() {
     LocalServer::shared().setStatusSource(&StatusReport::shared());
     // Replies and limit messages the desktop watcher sees are counted by the usage meter.
     DesktopWatcher::shared().setUsageRecording(&UsageMeter::shared());
+    // Every alert handed to the notification server is checked for its banner on screen.
+    AlertCenter::shared().setBannerChecks(&BannerCheck::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {

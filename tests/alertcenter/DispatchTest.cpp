@@ -1,5 +1,6 @@
 // Dispatch: the repeat filter, the decision's log line and record, the notification and the
 // phone hand-off.
+#include "Quelp/desktop/BannerChecks.h"
 #include "tests/alertcenter/AlertCenterFixture.h"
 
 #include <QFile>
@@ -180,4 +181,32 @@ TEST_F(AlertCenterTest, LastAlertNoteExplainsTheRecord) {
                               LimitObservation(now, LimitScope::weekly, 1, 10), std::nullopt);
     EXPECT_EQ(center->lastAlert()["source"].toString(), QStringLiteral("usage_claude"));
     EXPECT_EQ(center->lastAlertNote(), note);
+}
+
+namespace {
+
+struct RecordingBannerChecks : BannerChecks {
+    void checkShown(AlertSource source, AlertKind kind, const QString &title,
+                    const QString &name) override {
+        checked.append({rawValue(source), rawValue(kind), title, name});
+    }
+    QVariantList shownChecks() const override { return {QVariantMap{{"shown", true}}}; }
+    QList<QStringList> checked;
+};
+
+} // namespace
+
+TEST_F(AlertCenterTest, OnlyAlertsHandedToTheDesktopGetTheirBannerChecked) {
+    RecordingBannerChecks checks;
+    center->setBannerChecks(&checks);
+    browser(chromeDone("Trip"));
+    ASSERT_EQ(checks.checked.size(), 1);
+    EXPECT_EQ(checks.checked.first().mid(0, 2), (QStringList{"chatgpt", "done"}));
+    EXPECT_EQ(checks.checked.first().at(2), notifier.posted.first().title);
+    EXPECT_EQ(checks.checked.first().at(3), QStringLiteral("Trip"));
+    EXPECT_EQ(center->shownChecks().size(), 1);
+
+    prefs->setDoneAlerts(false);
+    browser(chromeDone("Other"));
+    EXPECT_EQ(checks.checked.size(), 1);
 }
