@@ -1,4 +1,4 @@
-// Known answers for the primitives (RFC 5869, the GCM specification, RFC 4231, RFC 4648), golden
+// Known answers for the primitives (RFC 5869, the published AES-GCM test vectors, RFC 4231, RFC 4648), golden
 // vectors for the composed derivation and signature from the openssl command-line tool, and the
 // text rules of sealed boxes.
 #include "WimbleCore/phone/RelayCrypto.h"
@@ -45,7 +45,7 @@ TEST(RelayCryptoKnownAnswers, HkdfRfc5869) {
                   QByteArray(c.okm));
 }
 
-TEST(RelayCryptoKnownAnswers, AesGcm256FromTheGcmSpecification) {
+TEST(RelayCryptoKnownAnswers, AesGcm256PublishedVectors) {
     const QByteArray key15 =
         hex("feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308");
     const QByteArray p15 =
