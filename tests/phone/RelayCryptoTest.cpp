@@ -1,6 +1,6 @@
-// Known answers for the primitives (RFC 5869, the published AES-GCM test vectors, RFC 4231, RFC 4648), golden
-// vectors for the composed derivation and signature from the openssl command-line tool, and the
-// text rules of sealed boxes.
+// Known answers for the primitives (RFC 5869, the published AES-GCM test vectors, RFC 4231, RFC
+// 4648), golden vectors for the composed derivation and signature from the openssl command-line
+// tool, and the text rules of sealed boxes.
 #include "WimbleCore/phone/RelayCrypto.h"
 #include "tests/support/TestEnv.h"
 
