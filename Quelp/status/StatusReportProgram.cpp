@@ -1,6 +1,4 @@
 #include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/browsers/BrowserConnector.h"
-#include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/instructions/InstructionStore.h"
@@ -16,8 +14,8 @@
 #define QUELP_VERSION "?"
 #endif
 
-// The program's own services. Paste Guard and the hot key's symbols are plugged in by the
-// composition root once this build has them.
+// The program's own services. Safari support and the browser connector are plugged in by the
+// composition root, as Paste Guard and the hot key's symbols will be once this build has them.
 StatusReport::Sources StatusReport::programSources() {
     Sources s;
     s.alerts = &AlertCenter::shared();
@@ -33,9 +31,6 @@ StatusReport::Sources StatusReport::programSources() {
     s.updates = [] { return Updater::shared().lastCheck(); };
     s.desktopAppsWatched = [] { return DesktopWatcher::shared().watching(); };
     s.accessibilityAllowed = [] { return AtspiTree::shared().trusted(); };
-    s.safariAddonOn = [] { return SafariSupport::shared().enabled(); };
-    s.safariLastError = [] { return SafariSupport::shared().lastSafariError(); };
-    s.pendingConnects = [] { return BrowserConnector::shared().pending(); };
     // The desktop identifier of the program (its bundle identifier elsewhere).
     s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
     s.version = QStringLiteral(QUELP_VERSION);
