@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -130,12 +131,16 @@ TEST_F(QuelpProcess, WithoutADisplayItRunsHeadlessUntilEndedAndRecordsTheTime) {
         << quelp.log().join('\n').toStdString();
     EXPECT_EQ(quelp.log().first(), QString::fromLatin1(DisplayFallback::logLine));
     EXPECT_TRUE(quelp.running());
-    EXPECT_FALSE(lastRunningAt().isValid());
+    // The running watch marks the time at start; ending the program marks it again, later.
+    const QVariant atStart = lastRunningAt();
+    ASSERT_EQ(atStart.metaType().id(), QMetaType::QDateTime);
+    QThread::msleep(20);
 
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     EXPECT_EQ(quelp.end(SIGTERM), 0);
     const QVariant written = lastRunningAt();
     ASSERT_EQ(written.metaType().id(), QMetaType::QDateTime) << written.toString().toStdString();
+    EXPECT_GT(written.toDateTime(), atStart.toDateTime());
     EXPECT_GE(written.toDateTime(), before);
     EXPECT_LE(written.toDateTime(), QDateTime::currentDateTimeUtc().addSecs(1));
 
