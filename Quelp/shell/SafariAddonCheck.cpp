@@ -41,7 +41,7 @@ QString ask(double timeoutSeconds, SafariExtensions &safari) {
     // Shared with the completion, which may outlive this call when Safari answers late.
     auto answer = std::make_shared<Box>(QStringLiteral("no answer"));
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    safari.stateOf(QString::fromLatin1(extensionID),
+    safari.stateOf(QString::fromLatin1(SafariExtensions::quelpAddonID),
                    [answer, answered](std::optional<SafariExtensions::State> state,
                                       std::optional<SafariExtensions::Error> error) {
                        answer->set(answerFor(state, error));

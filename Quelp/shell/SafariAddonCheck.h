@@ -10,7 +10,6 @@
 // The answer to "--safari-addon-state": whether Safari has the Quelp add-on switched on.
 namespace SafariAddonCheck {
 
-inline constexpr const char *extensionID = "com.marrowfen.quelp.mac.SafariExtension";
 inline constexpr double switchTimeoutSeconds = 10.0;
 
 // A small holder that the waiting loop shares with Safari's completion, which may run on any
