@@ -145,10 +145,7 @@ QString Prefs::readString(const QString &key, const QString &fallback) const {
     }
 }
 
-// The settings file writes a list of one word like a single text, so a text reads as a one-word
-// list; an empty text, no value or any other type reads as the empty list.
-QStringList Prefs::readStringList(const QString &key) const {
-    const QVariant value = read(key);
+QStringList Prefs::textList(const QVariant &value) {
     switch (value.metaType().id()) {
     case QMetaType::QStringList:
         return value.toStringList();
@@ -166,6 +163,10 @@ QStringList Prefs::readStringList(const QString &key) const {
     default:
         return {};
     }
+}
+
+QStringList Prefs::readStringList(const QString &key) const {
+    return textList(read(key));
 }
 
 void Prefs::write(const QString &key, const QVariant &value) {

@@ -61,6 +61,9 @@ public:
     // The program's settings domain, also for the keys Prefs does not own (lastRunningAt,
     // legacyNtfyPhoneAlerts, the migration markers, ...). Usable before `shared` exists.
     static QSettings &store();
+    // A list of texts as the settings file keeps it: a list of one word reads back as a single
+    // text, so a text reads as a one-word list; an empty text or any other type as the empty list.
+    static QStringList textList(const QVariant &value);
     // The file behind `store`.
     static QString settingsPath();
     // The defaults registered for the 24 settings.

@@ -31,27 +31,6 @@ QJsonArray records(const QVariantList &list) {
     return array;
 }
 
-// A list of texts as the settings file keeps it: a list of one reads back as a single text.
-QStringList textList(const QVariant &value) {
-    switch (value.metaType().id()) {
-    case QMetaType::QStringList:
-        return value.toStringList();
-    case QMetaType::QString:
-        return value.toString().isEmpty() ? QStringList() : QStringList{value.toString()};
-    case QMetaType::QVariantList: {
-        QStringList texts;
-        for (const QVariant &item : value.toList()) {
-            if (item.metaType().id() != QMetaType::QString)
-                return {};
-            texts << item.toString();
-        }
-        return texts;
-    }
-    default:
-        return {};
-    }
-}
-
 QJsonObject tabEntry(const BrowserHello::AITab &tab) {
     return {
         {QStringLiteral("alerts"), tab.alerts ? QJsonValue(*tab.alerts) : QJsonValue()},
@@ -206,7 +185,7 @@ QJsonObject StatusReport::otherMembers() const {
 QStringList StatusReport::movedFromAIWimble() const {
     if (!s_.store)
         return {};
-    return textList(s_.store->value(QStringLiteral("migratedFromAIWimbleItems")));
+    return Prefs::textList(s_.store->value(QStringLiteral("migratedFromAIWimbleItems")));
 }
 
 QJsonObject StatusReport::phoneChoice(const PhoneRecord &phone) {
