@@ -1,22 +1,16 @@
 #pragma once
 
-// The alert centre built over stand-ins: a recording notifier and sound output, a fixed idle
-// time and front application, its own mood centre, settings in a temporary file, a clock the
-// test moves, and fakes of the phone, usage meter, focuser and legacy push.
-#include "Quelp/alerts/AlertCenter.h"
+// The alert centre built over stand-ins (AlertCenterRig: a recording notifier and sound output,
+// a fixed idle time and front application, its own mood centre, settings in a temporary file, a
+// clock the test moves), and fakes of the phone, usage meter, focuser and legacy push.
 #include "Quelp/alerts/AlertSounds.h"
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/alerts/SourceFocus.h"
 #include "Quelp/alerts/UsageRecording.h"
-#include "Quelp/mood/MoodCenter.h"
-#include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/settings/PairedPhones.h"
-#include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
+#include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -100,30 +94,14 @@ struct FakeLegacy : LegacyPush {
     QList<std::pair<QString, std::optional<QString>>> sent;
 };
 
-class AlertCenterTest : public ::testing::Test {
+class AlertCenterTest : public ::testing::Test, protected AlertCenterRig {
 protected:
     void SetUp() override {
         TestEnv::resetHome();
-        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
-                                               QSettings::IniFormat);
-        prefs = std::make_unique<Prefs>(*settings);
         // A Friday at noon, local time: outside the default quiet hours.
         now = QDateTime(QDate(2025, 1, 31), QTime(12, 0), Qt::LocalTime);
-        moods = std::make_unique<MoodCenter>([this] { return now; });
-        AlertCenter::Services services;
-        services.notifier = &notifier;
-        services.sound = &sound;
-        services.idle = &idle;
-        services.frontApp = &front;
-        services.moods = moods.get();
-        services.prefs = prefs.get();
-        services.clock = [this] { return now; };
-        services.legacyPushOn = [this] { return legacyOn; };
-        services.selfTest = [this] { return selfTest; };
-        services.phoneSuite = [this] { return phoneSuite; };
-        services.processShells = [this](qint32) { return processShells; };
-        services.standardSampleMs = 0;
-        center = std::make_unique<AlertCenter>(std::move(services));
+        standardSampleMs = 0;
+        buildAlertCenter();
         prefs->setPairedPhones(&phone);
         center->setPhoneDelivery(&phone);
         center->setUsageRecording(&usage);
@@ -149,22 +127,9 @@ protected:
     void browser(const QJsonObject &event) { center->handleBrowser(event); }
     QStringList alertLines() const { return lines.filter(QStringLiteral("Quelp: alert source=")); }
 
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<Prefs> prefs;
-    QDateTime now;
-    std::unique_ptr<MoodCenter> moods;
-    RecordingNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
     FakePhone phone;
     FakeUsage usage;
     FakeFocus focus;
     FakeLegacy legacy;
-    bool legacyOn = false;
-    bool selfTest = false;
-    bool phoneSuite = false;
-    std::optional<qint64> processShells;
-    std::unique_ptr<AlertCenter> center;
     QStringList lines;
 };

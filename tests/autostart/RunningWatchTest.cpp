@@ -1,15 +1,9 @@
 // The running watch over a settings file of its own and a real alert centre whose notices go to
 // a recording notifier.
 #include "Quelp/shell/RunningWatch.h"
-#include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/autostart/MemoryLoginItem.h"
-#include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
-#include "Quelp/settings/Prefs.h"
+#include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
 #include <QSettings>
@@ -19,26 +13,13 @@
 
 namespace {
 
-class RunningWatchTest : public ::testing::Test {
+class RunningWatchTest : public ::testing::Test, protected AlertCenterRig {
 protected:
     void SetUp() override {
         TestEnv::resetHome();
-        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
-                                               QSettings::IniFormat);
-        prefs = std::make_unique<Prefs>(*settings);
         now = QDateTime(QDate(2025, 3, 10), QTime(12, 0), QTimeZone("Europe/Berlin"));
-        moods = std::make_unique<MoodCenter>([this] { return now; });
-        AlertCenter::Services services;
-        services.notifier = &notifier;
-        services.sound = &sound;
-        services.idle = &idle;
-        services.frontApp = &front;
-        services.moods = moods.get();
-        services.prefs = prefs.get();
-        services.clock = [this] { return now; };
-        services.selfTest = [this] { return selfTest; };
-        services.standardSampleMs = 0;
-        center = std::make_unique<AlertCenter>(std::move(services));
+        standardSampleMs = 0;
+        buildAlertCenter();
     }
 
     std::unique_ptr<RunningWatch> makeWatch() {
@@ -58,17 +39,7 @@ protected:
     }
     QDateTime stored() const { return settings->value(RunningWatch::key).toDateTime(); }
 
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<Prefs> prefs;
-    QDateTime now;
-    std::unique_ptr<MoodCenter> moods;
-    RecordingNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
     MemoryLoginItem login;
-    bool selfTest = false;
-    std::unique_ptr<AlertCenter> center;
 };
 
 TEST_F(RunningWatchTest, FirstStartWritesTheTimeAndStartsTheHeartbeat) {

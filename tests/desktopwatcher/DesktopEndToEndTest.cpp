@@ -2,18 +2,13 @@
 // of ours shows the element shapes of a chat app, and the desktop watcher reads it through the
 // real AT-SPI bus and the real process table. The window is started under the name "chatgpt",
 // which the application identifiers map to the ChatGPT desktop app.
-#include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/alerts/UsageRecording.h"
 #include "Quelp/desktop/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
-#include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
-#include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/idle/IdleTime.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
-#include "Quelp/settings/Prefs.h"
+#include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDBusConnection>
@@ -52,26 +47,12 @@ void switchAccessibilityOn() {
     QDBusConnection::sessionBus().call(set);
 }
 
-class DesktopEndToEnd : public ::testing::Test {
+class DesktopEndToEnd : public ::testing::Test, protected AlertCenterRig {
 protected:
     void SetUp() override {
-        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
-                                               QSettings::IniFormat);
-        prefs = std::make_unique<Prefs>(*settings);
         now = QDateTime(QDate(2025, 1, 31), QTime(12, 0), Qt::LocalTime);
-        moods = std::make_unique<MoodCenter>([this] { return now; });
-        AlertCenter::Services services;
-        services.notifier = &notifier;
-        services.sound = &sound;
-        services.idle = &idle;
-        services.frontApp = &front;
-        services.moods = moods.get();
-        services.prefs = prefs.get();
-        services.clock = [this] { return now; };
-        services.legacyPushOn = [] { return false; };
-        services.selfTest = [] { return false; };
-        services.phoneSuite = [] { return false; };
-        alerts = std::make_unique<AlertCenter>(std::move(services));
+        otherNotifier = std::make_unique<FreedesktopNotifier>();
+        buildAlertCenter();
 
         switchAccessibilityOn();
         ASSERT_TRUE(TestEnv::waitFor([this] { return tree.refreshTrustNow(); }));
@@ -95,7 +76,7 @@ protected:
         watching.tree = &tree;
         watching.processes = &processes;
         watching.moods = moods.get();
-        watching.alerts = alerts.get();
+        watching.alerts = center.get();
         watching.enabled = [] { return true; };
         watching.clock = [this] { return now; };
         watcher = std::make_unique<DesktopWatcher>(std::move(watching));
@@ -115,8 +96,8 @@ protected:
 
     // Alerts reach the log as they are dispatched.
     void connect() {
-        QObject::connect(alerts.get(), &AlertCenter::lastAlertNoteChanged, alerts.get(), [this] {
-            const QVariantMap last = alerts->lastAlert();
+        QObject::connect(center.get(), &AlertCenter::lastAlertNoteChanged, center.get(), [this] {
+            const QVariantMap last = center->lastAlert();
             if (last.value(QStringLiteral("source")) == QStringLiteral("chatgpt_desktop"))
                 log.events << last.value(QStringLiteral("kind")).toString();
         });
@@ -148,15 +129,6 @@ protected:
         return log.events.size() >= count;
     }
 
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<Prefs> prefs;
-    QDateTime now;
-    std::unique_ptr<MoodCenter> moods;
-    FreedesktopNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
-    std::unique_ptr<AlertCenter> alerts;
     AtspiTree tree;
     ProcProcessTable processes;
     EventLog log;
@@ -184,7 +156,7 @@ TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) 
 
     ASSERT_TRUE(tell("finished"));
     ASSERT_TRUE(tickUntil(2));
-    EXPECT_TRUE(alerts->lastAlert().value(QStringLiteral("mac")).toBool());
+    EXPECT_TRUE(center->lastAlert().value(QStringLiteral("mac")).toBool());
 
     ASSERT_TRUE(tell("approval"));
     ASSERT_TRUE(tickUntil(3));
@@ -203,13 +175,13 @@ TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) 
 TEST_F(DesktopEndToEnd, TheBannerCheckFallsBackToTheServersAnswer) {
     BannerCheck::Services services;
     services.tree = &tree;
-    services.serverAnswer = [this] { return alerts->lastMacDelivery(); };
+    services.serverAnswer = [this] { return center->lastMacDelivery(); };
     services.intervalMs = 50;
     BannerCheck check(std::move(services));
-    alerts->postMac(QStringLiteral("ChatGPT is done"), QStringLiteral("Chat: Trip plans"),
+    center->postMac(QStringLiteral("ChatGPT is done"), QStringLiteral("Chat: Trip plans"),
                     AlertFocus(), AlertKind::done, std::nullopt, false);
     ASSERT_TRUE(TestEnv::waitFor(
-        [this] { return alerts->lastMacDelivery() != QStringLiteral("none yet"); }));
+        [this] { return center->lastMacDelivery() != QStringLiteral("none yet"); }));
     QSignalSpy checked(&check, &BannerCheck::checked);
     check.checkShown(AlertSource::chatgptDesktop, AlertKind::done,
                      QStringLiteral("ChatGPT is done"), QStringLiteral("Trip plans"));

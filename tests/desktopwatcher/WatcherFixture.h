@@ -1,19 +1,13 @@
 #pragma once
 
 // The desktop watcher over stand-ins: an in-memory accessibility tree and process table, the
-// real alert centre and mood centre with a recording notifier, settings in a temporary file,
-// a fake usage meter, and a clock the test moves.
-#include "Quelp/alerts/AlertCenter.h"
+// real alert centre and mood centre of AlertCenterRig (recording notifier, settings in a
+// temporary file, a clock the test moves), and a fake usage meter.
 #include "Quelp/alerts/UsageRecording.h"
 #include "Quelp/desktop/DesktopWatcher.h"
-#include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
-#include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
 #include "Quelp/platform/processes/MemoryProcessTable.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
-#include "Quelp/settings/Prefs.h"
+#include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
 #include <QSettings>
@@ -38,32 +32,17 @@ struct CountingUsage : UsageRecording {
     QList<std::pair<UsageServiceID, LimitScope>> limits;
 };
 
-class WatcherTest : public ::testing::Test {
+class WatcherTest : public ::testing::Test, protected AlertCenterRig {
 protected:
     static constexpr qint32 chatgptPid = 700;
     static constexpr qint32 claudePid = 800;
 
     void SetUp() override {
         TestEnv::resetHome();
-        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
-                                               QSettings::IniFormat);
-        prefs = std::make_unique<Prefs>(*settings);
         // A Friday at noon, local time: outside the default quiet hours.
         now = QDateTime(QDate(2025, 1, 31), QTime(12, 0), Qt::LocalTime);
-        moods = std::make_unique<MoodCenter>([this] { return now; });
-        AlertCenter::Services services;
-        services.notifier = &notifier;
-        services.sound = &sound;
-        services.idle = &idle;
-        services.frontApp = &front;
-        services.moods = moods.get();
-        services.prefs = prefs.get();
-        services.clock = [this] { return now; };
-        services.legacyPushOn = [] { return false; };
-        services.selfTest = [] { return false; };
-        services.phoneSuite = [] { return false; };
-        services.standardSampleMs = 0;
-        alerts = std::make_unique<AlertCenter>(std::move(services));
+        standardSampleMs = 0;
+        buildAlertCenter();
         makeWatcher();
     }
 
@@ -73,7 +52,7 @@ protected:
         services.tree = &tree;
         services.processes = &processes;
         services.moods = moods.get();
-        services.alerts = alerts.get();
+        services.alerts = center.get();
         services.enabled = [this] { return enabled; };
         services.clock = [this] { return now; };
         services.limits = limits;
@@ -112,15 +91,6 @@ protected:
         return titles;
     }
 
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<Prefs> prefs;
-    QDateTime now;
-    std::unique_ptr<MoodCenter> moods;
-    RecordingNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
-    std::unique_ptr<AlertCenter> alerts;
     MemoryAccessibilityTree tree;
     MemoryProcessTable processes;
     CountingUsage usage;

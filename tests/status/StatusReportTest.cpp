@@ -1,15 +1,9 @@
 // GET /status from a real local server on free ports, fetched with curl, its report built over
 // a real alert centre (recording notifier, test clock) and the other sources filled by the test.
 #include "Quelp/status/StatusReport.h"
-#include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/mood/MoodCenter.h"
-#include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
-#include "Quelp/settings/Prefs.h"
 #include "tests/status/StatusChecks.h"
+#include "tests/support/AlertCenterRig.h"
 
 #include <QJsonArray>
 #include <QProcess>
@@ -30,25 +24,13 @@ PhoneRecord phone(std::optional<PhonePrefs> prefs) {
     return record;
 }
 
-class StatusReportTest : public ::testing::Test {
+class StatusReportTest : public ::testing::Test, protected AlertCenterRig {
 protected:
     void SetUp() override {
         TestEnv::resetHome();
-        settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
-                                               QSettings::IniFormat);
-        prefs = std::make_unique<Prefs>(*settings);
-        moods = std::make_unique<MoodCenter>([this] { return now; });
-        AlertCenter::Services services;
-        services.notifier = &notifier;
-        services.sound = &sound;
-        services.idle = &idle;
-        services.frontApp = &front;
-        services.moods = moods.get();
-        services.prefs = prefs.get();
-        services.clock = [this] { return now; };
-        services.selfTest = [] { return false; };
-        services.standardSampleMs = 0;
-        center = std::make_unique<AlertCenter>(std::move(services));
+        now = QDateTime(QDate(2025, 1, 31), QTime(17, 4, 9), Qt::UTC);
+        standardSampleMs = 0;
+        buildAlertCenter();
 
         httpPort = TestEnv::freePort();
         wsPort = TestEnv::freePort();
@@ -96,15 +78,6 @@ protected:
     }
     QByteArray fetch() { return curl({url("/status")}); }
 
-    QDateTime now{QDate(2025, 1, 31), QTime(17, 4, 9), Qt::UTC};
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<Prefs> prefs;
-    std::unique_ptr<MoodCenter> moods;
-    RecordingNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
-    std::unique_ptr<AlertCenter> center;
     quint16 httpPort = 0;
     quint16 wsPort = 0;
     std::unique_ptr<LocalServer> server;

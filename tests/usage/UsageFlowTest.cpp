@@ -2,41 +2,22 @@
 // messages and sent messages reach the real meter through the real alert centre (over
 // recording stand-ins of the desktop), and the meter's warnings and limit notices come back
 // through it as notifications.
-#include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/mood/MoodCenter.h"
-#include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
-#include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/usage/LimitMessages.h"
 #include "WimbleCore/usage/UsageCounter.h"
+#include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-class UsageFlowTest : public ::testing::Test {
+class UsageFlowTest : public ::testing::Test, protected AlertCenterRig {
 protected:
     void SetUp() override {
         TestEnv::resetHome();
-        settings =
-            std::make_unique<QSettings>(TestEnv::home() + "/prefs.ini", QSettings::IniFormat);
-        prefs = std::make_unique<Prefs>(*settings);
-        moods = std::make_unique<MoodCenter>([this] { return now; });
-        AlertCenter::Services services;
-        services.notifier = &notifier;
-        services.sound = &sound;
-        services.idle = &idle;
-        services.frontApp = &front;
-        services.moods = moods.get();
-        services.prefs = prefs.get();
-        services.clock = [this] { return now; };
-        services.legacyPushOn = [] { return false; };
-        services.selfTest = [] { return false; };
-        services.phoneSuite = [] { return false; };
-        center = std::make_unique<AlertCenter>(std::move(services));
+        // A weekday at noon, local time: outside any default quiet hours.
+        now = QDateTime(QDate(2026, 3, 10), QTime(12, 0));
+        buildAlertCenter();
         meter = std::make_unique<UsageMeter>(
             UsageMeter::Setup{TestEnv::home() + "/support/usage-counts.json",
                               settings.get(),
@@ -55,16 +36,6 @@ protected:
         now = now.addSecs(30);
     }
 
-    // A weekday at noon, local time: outside any default quiet hours.
-    QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(12, 0));
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<Prefs> prefs;
-    std::unique_ptr<MoodCenter> moods;
-    RecordingNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
-    std::unique_ptr<AlertCenter> center;
     std::unique_ptr<UsageMeter> meter;
 };
 

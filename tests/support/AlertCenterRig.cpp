@@ -1,0 +1,24 @@
+#include "tests/support/AlertCenterRig.h"
+
+#include "tests/support/TestEnv.h"
+
+void AlertCenterRig::buildAlertCenter() {
+    settings = std::make_unique<QSettings>(TestEnv::home() + QStringLiteral("/prefs.ini"),
+                                           QSettings::IniFormat);
+    prefs = std::make_unique<Prefs>(*settings);
+    moods = std::make_unique<MoodCenter>([this] { return now; });
+    AlertCenter::Services services;
+    services.notifier = otherNotifier ? otherNotifier.get() : &notifier;
+    services.sound = &sound;
+    services.idle = &idle;
+    services.frontApp = &front;
+    services.moods = moods.get();
+    services.prefs = prefs.get();
+    services.clock = [this] { return now; };
+    services.legacyPushOn = [this] { return legacyOn; };
+    services.selfTest = [this] { return selfTest; };
+    services.phoneSuite = [this] { return phoneSuite; };
+    services.processShells = [this](qint32) { return processShells; };
+    services.standardSampleMs = standardSampleMs;
+    center = std::make_unique<AlertCenter>(std::move(services));
+}

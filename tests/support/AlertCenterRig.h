@@ -1,0 +1,47 @@
+#pragma once
+
+// The real alert centre over stand-ins, for tests that need one: settings in a file of the test
+// home, a mood centre and the alert centre on a clock the test moves, a recording notifier and
+// sound output, a fixed idle time and front application. A fixture derives from it next to
+// ::testing::Test, sets `now` and the knobs, calls buildAlertCenter() in SetUp, and keeps its
+// own fakes (phone, usage meter, focuser...) itself.
+#include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/RecordingNotifier.h"
+#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/settings/Prefs.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <memory>
+#include <optional>
+
+class AlertCenterRig {
+public:
+    // Makes the settings (TestEnv::home()/prefs.ini), the preferences, the mood centre and the
+    // alert centre; the home folder is the caller's to reset first.
+    void buildAlertCenter();
+
+    // What the clocks of the mood centre and the alert centre say.
+    QDateTime now;
+    // Read each time the alert centre asks.
+    bool legacyOn = false;
+    bool selfTest = false;
+    bool phoneSuite = false;
+    std::optional<qint64> processShells;
+    // Read once, when the alert centre is built.
+    int standardSampleMs = AlertCenter::Services{}.standardSampleMs;
+    // Set to post through another notifier (e.g. the desktop's own) instead of `notifier`.
+    std::unique_ptr<Notifier> otherNotifier;
+
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<MoodCenter> moods;
+    RecordingNotifier notifier;
+    RecordingSoundOutput sound;
+    FixedIdleTime idle{0};
+    FixedFrontApp front;
+    std::unique_ptr<AlertCenter> center;
+};
