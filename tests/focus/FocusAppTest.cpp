@@ -3,6 +3,7 @@
 // brings that terminal's window to the front.
 #include "Quelp/platform/windows/EwmhWindows.h"
 #include "tests/focus/FakeTerminalProcess.h"
+#include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -54,26 +55,20 @@ TEST(FocusApp, ClickingTheStopNotificationOfRunningQuelpRaisesTheTerminal) {
     windows.activate(*other.window(windows));
     ASSERT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == other.window(windows); }));
 
-    QProcess quelp;
-    QByteArray err;
-    QObject::connect(&quelp, &QProcess::readyReadStandardError,
-                     [&] { err += quelp.readAllStandardError(); });
-    quelp.start(TestEnv::quelpBinary(), {});
-    ASSERT_TRUE(TestEnv::waitFor([&] { return err.contains("Quelp: started"); }, 20000))
-        << err.toStdString();
+    RunningQuelp quelp;
+    ASSERT_TRUE(quelp.waitForText("Quelp: started", 20000)) << quelp.err().toStdString();
     // The add-on folder was copied at start-up.
     EXPECT_TRUE(QFile::exists(TestEnv::home() +
                               QStringLiteral("/.local/share/Quelp/Chrome Add-on/manifest.json")));
 
     const int before = displayed();
-    EXPECT_EQ(postStop(terminal.agent), QByteArray(R"({"ok":true})")) << err.toStdString();
+    EXPECT_EQ(postStop(terminal.agent), QByteArray(R"({"ok":true})")) << quelp.err().toStdString();
     ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }, 10000))
-        << err.toStdString();
+        << quelp.err().toStdString();
     TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
     EXPECT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == terminalWindow; }, 10000))
-        << err.toStdString();
+        << quelp.err().toStdString();
     TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
 
-    quelp.terminate();
-    EXPECT_TRUE(quelp.waitForFinished(10000));
+    EXPECT_TRUE(quelp.terminate(10000));
 }

@@ -4,6 +4,7 @@
 #include "WimbleCore/alerts/AlertPolicy.h"
 #include "WimbleCore/phone/PhoneRecord.h"
 #include "tests/phone/TestRelay.h"
+#include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -50,23 +51,17 @@ TEST(PhoneAlertEndToEnd, AStopReachesThePairedPhoneSealed) {
         settings.setValue("onboardingDone", true);
     }
 
-    QProcess quelp;
-    QByteArray err;
-    QObject::connect(&quelp, &QProcess::readyReadStandardError,
-                     [&] { err += quelp.readAllStandardError(); });
-    quelp.start(TestEnv::quelpBinary(), {});
-    ASSERT_TRUE(TestEnv::waitFor([&] { return err.contains("Quelp: started"); }, 20000))
-        << err.toStdString();
+    RunningQuelp quelp;
+    ASSERT_TRUE(quelp.waitForText("Quelp: started", 20000)) << quelp.err().toStdString();
     // The launch refresh asks the relay about the phone first.
     ASSERT_TRUE(TestEnv::waitFor([&] { return !relay.callsTo("status").isEmpty(); }, 10000))
-        << err.toStdString();
+        << quelp.err().toStdString();
 
     EXPECT_EQ(postStop(R"({"session_id":"s-1","cwd":"/work/frogpond","hook_event_name":"Stop"})"),
               200);
     ASSERT_TRUE(TestEnv::waitFor([&] { return !relay.deliveries.isEmpty(); }, 15000))
-        << err.toStdString();
+        << quelp.err().toStdString();
     quelp.kill();
-    quelp.waitForFinished(5000);
 
     EXPECT_EQ(relay.deliveries[0].route, "send");
     const QList<PhoneAlert> opened = SimulatedPhone(link).opened(relay);

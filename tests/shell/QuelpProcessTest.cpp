@@ -1,6 +1,7 @@
 // The built quelp program from the outside: the Safari switch, the Claude Code switches, one
 // instance per user with reopen, the no-display fallback and the time written on termination.
 #include "Quelp/shell/DisplayFallback.h"
+#include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -28,43 +29,6 @@ QStringList filesUnder(const QString &folder) {
         files << it.next();
     return files;
 }
-
-// A quelp that keeps running until the test ends it.
-class RunningQuelp {
-public:
-    explicit RunningQuelp(const QStringList &arguments = {}) {
-        QStringList env = QProcess::systemEnvironment();
-        env += headless;
-        process_.setEnvironment(env);
-        QObject::connect(&process_, &QProcess::readyReadStandardError,
-                         [this] { err_ += process_.readAllStandardError(); });
-        process_.start(TestEnv::quelpBinary(), arguments);
-    }
-    ~RunningQuelp() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    bool waitForLine(const QString &line, int timeoutMs = 10000) {
-        return TestEnv::waitFor([&] { return log().contains(line); }, timeoutMs);
-    }
-    QStringList log() const {
-        return QString::fromUtf8(err_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool running() const { return process_.state() == QProcess::Running; }
-    // Sends a signal and waits for the process to end; its exit status, or -1.
-    int end(int signalNumber) {
-        ::kill(static_cast<pid_t>(process_.processId()), signalNumber);
-        if (!TestEnv::waitFor([&] { return process_.state() == QProcess::NotRunning; }, 10000))
-            return -1;
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-
-private:
-    QProcess process_;
-    QByteArray err_;
-};
 
 class QuelpProcess : public ::testing::Test {
 protected:
@@ -100,7 +64,7 @@ TEST_F(QuelpProcess, SafariSwitchAnswersMissingAndStartsNothing) {
 }
 
 TEST_F(QuelpProcess, SwitchesRunInTheirOwnProcessWhileQuelpRuns) {
-    RunningQuelp first;
+    RunningQuelp first({}, headless);
     ASSERT_TRUE(first.waitForLine(QStringLiteral("Quelp: started")))
         << first.log().join('\n').toStdString();
 
@@ -126,7 +90,7 @@ TEST_F(QuelpProcess, SwitchesRunInTheirOwnProcessWhileQuelpRuns) {
 }
 
 TEST_F(QuelpProcess, WithoutADisplayItRunsHeadlessUntilEndedAndRecordsTheTime) {
-    RunningQuelp quelp;
+    RunningQuelp quelp({}, headless);
     ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
         << quelp.log().join('\n').toStdString();
     EXPECT_EQ(quelp.log().first(), QString::fromLatin1(DisplayFallback::logLine));
@@ -144,21 +108,21 @@ TEST_F(QuelpProcess, WithoutADisplayItRunsHeadlessUntilEndedAndRecordsTheTime) {
     EXPECT_GE(written.toDateTime(), before);
     EXPECT_LE(written.toDateTime(), QDateTime::currentDateTimeUtc().addSecs(1));
 
-    RunningQuelp again;
+    RunningQuelp again({}, headless);
     ASSERT_TRUE(again.waitForLine(QStringLiteral("Quelp: started")));
     EXPECT_EQ(again.end(SIGINT), 0);
     EXPECT_GE(lastRunningAt().toDateTime(), written.toDateTime());
 }
 
 TEST_F(QuelpProcess, ASelfTestRecordsNothing) {
-    RunningQuelp quelp({"--self-test-startup"});
+    RunningQuelp quelp({"--self-test-startup"}, headless);
     ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")));
     EXPECT_EQ(quelp.end(SIGTERM), 0);
     EXPECT_FALSE(lastRunningAt().isValid());
 }
 
 TEST_F(QuelpProcess, ASecondStartReopensTheFirstAndEnds) {
-    RunningQuelp first;
+    RunningQuelp first({}, headless);
     ASSERT_TRUE(first.waitForLine(QStringLiteral("Quelp: started")));
 
     const TestEnv::ProcessResult second =
@@ -172,7 +136,7 @@ TEST_F(QuelpProcess, ASecondStartReopensTheFirstAndEnds) {
 
     // Once the first has ended, a new start is the running one again.
     EXPECT_EQ(first.end(SIGTERM), 0);
-    RunningQuelp next;
+    RunningQuelp next({}, headless);
     EXPECT_TRUE(next.waitForLine(QStringLiteral("Quelp: started")));
 }
 

@@ -2,6 +2,7 @@
 // notification server), a few events posted with curl, and its /status fetched with curl and
 // checked member by member.
 #include "tests/status/StatusChecks.h"
+#include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -43,13 +44,8 @@ TEST(StatusApp, ARunningQuelpReportsItsWholeState) {
         legacy.setValue("alertSound", "none");
         legacy.setValue("playful", false);
     }
-    QProcess quelp;
-    QByteArray err;
-    QObject::connect(&quelp, &QProcess::readyReadStandardError,
-                     [&] { err += quelp.readAllStandardError(); });
-    quelp.start(TestEnv::quelpBinary(), {});
-    ASSERT_TRUE(TestEnv::waitFor([&] { return err.contains("Quelp: started"); }, 20000))
-        << err.toStdString();
+    RunningQuelp quelp;
+    ASSERT_TRUE(quelp.waitForText("Quelp: started", 20000)) << quelp.err().toStdString();
 
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     EXPECT_EQ(post("/claude-code/stop", R"({"session_id":"s1","cwd":"/work/shop"})"),
@@ -58,8 +54,7 @@ TEST(StatusApp, ARunningQuelpReportsItsWholeState) {
          R"({"siteAccess":true,"aiTabs":1,"aiTabsWorking":1,"tabs":[)"
          R"({"site":"claude","title":"Plan - Claude","protected":true}]})",
          {"X-Browser: safari"});
-    ASSERT_TRUE(
-        TestEnv::waitFor([&] { return err.contains("Quelp: alert source=claude_code"); }, 10000));
+    ASSERT_TRUE(quelp.waitForText("Quelp: alert source=claude_code", 10000));
 
     curl({base + "/status"}); // the permission refresh it starts shows in the next report
     const QByteArray text = curl({base + "/status"});
@@ -105,8 +100,7 @@ TEST(StatusApp, ARunningQuelpReportsItsWholeState) {
     EXPECT_EQ(usage[0].toObject()["service"], "claude");
     EXPECT_EQ(usage[0].toObject()["inWindow"], 1); // the Stop counted one Claude message
 
-    quelp.terminate();
-    ASSERT_TRUE(quelp.waitForFinished(10000));
+    ASSERT_TRUE(quelp.terminate(10000));
     // The orderly quit wrote the running watch's time.
     QSettings settings(TestEnv::home() + "/.config/Quelp/Quelp.ini", QSettings::IniFormat);
     EXPECT_GE(settings.value("lastRunningAt").toDateTime(), before);
