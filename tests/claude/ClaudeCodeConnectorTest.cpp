@@ -2,6 +2,7 @@
 
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
+#include "tests/claude/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readBytes(const QString &path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 mode_t modeOf(const QString &path) {
     struct stat info {};

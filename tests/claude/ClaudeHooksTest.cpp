@@ -1,5 +1,6 @@
 #include "WimbleCore/claude/ClaudeHooks.h"
 
+#include "tests/claude/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -18,19 +19,6 @@ const QString script = QStringLiteral("/home/u/.local/share/Quelp/quelp-hook.sh"
 
 QJsonObject parse(const QByteArray &json) {
     return QJsonDocument::fromJson(json).object();
-}
-
-QByteArray readBytes(const QString &path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // The user's own settings: hooks of their own (one sharing a group with a Quelp entry), and

@@ -1,6 +1,7 @@
 // `quelp --connect-claude-code` and `--disconnect-claude-code` run as processes in a home folder
 // of their own.
 #include "WimbleCore/claude/ClaudeHooks.h"
+#include "tests/claude/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -14,19 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readBytes(const QString &path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class CommandLine : public ::testing::Test {
 protected:
