@@ -2,7 +2,7 @@
 
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
-#include "tests/claude/FileBytes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>

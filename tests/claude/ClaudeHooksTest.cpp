@@ -1,6 +1,6 @@
 #include "WimbleCore/claude/ClaudeHooks.h"
 
-#include "tests/claude/FileBytes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // `quelp --connect-claude-code` and `--disconnect-claude-code` run as processes in a home folder
 // of their own.
 #include "WimbleCore/claude/ClaudeHooks.h"
-#include "tests/claude/FileBytes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 const QByteArray legacyHooks = R"({"hooks": {
     "Stop": [{"hooks": [{"type": "command", "command": "\"/x/AI Wimble/ai-wimble-hook.sh\" stop"}]}],
