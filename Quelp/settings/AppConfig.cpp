@@ -3,6 +3,7 @@
 #include "Quelp/settings/PropertyList.h"
 
 #include <QFile>
+#include <QLocale>
 #include <mutex>
 
 static void initAppConfigResource() {
@@ -56,7 +57,8 @@ std::optional<QString> stringFrom(const QVariantMap &dictionary, const QString &
         text = QString::number(found->toLongLong());
         break;
     case QMetaType::Double:
-        text = QString::number(found->toDouble(), 'g', 17);
+        // The shortest text that reads back as the same number: 0.1 stays 0.1.
+        text = QString::number(found->toDouble(), 'g', QLocale::FloatingPointShortest);
         break;
     default:
         return std::nullopt;

@@ -34,6 +34,7 @@ TEST(AppConfig, UnsetRules) {
                                         "<key>empty</key><string></string>"
                                         "<key>number</key><integer>42</integer>"
                                         "<key>real</key><real>1.5</real>"
+                                        "<key>tenth</key><real>0.1</real>"
                                         "<key>yes</key><true/>"
                                         "<key>no</key><false/>"
                                         "<key>list</key><array><string>a</string></array>"
@@ -42,7 +43,7 @@ TEST(AppConfig, UnsetRules) {
                                         "<key>data</key><data>aGVsbG8=</data>"
                                         "<key>url</key><string>https://relay.example/v1</string>"
                                         "</dict>"));
-    ASSERT_EQ(dict.size(), 15);
+    ASSERT_EQ(dict.size(), 16);
     const std::pair<const char *, std::optional<QString>> cases[] = {
         {"start", std::nullopt},
         {"middle", std::nullopt},
@@ -52,6 +53,7 @@ TEST(AppConfig, UnsetRules) {
         {"empty", std::nullopt},
         {"number", QStringLiteral("42")},
         {"real", QStringLiteral("1.5")},
+        {"tenth", QStringLiteral("0.1")},
         {"yes", QStringLiteral("1")},
         {"no", QStringLiteral("0")},
         {"list", std::nullopt},
