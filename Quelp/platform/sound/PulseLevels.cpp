@@ -66,6 +66,12 @@ bool runUntil(Session &s, const QElapsedTimer &clock, int timeoutMs, Done done) 
     return done();
 }
 
+// libpulse gives no operation when the context failed meanwhile, and unreferencing none aborts.
+void release(pa_operation *operation) {
+    if (operation)
+        pa_operation_unref(operation);
+}
+
 } // namespace
 
 namespace PulseLevels {
@@ -83,11 +89,11 @@ OutputLevels read(int timeoutMs) {
         // No autospawn: asking about the volume must never start a sound server.
         if (pa_context_connect(s.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
             runUntil(s, clock, timeoutMs, [&] { return s.ready; })) {
-            pa_operation_unref(pa_context_get_server_info(s.context, onServerInfo, &s));
+            release(pa_context_get_server_info(s.context, onServerInfo, &s));
             if (runUntil(s, clock, timeoutMs, [&] { return s.haveServerInfo; }) &&
                 !s.defaultSink.isEmpty()) {
-                pa_operation_unref(pa_context_get_sink_info_by_name(
-                    s.context, s.defaultSink.constData(), onSinkInfo, &s));
+                release(pa_context_get_sink_info_by_name(s.context, s.defaultSink.constData(),
+                                                         onSinkInfo, &s));
                 runUntil(s, clock, timeoutMs, [&] { return s.haveSinkInfo; });
             }
         }
