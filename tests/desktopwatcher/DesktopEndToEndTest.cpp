@@ -11,14 +11,17 @@
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -190,6 +193,50 @@ TEST_F(DesktopEndToEnd, TheBannerCheckFallsBackToTheServersAnswer) {
     EXPECT_EQ(record.value("bannerSeen"), true);
     EXPECT_EQ(record.value("showsAI"), true);
     EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(true, QStringLiteral("delivered")));
+}
+
+// An application on the accessibility bus that answers every request with a list of numbers.
+class OddApplication : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
+        QDBusArgument numbers;
+        numbers.beginArray(QMetaType::fromType<int>());
+        numbers << 7 << 11;
+        numbers.endArray();
+        QDBusMessage reply = message.createReply();
+        reply << QVariant::fromValue(numbers);
+        connection.send(reply);
+        return true;
+    }
+};
+
+// Replies are read only in the shape asked for: a list of numbers where element references or
+// actions belong reads as no answer and does not bring the program down.
+TEST_F(DesktopEndToEnd, RepliesOfAnotherShapeReadAsNoAnswer) {
+    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+    ASSERT_FALSE(address.arguments().isEmpty());
+    QDBusConnection bus = QDBusConnection::connectToBus(address.arguments().at(0).toString(),
+                                                        QStringLiteral("odd-application"));
+    ASSERT_TRUE(bus.isConnected());
+    OddApplication odd;
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/odd"), &odd));
+    const AxElement element{bus.baseService(), QStringLiteral("/odd")};
+
+    // The tree waits for its answers, so it asks from another thread while this one answers.
+    auto asked = std::async(std::launch::async, [&] {
+        return std::pair(tree.children(element), tree.actions(element));
+    });
+    ASSERT_TRUE(TestEnv::waitFor(
+        [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const auto [children, actions] = asked.get();
+    ASSERT_TRUE(children.has_value()); // it answered, with nothing usable in it
+    EXPECT_TRUE(children->isEmpty());
+    EXPECT_FALSE(actions.has_value());
+    bus.unregisterObject(QStringLiteral("/odd"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("odd-application"));
 }
 
 } // namespace

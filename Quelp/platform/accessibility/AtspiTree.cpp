@@ -46,6 +46,10 @@ QList<AxElement> references(const QVariant &value) {
     if (!value.canConvert<QDBusArgument>())
         return list;
     const QDBusArgument argument = value.value<QDBusArgument>();
+    // The reply comes from whatever application owns the element: read it only in the shape
+    // asked for, since reading a text where it put a number dereferences that number.
+    if (argument.currentSignature() != QLatin1String("a(so)"))
+        return list;
     argument.beginArray();
     while (!argument.atEnd()) {
         QString owner;
@@ -340,6 +344,8 @@ std::optional<QStringList> AtspiTree::actions(const AxElement &element) {
         return std::nullopt;
     QStringList names;
     const QDBusArgument argument = reply->arguments().at(0).value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a(sss)"))
+        return std::nullopt;
     argument.beginArray();
     while (!argument.atEnd()) {
         QString name, description, keys;
