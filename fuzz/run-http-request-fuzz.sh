@@ -20,7 +20,8 @@ mkdir -p "$out/corpus"
 # shellcheck disable=SC2086 # the Qt flags are several words
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$src" "$src/fuzz/HTTPRequestFuzz.cpp" "$src/WimbleCore/server/HTTPRequest.cpp" \
-    "$src/WimbleCore/server/HTTPReply.cpp" $qt -o "$out/http_request_fuzz"
+    "$src/WimbleCore/server/HTTPReply.cpp" "$src/WimbleCore/base/TextTrim.cpp" $qt \
+    -o "$out/http_request_fuzz"
 
 cp "$src"/fuzz/corpus/http_request/* "$out/corpus/"
 # Qt's own leaks at exit (its static data) are not ours to report.

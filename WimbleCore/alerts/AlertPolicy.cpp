@@ -1,26 +1,11 @@
 #include "WimbleCore/alerts/AlertPolicy.h"
 
+#include "WimbleCore/base/TextTrim.h"
+
 namespace AlertPolicy {
 
-namespace {
-
-QString trimSpacesAndTabs(const QString &text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start))) {
-        ++start;
-    }
-    while (end > start && blank(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
 bool phoneReady(const AlertRules &rules) {
-    return rules.phoneEnabled && !trimSpacesAndTabs(rules.phoneTopic).isEmpty();
+    return rules.phoneEnabled && !TextTrim::spacesAndTabs(rules.phoneTopic).isEmpty();
 }
 
 AlertDecision decide(AlertKind kind, const AlertRules &rules, qint64 minuteOfDay,

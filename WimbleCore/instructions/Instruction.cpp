@@ -1,22 +1,8 @@
 #include "WimbleCore/instructions/Instruction.h"
 
+#include "WimbleCore/base/TextTrim.h"
+
 #include <QHashFunctions>
-
-namespace {
-
-// Trims spaces and tabs only: a line break typed into the search box stays part of the query.
-QString trimSpacesAndTabs(const QString &text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
-    while (start < end && blank(start))
-        ++start;
-    while (end > start && blank(end - 1))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 std::optional<QString> Instruction::folderName() const {
     if (!folder)
@@ -28,7 +14,7 @@ std::optional<QString> Instruction::folderName() const {
 }
 
 bool Instruction::matches(const QString &query) const {
-    const QString needle = trimSpacesAndTabs(query).toLower();
+    const QString needle = TextTrim::spacesAndTabs(query).toLower();
     if (needle.isEmpty())
         return true;
     const QString haystack = (title + u' ' + folder.value_or(QString()) + u' ' + text).toLower();

@@ -1,21 +1,9 @@
 #include "WimbleCore/instructions/Templates.h"
 
+#include "WimbleCore/base/TextTrim.h"
+
 #include <QList>
 #include <QSet>
-
-namespace {
-
-QString trimSpacesAndTabs(QStringView text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start).toString();
-}
-
-} // namespace
 
 namespace Templates {
 
@@ -37,7 +25,7 @@ QStringList blanks(const QString &text) {
     QSet<QString> seen;
     QRegularExpressionMatchIterator it = regex().globalMatch(text);
     while (it.hasNext()) {
-        const QString name = trimSpacesAndTabs(it.next().capturedView(1));
+        const QString name = TextTrim::spacesAndTabs(it.next().capturedView(1));
         const QString key = name.toLower();
         if (seen.contains(key))
             continue;
@@ -66,7 +54,7 @@ QString fill(const QString &text, const QHash<QString, QString> &values) {
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         found.append({match.capturedStart(0), match.capturedLength(0),
-                      trimSpacesAndTabs(match.capturedView(1)).toLower()});
+                      TextTrim::spacesAndTabs(match.capturedView(1)).toLower()});
     }
     // From the last blank to the first, so that earlier positions stay valid.
     QString filled = text;

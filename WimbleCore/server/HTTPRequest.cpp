@@ -1,22 +1,13 @@
 #include "WimbleCore/server/HTTPRequest.h"
 
+#include "WimbleCore/base/TextTrim.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
 namespace {
 
 const QByteArray headEnd = QByteArrayLiteral("\r\n\r\n");
-
-// Trims spaces and tabs only; other white space belongs to the value.
-QString trimSpacesAndTabs(QStringView text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start).toString();
-}
 
 std::optional<QString> strictUtf8(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -69,8 +60,8 @@ std::optional<HTTPRequest> HTTPRequest::parse(const QByteArray &buffer) {
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        request.headers.insert(trimSpacesAndTabs(QStringView(line).left(colon)).toLower(),
-                               trimSpacesAndTabs(QStringView(line).mid(colon + 1)));
+        request.headers.insert(TextTrim::spacesAndTabs(QStringView(line).left(colon)).toLower(),
+                               TextTrim::spacesAndTabs(QStringView(line).mid(colon + 1)));
     }
 
     const qint64 length = contentLength(request.headers.value(QStringLiteral("content-length")));
