@@ -12,54 +12,46 @@ bool absent(const QJsonValue &value) {
     return value.isUndefined() || value.isNull();
 }
 
-std::optional<QList<QDateTime>> readMessages(const QJsonValue &value) {
-    QList<QDateTime> messages;
+// An array whose every entry reads through `entry`: empty when absent, none when not an array or
+// when any entry does not read.
+template <typename T, typename Read>
+std::optional<QList<T>> readList(const QJsonValue &value, Read entry) {
+    QList<T> items;
     if (absent(value))
-        return messages;
+        return items;
     if (!value.isArray())
         return std::nullopt;
     const QJsonArray array = value.toArray();
-    messages.reserve(array.size());
-    for (const QJsonValue &entry : array) {
-        const auto date = UsageDate::fromJson(entry);
-        if (!date)
+    items.reserve(array.size());
+    for (const QJsonValue &item : array) {
+        const std::optional<T> read = entry(item);
+        if (!read)
             return std::nullopt;
-        messages.append(*date);
+        items.append(*read);
     }
-    return messages;
+    return items;
+}
+
+std::optional<QList<QDateTime>> readMessages(const QJsonValue &value) {
+    return readList<QDateTime>(value, [](const QJsonValue &v) { return UsageDate::fromJson(v); });
 }
 
 std::optional<QList<LimitObservation>> readObservations(const QJsonValue &value) {
-    QList<LimitObservation> observations;
-    if (absent(value))
-        return observations;
-    if (!value.isArray())
-        return std::nullopt;
-    for (const QJsonValue &entry : value.toArray()) {
-        const auto observation = LimitObservation::fromJson(entry);
-        if (!observation)
-            return std::nullopt;
-        observations.append(*observation);
-    }
-    return observations;
+    return readList<LimitObservation>(
+        value, [](const QJsonValue &v) { return LimitObservation::fromJson(v); });
 }
 
 // Earlier versions kept only the message counts at which a window limit was hit.
 std::optional<QList<LimitObservation>> readLegacyLimits(const QJsonValue &value) {
-    QList<LimitObservation> observations;
-    if (absent(value))
-        return observations;
-    if (!value.isArray())
-        return std::nullopt;
-    for (const QJsonValue &entry : value.toArray()) {
-        const double number = entry.toDouble(std::nan(""));
-        if (!entry.isDouble() || std::floor(number) != number ||
-            std::fabs(number) > std::numeric_limits<int>::max())
-            return std::nullopt;
-        observations.append(LimitObservation(UsageDate::distantPast(), LimitScope::window,
-                                             static_cast<int>(number), 0));
-    }
-    return observations;
+    return readList<LimitObservation>(
+        value, [](const QJsonValue &entry) -> std::optional<LimitObservation> {
+            const double number = entry.toDouble(std::nan(""));
+            if (!entry.isDouble() || std::floor(number) != number ||
+                std::fabs(number) > std::numeric_limits<int>::max())
+                return std::nullopt;
+            return LimitObservation(UsageDate::distantPast(), LimitScope::window,
+                                    static_cast<int>(number), 0);
+        });
 }
 
 } // namespace
