@@ -2,6 +2,7 @@
 // stand-in terminal is posted to its local server, and a click on the notification on dunst
 // brings that terminal's window to the front.
 #include "Quelp/platform/windows/EwmhWindows.h"
+#include "tests/focus/DesktopStop.h"
 #include "tests/focus/FakeTerminalProcess.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
@@ -9,31 +10,6 @@
 #include <QFile>
 #include <QSettings>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray postStop(qint32 pid) {
-    QProcess curl;
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("10"),
-                QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
-                QStringLiteral("-H"), QStringLiteral("X-Quelp: 1"), QStringLiteral("-H"),
-                QStringLiteral("X-Claude-PID: %1").arg(pid), QStringLiteral("-H"),
-                QStringLiteral("X-Term-Program: "), QStringLiteral("--data-binary"),
-                QStringLiteral(R"({"session_id":"app-e2e","cwd":"/tmp"})"),
-                QStringLiteral("http://127.0.0.1:51789/claude-code/stop")});
-    TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000);
-    return curl.readAllStandardOutput();
-}
-
-int displayed() {
-    return TestEnv::run(QStringLiteral("dunstctl"),
-                        {QStringLiteral("count"), QStringLiteral("displayed")})
-        .out.trimmed()
-        .toInt();
-}
-
-} // namespace
 
 TEST(FocusApp, ClickingTheStopNotificationOfRunningQuelpRaisesTheTerminal) {
     ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
@@ -61,9 +37,11 @@ TEST(FocusApp, ClickingTheStopNotificationOfRunningQuelpRaisesTheTerminal) {
     EXPECT_TRUE(QFile::exists(TestEnv::home() +
                               QStringLiteral("/.local/share/Quelp/Chrome Add-on/manifest.json")));
 
-    const int before = displayed();
-    EXPECT_EQ(postStop(terminal.agent), QByteArray(R"({"ok":true})")) << quelp.err().toStdString();
-    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }, 10000))
+    const int before = displayedNotifications();
+    EXPECT_EQ(postStop(51789, terminal.agent, QStringLiteral("app-e2e")),
+              QByteArray(R"({"ok":true})"))
+        << quelp.err().toStdString();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayedNotifications() == before + 1; }, 10000))
         << quelp.err().toStdString();
     TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
     EXPECT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == terminalWindow; }, 10000))

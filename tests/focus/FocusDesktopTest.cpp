@@ -15,6 +15,7 @@
 #include "Quelp/platform/windows/RecordingWindows.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "tests/focus/DesktopStop.h"
 #include "tests/focus/FakeTerminalProcess.h"
 #include "tests/support/TestEnv.h"
 
@@ -23,31 +24,6 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <memory>
-
-namespace {
-
-QByteArray postStop(quint16 port, qint32 pid) {
-    QProcess curl;
-    curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("10"),
-                QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
-                QStringLiteral("-H"), QStringLiteral("X-Quelp: 1"), QStringLiteral("-H"),
-                QStringLiteral("X-Claude-PID: %1").arg(pid), QStringLiteral("-H"),
-                QStringLiteral("X-Term-Program: "), QStringLiteral("--data-binary"),
-                QStringLiteral(R"({"session_id":"focus-e2e","cwd":"/tmp"})"),
-                QStringLiteral("http://127.0.0.1:%1/claude-code/stop").arg(port)});
-    TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000);
-    return curl.readAllStandardOutput();
-}
-
-int displayed() {
-    return TestEnv::run(QStringLiteral("dunstctl"),
-                        {QStringLiteral("count"), QStringLiteral("displayed")})
-        .out.trimmed()
-        .toInt();
-}
-
-} // namespace
 
 TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
     EwmhWindows windows;
@@ -107,9 +83,10 @@ TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
     center.setUp();
-    const int before = displayed();
-    EXPECT_EQ(postStop(httpPort, terminal.agent), QByteArray(R"({"ok":true})"));
-    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }, 10000));
+    const int before = displayedNotifications();
+    EXPECT_EQ(postStop(httpPort, terminal.agent, QStringLiteral("focus-e2e")),
+              QByteArray(R"({"ok":true})"));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayedNotifications() == before + 1; }, 10000));
     const QVariantMap alert = center.lastAlert();
     EXPECT_EQ(alert.value(QStringLiteral("focusApp")).toString(),
               QStringLiteral("com.apple.Terminal"));
