@@ -13,25 +13,61 @@
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void print(std::FILE *stream, const QString &text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// --help, --version and a mistaken command line are answered before anything starts; the
+// exit status, or nothing when the program goes on.
+std::optional<int> answerCommandLine(const QStringList &arguments) {
+    if (Switches::wantsHelp(arguments)) {
+        print(stdout, Switches::usage());
+        return 0;
+    }
+    if (Switches::wantsVersion(arguments)) {
+        print(stdout, Switches::versionText());
+        return 0;
+    }
+    if (const std::optional<QString> mistake = Switches::mistake(arguments)) {
+        print(stderr,
+              QStringLiteral("quelp: ") + *mistake + QStringLiteral("\n\n") + Switches::usage());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 namespace AppEntry {
 
 int run(int argc, char **argv) {
     const QStringList arguments = SelfTestRun::processArguments();
+    if (const std::optional<int> status = answerCommandLine(arguments))
+        return *status;
     if (Switches::wantsSafariAddonState(arguments))
         return SafariAddonCheck::answerSwitch();
 
     DisplayFallback::applyIfNeeded(DisplayProbe::platform());
     QApplication app(argc, argv);
     Q_ASSERT(QThread::currentThread() == app.thread());
+    // The application name is also our windows' class (StartupWMClass in quelp.desktop).
     QApplication::setApplicationName(QStringLiteral("Quelp"));
+    QApplication::setDesktopFileName(QStringLiteral("quelp"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppDelegate delegate(arguments);
     SingleInstance instance;
     if (Switches::claudeCode(arguments) == Switches::ClaudeCode::none) {
-        if (instance.claim() == SingleInstance::Role::second)
+        if (instance.claim() == SingleInstance::Role::second) {
+            print(stderr, QStringLiteral("Quelp is already running.\n"));
             return 0;
+        }
         QObject::connect(&instance, &SingleInstance::reopened, &delegate,
                          &AppDelegate::applicationShouldHandleReopen);
     }

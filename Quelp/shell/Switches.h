@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 
 // The command-line switches. Every comparison is an exact, case-sensitive match against a whole
 // argument, at any position. The self-test switches are read by SelfTestRun.
@@ -9,6 +10,23 @@ namespace Switches {
 inline constexpr const char *safariAddonState = "--safari-addon-state";
 inline constexpr const char *connectClaudeCode = "--connect-claude-code";
 inline constexpr const char *disconnectClaudeCode = "--disconnect-claude-code";
+inline constexpr const char *help = "--help";
+inline constexpr const char *version = "--version";
+// Any argument beginning with this is a self-test switch.
+inline constexpr const char *selfTestPrefix = "--self-test";
+
+// "--help" (or "-h") and "--version": answered before anything else, and nothing starts.
+bool wantsHelp(const QStringList &arguments);
+bool wantsVersion(const QStringList &arguments);
+// What --help prints; ends with a line feed.
+QString usage();
+// What --version prints, "Quelp 1.2.3"; ends with a line feed.
+QString versionText();
+
+// What is wrong with the command line (the first argument that is neither one of ours nor one
+// of the options Qt itself reads, such as "-platform offscreen"), or nothing. `arguments` holds
+// the program's path first.
+std::optional<QString> mistake(const QStringList &arguments);
 
 // "--safari-addon-state": answer the Safari add-on question and exit; nothing else starts.
 bool wantsSafariAddonState(const QStringList &arguments);

@@ -1,5 +1,6 @@
-// The built quelp program from the outside: the Safari switch, the Claude Code switches, one
-// instance per user with reopen, the no-display fallback and the time written on termination.
+// The built quelp program from the outside: help, version and mistaken command lines, the Safari
+// switch, the Claude Code switches, one instance per user with reopen, the no-display fallback
+// and the time written on termination.
 #include "Quelp/shell/DisplayFallback.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
@@ -45,6 +46,58 @@ protected:
         return QSettings(copy, QSettings::IniFormat).value(QStringLiteral("lastRunningAt"));
     }
 };
+
+TEST_F(QuelpProcess, HelpAndVersionPrintAndStartNothing) {
+    const QStringList variants[] = {{"--help"},
+                                    {"-h"},
+                                    {"--connect-claude-code", "--help"},
+                                    {"--safari-addon-state", "--help"}};
+    for (const QStringList &arguments : variants) {
+        const TestEnv::ProcessResult result =
+            TestEnv::run(TestEnv::quelpBinary(), arguments, {}, 30000, headless);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 0) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.out.startsWith("Usage: quelp [SWITCH]...\n"))
+            << result.out.toStdString();
+        EXPECT_TRUE(result.out.contains("--connect-claude-code"));
+        EXPECT_EQ(result.err, QByteArray());
+        EXPECT_EQ(filesUnder(TestEnv::home()), QStringList());
+    }
+    const TestEnv::ProcessResult version =
+        TestEnv::run(TestEnv::quelpBinary(), {"--version"}, {}, 30000, headless);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("Quelp " QUELP_VERSION "\n"));
+    EXPECT_EQ(version.err, QByteArray());
+    EXPECT_EQ(filesUnder(TestEnv::home()), QStringList());
+}
+
+TEST_F(QuelpProcess, AMistakenCommandLineSaysWhatIsWrongAndExitsWithTwo) {
+    const std::pair<QStringList, QByteArray> cases[] = {
+        {{"--bogus"}, "quelp: unknown switch \"--bogus\"\n"},
+        {{"--connect-claude-code", "--conect"}, "quelp: unknown switch \"--conect\"\n"},
+        {{"--safari-addon-state", "now"}, "quelp: unexpected argument \"now\"\n"},
+    };
+    const TestEnv::ProcessResult help =
+        TestEnv::run(TestEnv::quelpBinary(), {"--help"}, {}, 30000, headless);
+    for (const auto &[arguments, complaint] : cases) {
+        const TestEnv::ProcessResult result =
+            TestEnv::run(TestEnv::quelpBinary(), arguments, {}, 30000, headless);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(result.out, QByteArray());
+        // What is wrong, a blank line, and the usage.
+        EXPECT_EQ(result.err, complaint + "\n" + help.out);
+        // Nothing started: no settings, no hooks, no files in the home folder.
+        EXPECT_EQ(filesUnder(TestEnv::home()), QStringList());
+    }
+}
+
+TEST_F(QuelpProcess, QtsOwnOptionsAreNoMistake) {
+    RunningQuelp quelp({"-platform", "offscreen", "--self-test"}, headless);
+    EXPECT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
+        << quelp.log().join('\n').toStdString();
+    EXPECT_EQ(quelp.end(SIGTERM), 0);
+}
 
 TEST_F(QuelpProcess, SafariSwitchAnswersMissingAndStartsNothing) {
     const QStringList variants[] = {
@@ -130,6 +183,8 @@ TEST_F(QuelpProcess, ASecondStartReopensTheFirstAndEnds) {
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_FALSE(second.err.contains("Quelp: started"));
+    EXPECT_TRUE(second.err.endsWith("Quelp is already running.\n")) << second.err.toStdString();
+    EXPECT_EQ(second.out, QByteArray());
     EXPECT_TRUE(first.waitForLine(QStringLiteral("Quelp: reopened")));
     EXPECT_EQ(first.log().count(QStringLiteral("Quelp: reopened")), 1);
     EXPECT_TRUE(first.running());

@@ -33,6 +33,46 @@ TEST(Switches, ConnectingWinsOverDisconnecting) {
         EXPECT_EQ(Switches::claudeCode(arguments), expected) << arguments.join(' ').toStdString();
 }
 
+TEST(Switches, HelpAndVersionAreAskedAnywhereAfterTheProgram) {
+    EXPECT_TRUE(Switches::wantsHelp({"quelp", "--help"}));
+    EXPECT_TRUE(Switches::wantsHelp({"quelp", "--connect-claude-code", "-h"}));
+    EXPECT_FALSE(Switches::wantsHelp({"--help"})); // the program's own path is not a switch
+    EXPECT_FALSE(Switches::wantsHelp({"quelp", "--helpful"}));
+    EXPECT_TRUE(Switches::wantsVersion({"quelp", "--self-test", "--version"}));
+    EXPECT_FALSE(Switches::wantsVersion({"quelp", "-v"}));
+    EXPECT_EQ(Switches::versionText(), QStringLiteral("Quelp " QUELP_VERSION "\n"));
+    // The help names every switch it takes.
+    for (const char *name :
+         {Switches::safariAddonState, Switches::connectClaudeCode, Switches::disconnectClaudeCode,
+          Switches::help, Switches::version, Switches::selfTestPrefix})
+        EXPECT_TRUE(Switches::usage().contains(QLatin1String(name))) << name;
+}
+
+TEST(Switches, AMistakeIsTheFirstArgumentThatIsNeitherOursNorQts) {
+    const std::pair<QStringList, std::optional<QString>> cases[] = {
+        {{"quelp"}, std::nullopt},
+        {{"quelp", "--connect-claude-code", "--disconnect-claude-code"}, std::nullopt},
+        {{"quelp", "--self-test-anything", "--self-test-phone"}, std::nullopt},
+        {{"quelp", "--help", "-h", "--version", "--safari-addon-state"}, std::nullopt},
+        // Qt's own options, with their values, in one dash or two.
+        {{"quelp", "-platform", "offscreen", "--style", "fusion", "-reverse"}, std::nullopt},
+        {{"quelp", "-style=fusion", "-display", ":1", "-name", "frog"}, std::nullopt},
+        {{"quelp", "--bogus"}, QStringLiteral("unknown switch \"--bogus\"")},
+        {{"quelp", "--connect-claude-code", "-x"}, QStringLiteral("unknown switch \"-x\"")},
+        {{"quelp", "--safari-addon-state=1"},
+         QStringLiteral("unknown switch \"--safari-addon-state=1\"")},
+        {{"quelp", "--Help"}, QStringLiteral("unknown switch \"--Help\"")},
+        {{"quelp", "-self-test"}, QStringLiteral("unknown switch \"-self-test\"")},
+        {{"quelp", "help"}, QStringLiteral("unexpected argument \"help\"")},
+        {{"quelp", "--bad", "--worse"}, QStringLiteral("unknown switch \"--bad\"")},
+        // A Qt option's value is not read as a switch of ours.
+        {{"quelp", "-platform", "--bogus", "extra"},
+         QStringLiteral("unexpected argument \"extra\"")},
+    };
+    for (const auto &[arguments, expected] : cases)
+        EXPECT_EQ(Switches::mistake(arguments), expected) << arguments.join(' ').toStdString();
+}
+
 TEST(Switches, ClaudeCodeLine) {
     EXPECT_EQ(Switches::claudeCodeLine(QStringLiteral("Hooks installed."), true),
               QStringLiteral("Hooks installed. (connected)"));
