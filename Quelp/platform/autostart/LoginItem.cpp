@@ -1,14 +1,14 @@
 #include "Quelp/platform/autostart/LoginItem.h"
 
 #include "Quelp/platform/autostart/XdgAutostart.h"
+#include "Quelp/platform/install/InstallLayout.h"
 #include "WimbleCore/base/Log.h"
-
-#include <QCoreApplication>
 
 namespace LoginItem {
 
 LoginItemService &system() {
-    static XdgAutostart service(QCoreApplication::applicationFilePath());
+    // An installed program outlives the build folder it may have been started from.
+    static XdgAutostart service(InstallLayout::programToStart());
     return service;
 }
 

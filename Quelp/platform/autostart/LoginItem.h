@@ -5,7 +5,8 @@
 // Starting Quelp when the user logs in.
 namespace LoginItem {
 
-// The desktop's login items for this program (the XDG autostart entry of the running binary).
+// The desktop's login items for this program: the XDG autostart entry of the installed program
+// when there is one, else of the running binary.
 LoginItemService &system();
 
 // Registers or unregisters the program, only when the current status differs. A failure is

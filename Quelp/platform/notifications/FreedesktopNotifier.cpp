@@ -1,5 +1,8 @@
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 
+#include "Quelp/platform/install/InstallLayout.h"
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -30,6 +33,14 @@ void whenAnswered(const QDBusMessage &message, QObject *context,
                          watcher->deleteLater();
                          handle(watcher->reply());
                      });
+}
+
+// The frog beside the program, looked up once: the server shows it as the notification's icon,
+// and the desktop-entry hint names our entry for servers that show the application's own.
+const QString &appIcon() {
+    static const QString icon =
+        InstallLayout::notificationIcon(QCoreApplication::applicationFilePath());
+    return icon;
 }
 
 QString errorText(const QDBusMessage &reply) {
@@ -88,7 +99,7 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
         hints.insert(QStringLiteral("sound-name"), request.soundName);
 
     QDBusMessage message = call(QStringLiteral("Notify"));
-    message << QStringLiteral("Quelp") << m_serverIds.value(request.identifier) << QString()
+    message << QStringLiteral("Quelp") << m_serverIds.value(request.identifier) << appIcon()
             << request.title << body
             << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints
             << qint32(-1);
