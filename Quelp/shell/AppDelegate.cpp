@@ -2,7 +2,6 @@
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/browsers/BrowserConnector.h"
-#include "Quelp/browsers/BrowserSignalSink.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
@@ -16,6 +15,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/shell/AlertCenterSignals.h"
 #include "Quelp/shell/FrogTray.h"
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
@@ -24,6 +24,7 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -100,9 +101,11 @@ void AppDelegate::wireServices() {
     AlertCenter::shared().setPhoneDelivery(&PhoneConnections::shared());
     AlertCenter::shared().setLegacyPush(&NtfyPush::shared());
     Prefs::shared().setPairedPhones(&PhoneConnections::shared());
-    // The local server's routes hand Claude Code signals, browser events and hellos to the
-    // alert centre; the hellos also to the browser connector.
-    LocalServer::shared().setSignalSink(&BrowserSignalSink::shared());
+    // The local server hands Claude Code signals and browser events to the alert centre, and
+    // every add-on hello to the browser connector.
+    static AlertCenterSignals alertSignals(AlertCenter::shared());
+    SharedInstance<AlertSignals>::set(&alertSignals);
+    SharedInstance<HelloListener>::set(&BrowserConnector::shared());
     // A click brings the alert's source forward; a Claude Code hook's terminal is found by the
     // focuser. Safari tabs come forward through the Safari add-on.
     AlertCenter::shared().setSourceFocus(&Focuser::shared());
@@ -118,7 +121,7 @@ void AppDelegate::wireServices() {
         return BrowserConnector::shared().pending();
     };
     // GET /status answers with the whole app's report.
-    LocalServer::shared().setStatusSource(&StatusReport::shared());
+    SharedInstance<StatusReportSource>::set(&StatusReport::shared());
     // Replies and limit messages the desktop watcher sees are counted by the usage meter.
     DesktopWatcher::shared().setUsageRecording(&UsageMeter::shared());
     // Every alert handed to the notification server is checked for its banner on screen.
@@ -129,7 +132,9 @@ void AppDelegate::installChromeAddonCopy() {
     ChromeAddonFolder::installChromeAddonCopy();
 }
 
-void AppDelegate::startLocalServer() { LocalServer::shared().start(); }
+void AppDelegate::startLocalServer() {
+    LocalServer::shared().start();
+}
 
 void AppDelegate::setUpAlertCenter() {
     AlertCenter::shared().setUp();
@@ -143,17 +148,25 @@ void AppDelegate::registerHotKey() {}
 
 void AppDelegate::startPasteGuard() {}
 
-void AppDelegate::startDesktopWatcher() { DesktopWatcher::shared().start(); }
+void AppDelegate::startDesktopWatcher() {
+    DesktopWatcher::shared().start();
+}
 
 void AppDelegate::startUsageMeter() {
     UsageMeter::shared().start();
 }
 
-void AppDelegate::startPhoneConnections() { PhoneConnections::shared().start(); }
+void AppDelegate::startPhoneConnections() {
+    PhoneConnections::shared().start();
+}
 
-void AppDelegate::startUpdater() { Updater::shared().start(); }
+void AppDelegate::startUpdater() {
+    Updater::shared().start();
+}
 
-void AppDelegate::startRunningWatch() { RunningWatch::shared().start(); }
+void AppDelegate::startRunningWatch() {
+    RunningWatch::shared().start();
+}
 
 // Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
 // no tray to show it in.
