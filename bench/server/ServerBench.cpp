@@ -7,6 +7,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/server/HTTPRequest.h"
+#include "WimbleCore/server/ServerRoutes.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -127,11 +128,21 @@ void BM_ParseStopRequest(benchmark::State &state) {
         benchmark::DoNotOptimize(HTTPRequest::parse(request));
 }
 
+// The decision alone, without sockets: the parsed Stop to its reply and signal.
+void BM_RouteStopRequest(benchmark::State &state) {
+    const HTTPRequest request = *HTTPRequest::parse(stopRequest(51789));
+    RouteState routes;
+    routes.httpPort = 51789;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ServerRoutes::route(request, routes));
+}
+
 BENCHMARK(BM_Ping)->UseRealTime();
 BENCHMARK(BM_Ping)->UseRealTime()->Threads(4);
 BENCHMARK(BM_ClaudeCodeStop)->UseRealTime();
 BENCHMARK(BM_ClaudeCodeStop)->UseRealTime()->Threads(4);
 BENCHMARK(BM_ParseStopRequest);
+BENCHMARK(BM_RouteStopRequest);
 
 } // namespace
 
