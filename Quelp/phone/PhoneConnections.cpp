@@ -1,12 +1,10 @@
 #include "Quelp/phone/PhoneConnections.h"
 
-#include "Quelp/settings/AppConfig.h"
 #include "Quelp/settings/Keychain.h"
-#include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QJsonArray>
-#include <QSysInfo>
 
 namespace {
 
@@ -44,16 +42,6 @@ struct PhoneConnections::RefreshRun {
     std::function<void()> done;
 };
 
-PhoneConnections::Environment PhoneConnections::Environment::standard() {
-    Environment env;
-    env.relayURL = [] { return AppConfig::string(QString::fromLatin1(AppConfig::relayURL)); };
-    env.macName = [] { return QSysInfo::machineHostName(); };
-    env.playful = [] { return Prefs::shared().playful(); };
-    env.switchPhoneAlertsOn = [] { Prefs::shared().setPhoneAlerts(true); };
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    return env;
-}
-
 PhoneConnections::PhoneConnections(Environment environment, QObject *parent)
     : QObject(parent), env_(std::move(environment)) {
     loadPhones();
@@ -64,8 +52,7 @@ PhoneConnections::~PhoneConnections() {
 }
 
 PhoneConnections &PhoneConnections::shared() {
-    static PhoneConnections *instance = new PhoneConnections();
-    return *instance;
+    return SharedInstance<PhoneConnections>::get();
 }
 
 // ---- the stored list

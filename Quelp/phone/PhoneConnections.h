@@ -36,13 +36,11 @@ public:
         std::chrono::milliseconds pollInterval{2000};
         std::chrono::seconds codeLife{900};
         std::chrono::milliseconds refreshInterval{600000};
-
-        // The configuration, the settings, the host name and the system clock.
-        static Environment standard();
     };
 
-    explicit PhoneConnections(Environment environment = Environment::standard(),
-                              QObject *parent = nullptr);
+    // The composition root hands in the configuration, the settings, the host name and the
+    // clock.
+    explicit PhoneConnections(Environment environment, QObject *parent = nullptr);
     ~PhoneConnections() override;
     static PhoneConnections &shared();
 
