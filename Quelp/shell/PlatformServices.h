@@ -1,26 +1,26 @@
 #pragma once
 
+#include "Quelp/platform/accessibility/AccessibilityTree.h"
+#include "Quelp/platform/autostart/LoginItemService.h"
+#include "Quelp/platform/display/DisplayProbe.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/Notifier.h"
+#include "Quelp/platform/processes/ProcessTable.h"
+#include "Quelp/platform/safari/SafariExtensions.h"
+#include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/sound/SoundOutput.h"
+#include "Quelp/platform/updates/UpdateController.h"
+#include "Quelp/platform/windows/AppLauncher.h"
+#include "Quelp/platform/windows/WindowSystem.h"
+#include "Quelp/platform/x11/X11Connection.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
-class AccessibilityTree;
-class AppLauncher;
 class AtspiTree;
-class DisplayProbe;
-class FrontApp;
-class IdleTime;
-class LoginItemService;
-class Notifier;
-class ProcessTable;
-class SafariExtensions;
-class SecretService;
-class SoundOutput;
-class UpdateController;
-class UpdateDelegate;
-class WindowSystem;
-class X11Connection;
 
 // The desktop as the program sees it: one instance of each platform facility, made once here
 // and handed to every service that needs it (one X connection, one window layer, one process
