@@ -26,8 +26,18 @@ class PhoneConnections : public QObject, public PhoneDelivery, public PairedPhon
 public:
     using Phone = PhoneRecord;
 
+    // Where the list of phones is kept: the secret store's account "phones".
+    struct ListStore {
+        std::function<std::optional<QJsonValue>()> read; // the stored list, when it parses
+        std::function<bool()> present;                   // bytes there, whether or not they parse
+        std::function<void(const QJsonValue &)> write;
+    };
+    // The program's secret store (Keychain), under the account "phones".
+    static ListStore secretStore();
+
     // What the service takes from the rest of the program; tests pass their own.
     struct Environment {
+        ListStore store;
         std::function<std::optional<QString>()> relayURL; // the configured relay address
         std::function<QString()> macName;
         std::function<bool()> playful;

@@ -197,6 +197,7 @@ void CompositionRoot::buildPhoneDelivery(const Neighbours &n) {
     SharedInstance<NtfyPush>::set(m_ntfyPush.get());
 
     PhoneConnections::Environment env;
+    env.store = PhoneConnections::secretStore();
     env.relayURL = [] { return configured(AppConfig::relayURL); };
     env.macName = [] { return QSysInfo::machineHostName(); };
     env.playful = [prefs] { return prefs->playful(); };
