@@ -12,16 +12,8 @@
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
-#include "Quelp/platform/autostart/MemoryLoginItem.h"
-#include "Quelp/platform/display/FakeDisplayProbe.h"
-#include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
 #include "Quelp/platform/processes/MemoryProcessTable.h"
 #include "Quelp/platform/safari/FakeSafari.h"
-#include "Quelp/platform/secrets/MemorySecrets.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
-#include "Quelp/platform/updates/ScriptedUpdateController.h"
 #include "Quelp/platform/windows/RecordingWindows.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
 #include "Quelp/server/LocalServer.h"
@@ -32,6 +24,7 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/SharedInstance.h"
+#include "tests/support/StandInPlatform.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -39,47 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The stand-in bundle, with a handle on each stand-in so the test can script and read it.
-struct StandIns {
-    RecordingNotifier *notifier = nullptr;
-    RecordingWindows *windows = nullptr;
-    RecordingLauncher *launcher = nullptr;
-    MemoryProcessTable *processes = nullptr;
-    MemoryAccessibilityTree *tree = nullptr;
-    FakeSafari *safari = nullptr;
-    MemorySecrets *secrets = nullptr;
-    MemoryLoginItem *login = nullptr;
-    int controllersMade = 0;
-    std::unique_ptr<PlatformServices> bundle;
-
-    StandIns() {
-        PlatformServices::Parts parts;
-        parts.notifier = own(notifier);
-        parts.sound = std::make_unique<RecordingSoundOutput>();
-        parts.idle = std::make_unique<FixedIdleTime>();
-        parts.frontApp = std::make_unique<FixedFrontApp>();
-        parts.windows = own(windows);
-        parts.launcher = own(launcher);
-        parts.processes = own(processes);
-        parts.accessibility = own(tree);
-        parts.safari = own(safari);
-        parts.secrets = own(secrets);
-        parts.loginItem = own(login);
-        parts.display = std::make_unique<FakeDisplayProbe>(false);
-        parts.updateControllers = [this](const QUrl &, const QString &, UpdateDelegate *) {
-            ++controllersMade;
-            return std::make_unique<ScriptedUpdateController>();
-        };
-        bundle = PlatformServices::fromParts(std::move(parts));
-    }
-
-    template <class T> static std::unique_ptr<T> own(T *&handle) {
-        auto made = std::make_unique<T>();
-        handle = made.get();
-        return made;
-    }
-};
 
 // The neighbours this root does not build yet, made here over the same stand-in bundle.
 struct Neighbours {
@@ -128,7 +80,7 @@ protected:
 };
 
 TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
-    StandIns standIns;
+    StandInPlatform standIns;
     PlatformServices &platform = *standIns.bundle;
     Neighbours neighbours(platform);
     {
@@ -185,7 +137,7 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
             {{"type", "browser"}, {"browser", "safari"}, {"tabId", 3}, {"windowId", 4}});
         EXPECT_EQ(standIns.safari->messages.size(), 1);
 
-        // One login item and one accessibility tree, read by the running watch and the report.
+        // One accessibility tree: the status report asks the bundle's whether it is trusted.
         standIns.tree->setTrusted(true);
         EXPECT_TRUE(StatusReport::shared().report().value("accessibilityAllowed").toBool());
         standIns.tree->setTrusted(false);
