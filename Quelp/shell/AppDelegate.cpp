@@ -3,7 +3,6 @@
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
-#include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
@@ -16,7 +15,9 @@
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/AlertCenterSignals.h"
+#include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/shell/FrogTray.h"
+#include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/shell/Switches.h"
@@ -31,10 +32,17 @@
 #include <QTimer>
 #include <cstdio>
 
-AppDelegate::AppDelegate(QStringList arguments, QObject *parent)
-    : QObject(parent), arguments_(std::move(arguments)) {}
+AppDelegate::AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
+                         QObject *parent)
+    : QObject(parent), arguments_(std::move(arguments)), platform_(std::move(platform)),
+      root_(std::make_unique<CompositionRoot>(*platform_)) {}
 
-AppDelegate::~AppDelegate() = default;
+// The services and the platform under them stay until the process exits, as they always have:
+// services of other parts still hold them, and nothing is torn down after the event loop.
+AppDelegate::~AppDelegate() {
+    (void)root_.release();
+    (void)platform_.release();
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     runLegacyMigration();
@@ -59,7 +67,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::runLegacyMigration() {
-    (void)LegacyMigration::runIfNeeded();
+    (void)LegacyMigration::runIfNeeded(Prefs::store(), LegacyMigration::defaultSources(),
+                                       root_->claudeCode());
 }
 
 void AppDelegate::chooseSecretStore() {
@@ -70,7 +79,7 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     const Switches::ClaudeCode which = Switches::claudeCode(arguments_);
     if (which == Switches::ClaudeCode::none)
         return false;
-    ClaudeCodeConnector &connector = ClaudeCodeConnector::shared();
+    ClaudeCodeConnector &connector = root_->claudeCode();
     if (which == Switches::ClaudeCode::connect)
         connector.connect();
     else
@@ -85,6 +94,7 @@ bool AppDelegate::answerClaudeCodeSwitches() {
 }
 
 void AppDelegate::wireServices() {
+    root_->buildServices(CompositionRoot::sharedNeighbours());
     // The usage meter counts what the alert centre's handlers report and raises its notices
     // through the alert centre.
     AlertCenter::shared().setUsageRecording(&UsageMeter::shared());
@@ -107,19 +117,8 @@ void AppDelegate::wireServices() {
     SharedInstance<AlertSignals>::set(&alertSignals);
     SharedInstance<HelloListener>::set(&BrowserConnector::shared());
     // A click brings the alert's source forward; a Claude Code hook's terminal is found by the
-    // focuser. Safari tabs come forward through the Safari add-on.
+    // focuser.
     AlertCenter::shared().setSourceFocus(&Focuser::shared());
-    Focuser::shared().setSafariTab(
-        [](qint64 tabId, qint64 windowId) { SafariSupport::shared().focusTab(tabId, windowId); });
-    StatusReport::shared().sources().safariAddonOn = [] {
-        return SafariSupport::shared().enabled();
-    };
-    StatusReport::shared().sources().safariLastError = [] {
-        return SafariSupport::shared().lastSafariError();
-    };
-    StatusReport::shared().sources().pendingConnects = [] {
-        return BrowserConnector::shared().pending();
-    };
     // GET /status answers with the whole app's report.
     SharedInstance<StatusReportSource>::set(&StatusReport::shared());
     // Replies and limit messages the desktop watcher sees are counted by the usage meter.

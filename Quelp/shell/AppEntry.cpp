@@ -1,9 +1,11 @@
 #include "Quelp/shell/AppEntry.h"
 
 #include "Quelp/platform/display/DisplayProbe.h"
+#include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/settings/SelfTestRun.h"
 #include "Quelp/shell/AppDelegate.h"
 #include "Quelp/shell/DisplayFallback.h"
+#include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/SafariAddonCheck.h"
 #include "Quelp/shell/SingleInstance.h"
 #include "Quelp/shell/Switches.h"
@@ -19,15 +21,16 @@ namespace AppEntry {
 int run(int argc, char **argv) {
     const QStringList arguments = SelfTestRun::processArguments();
     if (Switches::wantsSafariAddonState(arguments))
-        return SafariAddonCheck::answerSwitch();
+        return SafariAddonCheck::answerSwitch(*PlatformServices::makeSafari());
 
-    DisplayFallback::applyIfNeeded(DisplayProbe::platform());
+    std::unique_ptr<DisplayProbe> display = PlatformServices::makeDisplayProbe();
+    DisplayFallback::applyIfNeeded(*display);
     QApplication app(argc, argv);
     Q_ASSERT(QThread::currentThread() == app.thread());
     QApplication::setApplicationName(QStringLiteral("Quelp"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppDelegate delegate(arguments);
+    AppDelegate delegate(arguments, PlatformServices::linuxDesktop(std::move(display)));
     SingleInstance instance;
     if (Switches::claudeCode(arguments) == Switches::ClaudeCode::none) {
         if (instance.claim() == SingleInstance::Role::second)

@@ -1,16 +1,8 @@
 #include "Quelp/platform/autostart/LoginItem.h"
 
-#include "Quelp/platform/autostart/XdgAutostart.h"
 #include "WimbleCore/base/Log.h"
 
-#include <QCoreApplication>
-
 namespace LoginItem {
-
-LoginItemService &system() {
-    static XdgAutostart service(QCoreApplication::applicationFilePath());
-    return service;
-}
 
 void set(bool on, LoginItemService &service) {
     const bool isOn = enabled(service);
