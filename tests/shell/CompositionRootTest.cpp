@@ -56,8 +56,10 @@ struct Neighbours {
         a.moods = moods.get();
         a.prefs = prefs.get();
         alerts = std::make_unique<AlertCenter>(std::move(a));
+        LocalServer::Services s;
+        s.prefs = prefs.get();
         server = std::make_unique<LocalServer>(quint16(TestEnv::freePort()),
-                                               quint16(TestEnv::freePort()));
+                                               quint16(TestEnv::freePort()), std::move(s));
         usage = std::make_unique<UsageMeter>(UsageMeter::Setup{
             home + "/usage.json", store.get(), "usageTracker", UsageStore::systemClock, [] {}});
         DesktopWatcher::Services d;
