@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Quelp/alerts/MacSound.h"
-#include "Quelp/server/SignalSink.h"
 #include "Quelp/usage/UsageNotices.h"
 #include "WimbleCore/alerts/AlertEvent.h"
 #include "WimbleCore/alerts/AlertFocus.h"
@@ -41,7 +40,7 @@ class UsageRecording;
 // with its sound and picture, and hands the alert to the phone. It also posts the app's own
 // notices and the test alert, keeps the permission state, and handles notification clicks.
 // All state lives on the main thread.
-class AlertCenter : public QObject, public SignalSink, public UsageNotices {
+class AlertCenter : public QObject, public UsageNotices {
     Q_OBJECT
 public:
     // What the alert centre works with. A test fills in stand-ins; `shared` fills every
@@ -81,10 +80,10 @@ public:
     // why a sound would not be heard; the published values change when the answers arrive.
     void refreshPermission();
 
-    // Signal handlers (SignalSink and the desktop watcher).
+    // Signal handlers (the local server and the desktop watcher).
     void handleClaudeCode(AlertKind kind, const QJsonObject &payload, qint32 pid,
-                          const QString &termProgram) override;
-    void handleBrowser(const QJsonObject &event) override;
+                          const QString &termProgram);
+    void handleBrowser(const QJsonObject &event);
     void handleDesktop(AlertSource source, const QString &bundleID, AlertKind kind,
                        const std::optional<QString> &chatName,
                        const std::optional<QString> &approval);

@@ -1,35 +1,13 @@
 #include "Quelp/browsers/BrowserConnector.h"
 
-#include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/browsers/ChromePages.h"
-#include "Quelp/browsers/SafariSupport.h"
-#include "Quelp/platform/windows/XdgAppLauncher.h"
-#include "Quelp/server/LocalServer.h"
-#include "Quelp/settings/AppConfig.h"
-#include "Quelp/settings/Keychain.h"
-#include "Quelp/settings/Prefs.h"
+#include "Quelp/platform/windows/AppLauncher.h"
+#include "WimbleCore/base/SharedInstance.h"
+
 #include "WimbleCore/browser/BrowserSetup.h"
 
 BrowserConnector &BrowserConnector::shared() {
-    static XdgAppLauncher launcher;
-    static BrowserConnector *connector = [] {
-        Services services;
-        services.launcher = &launcher;
-        services.openSafariSettings = [] { SafariSupport::shared().openSafariSettings(); };
-        services.openChromeWebStore = [] { ChromePages::shared().openChromeWebStore(); };
-        services.storeURL = [] {
-            return AppConfig::string(QString::fromLatin1(AppConfig::chromeWebStoreURL));
-        };
-        services.teamID = [] { return Keychain::teamID(); };
-        services.hellos = [] { return LocalServer::shared().browserHellos(); };
-        services.connected = [] { return LocalServer::shared().connectedBrowsers(); };
-        services.pasteGuardEnabled = [] { return Prefs::shared().pasteGuardEnabled(); };
-        services.postInfo = [](const QString &title, const QString &body) {
-            AlertCenter::shared().postInfo(title, body);
-        };
-        return new BrowserConnector(std::move(services));
-    }();
-    return *connector;
+    return SharedInstance<BrowserConnector>::get();
 }
 
 BrowserConnector::BrowserConnector(Services services, QObject *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quelp/server/HelloListener.h"
 #include "WimbleCore/browser/BrowserHello.h"
 #include "WimbleCore/browser/BrowserKind.h"
 
@@ -19,7 +20,7 @@ class AppLauncher;
 // site access finishes it with a notice (and opens an AI site when none is open). Every hello
 // is also checked for AI tabs that have gone 20 s without Paste Guard's paste check, and the
 // user is asked once to reload them. Published state for the browser cards; main thread only.
-class BrowserConnector : public QObject {
+class BrowserConnector : public QObject, public HelloListener {
     Q_OBJECT
 public:
     struct Services {
@@ -50,7 +51,7 @@ public:
     void connect(BrowserKind browser);
     bool isInstalled(BrowserKind browser) const;
     // Every hello the local server keeps, and `connect` for an add-on already connected.
-    void helloArrived(const QString &browser, const BrowserHello &hello);
+    void helloArrived(const QString &browser, const BrowserHello &hello) override;
 
     // Published.
     QSet<QString> pending() const { return m_pending; }

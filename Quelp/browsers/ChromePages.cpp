@@ -1,33 +1,13 @@
 #include "Quelp/browsers/ChromePages.h"
 
-#include "Quelp/browsers/ChromeAddonFolder.h"
-#include "Quelp/focus/Focuser.h"
-#include "Quelp/focus/WindowArranger.h"
-#include "Quelp/platform/windows/XdgAppLauncher.h"
-#include "Quelp/settings/AppConfig.h"
-#include "Quelp/settings/Keychain.h"
+#include "Quelp/platform/windows/AppLauncher.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QPointer>
 #include <QTimer>
 
 ChromePages &ChromePages::shared() {
-    static XdgAppLauncher launcher;
-    static ChromePages *pages = [] {
-        Services services;
-        services.launcher = &launcher;
-        services.activate = [](const QString &appID) { Focuser::shared().activate(appID); };
-        services.sideBySide = [](const QString &left, const QString &right) {
-            WindowArranger::sideBySide(left, right);
-        };
-        services.storeURL = [] {
-            return AppConfig::string(QString::fromLatin1(AppConfig::chromeWebStoreURL));
-        };
-        services.teamID = [] { return Keychain::teamID(); };
-        services.installCopy = [] { ChromeAddonFolder::installChromeAddonCopy(); };
-        services.copyPath = [] { return ChromeAddonFolder::copyPath(); };
-        return new ChromePages(std::move(services));
-    }();
-    return *pages;
+    return SharedInstance<ChromePages>::get();
 }
 
 ChromePages::ChromePages(Services services, QObject *parent)

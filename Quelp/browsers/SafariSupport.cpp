@@ -1,17 +1,13 @@
 #include "Quelp/browsers/SafariSupport.h"
 
-#include "Quelp/focus/Focuser.h"
-#include "Quelp/platform/windows/XdgAppLauncher.h"
+#include "Quelp/platform/windows/AppLauncher.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QPointer>
 #include <QUrl>
 
 SafariSupport &SafariSupport::shared() {
-    static XdgAppLauncher launcher;
-    static SafariSupport *support =
-        new SafariSupport({&SafariExtensions::platform(), &launcher,
-                           [](const QString &appID) { Focuser::shared().activate(appID); }});
-    return *support;
+    return SharedInstance<SafariSupport>::get();
 }
 
 SafariSupport::SafariSupport(Services services, QObject *parent)

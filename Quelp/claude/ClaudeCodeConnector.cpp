@@ -1,6 +1,7 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
 
 #include <QDir>
@@ -43,8 +44,7 @@ ClaudeCodeConnector::ClaudeCodeConnector(Locations locations, QObject *parent)
     : QObject(parent), m_locations(std::move(locations)) {}
 
 ClaudeCodeConnector &ClaudeCodeConnector::shared() {
-    static ClaudeCodeConnector *instance = new ClaudeCodeConnector();
-    return *instance;
+    return SharedInstance<ClaudeCodeConnector>::get();
 }
 
 QString ClaudeCodeConnector::scriptPath() const {

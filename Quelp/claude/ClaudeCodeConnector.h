@@ -28,7 +28,7 @@ public:
     explicit ClaudeCodeConnector(Locations locations = defaultLocations(),
                                  QObject *parent = nullptr);
 
-    // The process-wide connector, created on first use.
+    // The process-wide connector, as the composition root registered it.
     static ClaudeCodeConnector &shared();
 
     // Both hooks are present in the settings file (entries of the earlier product count too).

@@ -1,15 +1,13 @@
 #include "Quelp/focus/Focuser.h"
 
-#include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/focus/SettingsWindow.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
-#include "Quelp/platform/frontapp/EwmhFrontApp.h"
-#include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/processes/ProcessTable.h"
+#include "Quelp/platform/windows/AppLauncher.h"
 #include "Quelp/platform/windows/AppWindows.h"
-#include "Quelp/platform/windows/EwmhWindows.h"
-#include "Quelp/platform/windows/XdgAppLauncher.h"
-#include "Quelp/server/LocalServer.h"
 #include "WimbleCore/alerts/AlertFocus.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,25 +27,7 @@ QString browserApp(const QString &browser) {
 } // namespace
 
 Focuser &Focuser::shared() {
-    static EwmhWindows windows;
-    static XdgAppLauncher launcher;
-    static ProcProcessTable processes;
-    static EwmhFrontApp frontApp;
-    static Focuser *focuser = [] {
-        Services services;
-        services.windows = &windows;
-        services.launcher = &launcher;
-        services.processes = &processes;
-        services.frontApp = &frontApp;
-        services.browserTab = [](qint64 tab, qint64 window, const QString &browser) {
-            (void)LocalServer::shared().focusTab(tab, window, browser);
-        };
-        services.clickResult = [](const QVariantMap &result) {
-            AlertCenter::shared().setLastClickResult(result);
-        };
-        return new Focuser(std::move(services));
-    }();
-    return *focuser;
+    return SharedInstance<Focuser>::get();
 }
 
 Focuser::Focuser(Services services, QObject *parent)

@@ -44,8 +44,7 @@ public:
     static constexpr int walkLimit = 40;
     static constexpr const char *defaultTerminal = "com.apple.Terminal";
 
-    // Over this desktop's windows, applications and /proc; the browser focus messages, the
-    // settings window and the click record are plugged in by the composition root.
+    // The instance the composition root registered.
     static Focuser &shared();
     explicit Focuser(Services services, QObject *parent = nullptr);
 

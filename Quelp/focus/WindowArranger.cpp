@@ -1,7 +1,7 @@
 #include "Quelp/focus/WindowArranger.h"
 
 #include "Quelp/platform/windows/AppWindows.h"
-#include "Quelp/platform/windows/EwmhWindows.h"
+#include "Quelp/platform/windows/WindowSystem.h"
 
 #include <cmath>
 
@@ -26,11 +26,6 @@ void sideBySide(WindowSystem &windows, const QString &left, const QString &right
         (void)windows.moveResize(*window, leftFrame);
     if (const auto window = focusedWindowOfApp(windows, right))
         (void)windows.moveResize(*window, rightFrame);
-}
-
-void sideBySide(const QString &left, const QString &right) {
-    static EwmhWindows windows;
-    sideBySide(windows, left, right);
 }
 
 } // namespace WindowArranger

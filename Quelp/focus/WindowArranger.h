@@ -17,7 +17,5 @@ std::pair<QRect, QRect> sideBySideFrames(const QRect &visible);
 // Moves the focused (else topmost) window of `left` and of `right`; does nothing without a
 // window manager that lets us, without a usable area, or for an application with no window.
 void sideBySide(WindowSystem &windows, const QString &left, const QString &right);
-// The same on this desktop.
-void sideBySide(const QString &left, const QString &right);
 
 } // namespace WindowArranger

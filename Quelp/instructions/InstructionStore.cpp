@@ -1,8 +1,8 @@
 #include "Quelp/instructions/InstructionStore.h"
 
-#include "Quelp/instructions/QtInstructionDialogs.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/instructions/InstructionFile.h"
 #include "WimbleCore/instructions/InstructionFilter.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
@@ -34,8 +34,7 @@ std::optional<QString> writeAtomically(const QString &path, const QByteArray &by
 } // namespace
 
 InstructionStore &InstructionStore::shared() {
-    static InstructionStore store(std::make_shared<QtInstructionDialogs>());
-    return store;
+    return SharedInstance<InstructionStore>::get();
 }
 
 InstructionStore::InstructionStore(std::shared_ptr<InstructionDialogs> dialogs, Clock clock,

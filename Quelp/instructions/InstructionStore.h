@@ -18,7 +18,7 @@ class InstructionStore : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // The process-wide store, with Qt file dialogs; loads the file on first use.
+    // The process-wide store, as the composition root registered it.
     static InstructionStore &shared();
 
     // Loads the file at once (the starter set when there is none, or none that reads).

@@ -1,7 +1,6 @@
 #include "Quelp/migration/LegacyMigration.h"
 
 #include "Quelp/claude/ClaudeCodeConnector.h"
-#include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
 
@@ -76,10 +75,6 @@ QString legacyFolder() {
 
 Sources defaultSources() {
     return {legacyDomainPath(), legacyFolder(), AppPaths::support()};
-}
-
-QStringList runIfNeeded() {
-    return runIfNeeded(Prefs::store(), defaultSources(), ClaudeCodeConnector::shared());
 }
 
 QStringList runIfNeeded(QSettings &appDomain, const Sources &sources,

@@ -36,8 +36,7 @@ Sources defaultSources();
 // What the run carried over, in order ("<n> settings", file names, "Claude Code connection"), and
 // stored under itemsKey; empty when it ran before. Nothing is logged or shown: a failed copy
 // leaves its file out, an unreadable Claude Code settings file skips the hooks.
-QStringList runIfNeeded();
-// The same over a given settings domain, places and connector (tests).
+// The program's settings domain, places and connector come in from the application delegate.
 QStringList runIfNeeded(QSettings &appDomain, const Sources &sources,
                         ClaudeCodeConnector &connector);
 

@@ -1,7 +1,7 @@
 #include "Quelp/phone/NtfyPush.h"
 
 #include "Quelp/phone/RelayClient.h"
-#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/phone/PhoneLink.h"
 
 #include <QJsonArray>
@@ -22,13 +22,11 @@ QString trimmedTopic(const QString &topic) {
 NtfyPush::NtfyPush(QUrl server, TopicSource topic, QObject *parent)
     : QObject(parent), server_(std::move(server)), topic_(std::move(topic)),
       network_(new QNetworkAccessManager(this)) {
-    if (!topic_)
-        topic_ = [] { return Prefs::shared().ntfyTopic(); };
+    Q_ASSERT(topic_);
 }
 
 NtfyPush &NtfyPush::shared() {
-    static NtfyPush *instance = new NtfyPush();
-    return *instance;
+    return SharedInstance<NtfyPush>::get();
 }
 
 QUrl NtfyPush::defaultServer() {

@@ -16,9 +16,8 @@ class NtfyPush : public QObject, public LegacyPush {
 public:
     using TopicSource = std::function<QString()>;
 
-    // The ntfy server and the topic's source (by default the settings' ntfyTopic).
-    explicit NtfyPush(QUrl server = defaultServer(), TopicSource topic = {},
-                      QObject *parent = nullptr);
+    // The ntfy server and the topic's source (the settings' ntfyTopic in the program).
+    NtfyPush(QUrl server, TopicSource topic, QObject *parent = nullptr);
     static NtfyPush &shared();
     static QUrl defaultServer();
 

@@ -1,12 +1,10 @@
 #include "Quelp/phone/PhoneConnections.h"
 
-#include "Quelp/settings/AppConfig.h"
 #include "Quelp/settings/Keychain.h"
-#include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QJsonArray>
-#include <QSysInfo>
 
 namespace {
 
@@ -16,15 +14,20 @@ QString isoSeconds(const QDateTime &at) {
     return at.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
-// Whether the secret store holds bytes under the account, whether or not they decode.
-bool storedBytesPresent() {
-    const Keychain::Backend &backend = Keychain::backend();
-    if (backend.kind == Keychain::Backend::Kind::keychain)
-        return Keychain::keychainRead(backend.value, kAccount).has_value();
-    return Keychain::fileRead(backend.value).contains(kAccount);
-}
-
 } // namespace
+
+PhoneConnections::ListStore PhoneConnections::secretStore() {
+    ListStore store;
+    store.read = [] { return Keychain::getCodable(kAccount); };
+    store.present = [] {
+        const Keychain::Backend &backend = Keychain::backend();
+        if (backend.kind == Keychain::Backend::Kind::keychain)
+            return Keychain::keychainRead(backend.value, kAccount).has_value();
+        return Keychain::fileRead(backend.value).contains(kAccount);
+    };
+    store.write = [](const QJsonValue &list) { Keychain::setCodable(kAccount, list); };
+    return store;
+}
 
 struct PhoneConnections::SendRun {
     QList<Phone> phones;
@@ -44,18 +47,9 @@ struct PhoneConnections::RefreshRun {
     std::function<void()> done;
 };
 
-PhoneConnections::Environment PhoneConnections::Environment::standard() {
-    Environment env;
-    env.relayURL = [] { return AppConfig::string(QString::fromLatin1(AppConfig::relayURL)); };
-    env.macName = [] { return QSysInfo::machineHostName(); };
-    env.playful = [] { return Prefs::shared().playful(); };
-    env.switchPhoneAlertsOn = [] { Prefs::shared().setPhoneAlerts(true); };
-    env.now = [] { return QDateTime::currentDateTimeUtc(); };
-    return env;
-}
-
 PhoneConnections::PhoneConnections(Environment environment, QObject *parent)
     : QObject(parent), env_(std::move(environment)) {
+    Q_ASSERT(env_.store.read && env_.store.present && env_.store.write);
     loadPhones();
 }
 
@@ -64,21 +58,20 @@ PhoneConnections::~PhoneConnections() {
 }
 
 PhoneConnections &PhoneConnections::shared() {
-    static PhoneConnections *instance = new PhoneConnections();
-    return *instance;
+    return SharedInstance<PhoneConnections>::get();
 }
 
 // ---- the stored list
 
 PhoneConnections::StoreState PhoneConnections::readStored(QList<Phone> *out) const {
-    if (const std::optional<QJsonValue> value = Keychain::getCodable(kAccount)) {
+    if (const std::optional<QJsonValue> value = env_.store.read()) {
         if (std::optional<QList<Phone>> list = PhoneRecord::listFromJson(*value)) {
             *out = *list;
             return StoreState::loaded;
         }
         return StoreState::unreadable;
     }
-    return storedBytesPresent() ? StoreState::unreadable : StoreState::absent;
+    return env_.store.present() ? StoreState::unreadable : StoreState::absent;
 }
 
 void PhoneConnections::loadPhones() {
@@ -115,7 +108,7 @@ void PhoneConnections::storePhones() {
         }
         storeState_ = StoreState::loaded;
     }
-    Keychain::setCodable(kAccount, PhoneRecord::listToJson(phones_));
+    env_.store.write(PhoneRecord::listToJson(phones_));
 }
 
 void PhoneConnections::setPhones(const QList<Phone> &phones) {

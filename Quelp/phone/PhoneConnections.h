@@ -26,8 +26,18 @@ class PhoneConnections : public QObject, public PhoneDelivery, public PairedPhon
 public:
     using Phone = PhoneRecord;
 
+    // Where the list of phones is kept: the secret store's account "phones".
+    struct ListStore {
+        std::function<std::optional<QJsonValue>()> read; // the stored list, when it parses
+        std::function<bool()> present;                   // bytes there, whether or not they parse
+        std::function<void(const QJsonValue &)> write;
+    };
+    // The program's secret store (Keychain), under the account "phones".
+    static ListStore secretStore();
+
     // What the service takes from the rest of the program; tests pass their own.
     struct Environment {
+        ListStore store;
         std::function<std::optional<QString>()> relayURL; // the configured relay address
         std::function<QString()> macName;
         std::function<bool()> playful;
@@ -36,13 +46,11 @@ public:
         std::chrono::milliseconds pollInterval{2000};
         std::chrono::seconds codeLife{900};
         std::chrono::milliseconds refreshInterval{600000};
-
-        // The configuration, the settings, the host name and the system clock.
-        static Environment standard();
     };
 
-    explicit PhoneConnections(Environment environment = Environment::standard(),
-                              QObject *parent = nullptr);
+    // The composition root hands in the configuration, the settings, the host name and the
+    // clock.
+    explicit PhoneConnections(Environment environment, QObject *parent = nullptr);
     ~PhoneConnections() override;
     static PhoneConnections &shared();
 

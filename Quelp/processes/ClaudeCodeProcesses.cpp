@@ -1,14 +1,12 @@
 #include "Quelp/processes/ClaudeCodeProcesses.h"
 
-#include "Quelp/platform/processes/ProcProcessTable.h"
 #include "WimbleCore/alerts/ClaudeCodeActivity.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QStringList>
 
 const ClaudeCodeProcesses &ClaudeCodeProcesses::shared() {
-    static const ProcProcessTable table;
-    static const ClaudeCodeProcesses processes(table);
-    return processes;
+    return SharedInstance<ClaudeCodeProcesses>::get();
 }
 
 QString ClaudeCodeProcesses::joinArguments(const QByteArray &block) {

@@ -24,7 +24,7 @@ public:
     static constexpr int walkLimit = 8;
 
     explicit ClaudeCodeProcesses(const ProcessTable &table) : table_(table) {}
-    // Over this machine's /proc.
+    // Over the program's process table, as the composition root registered it.
     static const ClaudeCodeProcesses &shared();
 
     // The process's arguments joined with single spaces; none when they cannot be read.

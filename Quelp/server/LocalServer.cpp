@@ -1,19 +1,82 @@
 #include "Quelp/server/LocalServer.h"
 
+#include "Quelp/alerts/AlertSignals.h"
+#include "Quelp/server/HelloListener.h"
 #include "Quelp/server/ServerTransport.h"
+#include "Quelp/server/StatusReportSource.h"
 #include "Quelp/settings/AppConfig.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/JsonWriter.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/browser/AddonOrigin.h"
-#include "WimbleCore/server/HTTPReply.h"
 
 #include <QThread>
 #include <QTimer>
 
+namespace {
+
+// The production collaborators that live in modules above this one. The composition root
+// registers them while it wires the services, which may be after this server was built (the
+// status report itself reads the server), so each is looked up when it is first needed.
+class RegisteredAlerts final : public AlertSignals {
+public:
+    void handleClaudeCode(const ClaudeCodeSignal &signal) override {
+        if (SharedInstance<AlertSignals>::isSet())
+            SharedInstance<AlertSignals>::get().handleClaudeCode(signal);
+    }
+    void handleBrowser(const BrowserEvent &event) override {
+        if (SharedInstance<AlertSignals>::isSet())
+            SharedInstance<AlertSignals>::get().handleBrowser(event);
+    }
+    void handleDesktop(const DesktopObservation &observation) override {
+        if (SharedInstance<AlertSignals>::isSet())
+            SharedInstance<AlertSignals>::get().handleDesktop(observation);
+    }
+};
+
+class RegisteredHellos final : public HelloListener {
+public:
+    void helloArrived(const QString &browser, const BrowserHello &hello) override {
+        if (SharedInstance<HelloListener>::isSet())
+            SharedInstance<HelloListener>::get().helloArrived(browser, hello);
+    }
+};
+
+class RegisteredStatus final : public StatusReportSource {
+public:
+    explicit RegisteredStatus(std::function<QByteArray()> fallback)
+        : fallback_(std::move(fallback)) {}
+    QByteArray statusJSON() override {
+        if (SharedInstance<StatusReportSource>::isSet())
+            return SharedInstance<StatusReportSource>::get().statusJSON();
+        return fallback_();
+    }
+
+private:
+    std::function<QByteArray()> fallback_;
+};
+
+} // namespace
+
 LocalServer &LocalServer::shared() {
     // Kept until the process exits: never destroyed, so its thread outlives every caller.
-    static LocalServer *server = new LocalServer(defaultHTTPPort, defaultWSPort);
+    static LocalServer *server = [] {
+        static RegisteredAlerts alerts;
+        static RegisteredHellos hellos;
+        static LocalServer *built = nullptr;
+        static RegisteredStatus status([] { return built->fallbackStatus(); });
+        Services services;
+        services.alerts = &alerts;
+        services.hellos = &hellos;
+        services.status = &status;
+        services.prefs = &Prefs::shared();
+        services.origins.chromeStoreURL =
+            AppConfig::string(QLatin1String(AppConfig::chromeWebStoreURL));
+        services.origins.anyChrome = anyChromeAddon();
+        built = new LocalServer(defaultHTTPPort, defaultWSPort, services);
+        return built;
+    }();
     return *server;
 }
 
@@ -22,11 +85,15 @@ bool LocalServer::anyChromeAddon() {
     return any;
 }
 
-LocalServer::LocalServer(quint16 httpPort, quint16 wsPort, QObject *parent)
-    : QObject(parent), httpPort_(httpPort), wsPort_(wsPort),
-      chromeStoreURL_(AppConfig::string(QLatin1String(AppConfig::chromeWebStoreURL))),
-      anyChrome_(anyChromeAddon()) {
-    connect(&Prefs::shared(), &Prefs::pasteGuardConfigChanged, this, &LocalServer::broadcastConfig);
+LocalServer::LocalServer(quint16 httpPort, quint16 wsPort, Services services, QObject *parent)
+    : QObject(parent), httpPort_(httpPort), wsPort_(wsPort), services_(std::move(services)) {
+    routeState_.httpPort = httpPort_;
+    routeState_.origins = services_.origins;
+    routeState_.configMessage = [this] { return configMessage(); };
+    routeState_.statusJSON = [this] { return statusJSON(); };
+    if (services_.prefs)
+        connect(services_.prefs, &Prefs::pasteGuardConfigChanged, this,
+                &LocalServer::broadcastConfig);
 }
 
 LocalServer::~LocalServer() {
@@ -39,18 +106,6 @@ LocalServer::~LocalServer() {
     thread_->quit();
     thread_->wait();
     delete thread_;
-}
-
-void LocalServer::setOriginPolicy(const std::optional<QString> &chromeStoreURL, bool anyChrome) {
-    if (started_)
-        return;
-    chromeStoreURL_ = chromeStoreURL;
-    anyChrome_ = anyChrome;
-}
-
-void LocalServer::setTiming(Clock clock, Scheduler scheduler) {
-    clock_ = std::move(clock);
-    scheduler_ = std::move(scheduler);
 }
 
 void LocalServer::start() {
@@ -74,13 +129,15 @@ void LocalServer::start() {
         QMetaObject::invokeMethod(
             this, [this, socket] { socketGone(socket); }, Qt::QueuedConnection);
     };
-    hooks.message = [this](quint64 socket, const QJsonObject &message) {
+    hooks.message = [this](quint64 socket, const QByteArray &content) {
         QMetaObject::invokeMethod(
-            this, [this, socket, message] { handleWS(message, socket); }, Qt::QueuedConnection);
+            this, [this, socket, content] { messageArrived(socket, content); },
+            Qt::QueuedConnection);
     };
-    // The policy is fixed from here on, so the copies need no lock.
-    hooks.originAllowed = [storeURL = chromeStoreURL_, any = anyChrome_](const QString &origin) {
-        return AddonOrigin::isAllowed(origin, AddonOrigin::chromeID(storeURL), any);
+    // The handshake must be decided on the server thread; the policy is a copy fixed for the
+    // life of the server, so it needs no lock.
+    hooks.originAllowed = [policy = services_.origins](const QString &origin) {
+        return ServerRoutes::handshakeAllowed(origin, policy);
     };
 
     thread_ = new QThread;
@@ -96,15 +153,6 @@ void LocalServer::start() {
             wsListening_ = transport_->wsListening();
         },
         Qt::BlockingQueuedConnection);
-}
-
-void LocalServer::answer(quint64 connection, const HTTPRequest &request) {
-    const Reply reply = route(request);
-    const QByteArray bytes = HTTPReply::bytes(reply.status, reply.body);
-    QMetaObject::invokeMethod(
-        transport_,
-        [transport = transport_, connection, bytes] { transport->reply(connection, bytes); },
-        Qt::QueuedConnection);
 }
 
 void LocalServer::socketReady(quint64 socket) {
@@ -195,12 +243,12 @@ void LocalServer::after(qint64 delayMs, std::function<void()> job) {
         if (self)
             job();
     };
-    if (scheduler_)
-        scheduler_(delayMs, std::move(guarded));
+    if (services_.scheduler)
+        services_.scheduler(delayMs, std::move(guarded));
     else
         QTimer::singleShot(std::chrono::milliseconds(delayMs), this, std::move(guarded));
 }
 
 QDateTime LocalServer::now() const {
-    return clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+    return services_.clock ? services_.clock() : QDateTime::currentDateTimeUtc();
 }

@@ -5,6 +5,7 @@
 #include "WimbleCore/browser/BrowserKind.h"
 #include "WimbleCore/browser/BrowserSetup.h"
 #include "WimbleCore/server/HTTPRequest.h"
+#include "WimbleCore/server/ServerRoutes.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -16,40 +17,46 @@
 #include <functional>
 #include <optional>
 
+class AlertSignals;
+class HelloListener;
+class Prefs;
 class QThread;
 class ServerTransport;
-class SignalSink;
 class StatusReportSource;
 
 // Where every outside signal enters Quelp: the browser add-ons and the Claude Code hook script.
 // Plain HTTP/1.1 on one loopback port and WebSocket on another; the sockets run on the thread
-// "quelp.server", everything else here on the main thread. Routes and messages are in
-// LocalServerRoutes.cpp, the browser bookkeeping in ConnectedBrowsers.
+// "quelp.server" (ServerTransport), everything else here on the main thread. What a request or
+// message means is decided by ServerRoutes in the core; this object applies the result
+// (LocalServerSignals.cpp) and keeps the browser bookkeeping (ConnectedBrowsers).
 class LocalServer : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 defaultHTTPPort = 51789;
     static constexpr quint16 defaultWSPort = 51790;
 
+    using Clock = std::function<QDateTime()>;
+    using Scheduler = std::function<void(qint64 delayMs, std::function<void()> job)>;
+
+    // What the server works with; each pointer may stay unset (what it would receive is then
+    // dropped), and it must outlive the server.
+    struct Services {
+        AlertSignals *alerts = nullptr;       // Claude Code signals and browser events
+        HelloListener *hellos = nullptr;      // every stored hello
+        StatusReportSource *status = nullptr; // GET /status; unset: the server's own part
+        Prefs *prefs = nullptr;               // the Paste Guard settings sent to the add-ons
+        AddonOriginPolicy origins;            // which add-ons may connect
+        Clock clock;         // the wall clock of the contact bookkeeping; default: now
+        Scheduler scheduler; // the delayed re-checks; default: a timer on this thread
+    };
+
     // The process-wide server on the two fixed ports, created on first use, kept until exit.
     static LocalServer &shared();
     // True when the app carries no signing team: then any Chrome add-on may connect.
     static bool anyChromeAddon();
 
-    LocalServer(quint16 httpPort, quint16 wsPort, QObject *parent = nullptr);
+    LocalServer(quint16 httpPort, quint16 wsPort, Services services, QObject *parent = nullptr);
     ~LocalServer() override;
-
-    // Collaborators, plugged in by the composition root (or a test) before `start`.
-    void setSignalSink(SignalSink *sink) { sink_ = sink; }
-    void setStatusSource(StatusReportSource *source) { status_ = source; }
-    // The store link that names our Chrome add-on and whether any Chrome add-on is let in; by
-    // default the build configuration's "ChromeWebStoreURL" and `anyChromeAddon`. Fixed once
-    // `start` has run.
-    void setOriginPolicy(const std::optional<QString> &chromeStoreURL, bool anyChrome);
-    // The wall clock and the delayed jobs of the contact re-checks; tests pass their own.
-    using Clock = std::function<QDateTime()>;
-    using Scheduler = std::function<void(qint64 delayMs, std::function<void()> job)>;
-    void setTiming(Clock clock, Scheduler scheduler);
 
     // Starts both listeners on 127.0.0.1; called once. There is no stop.
     void start();
@@ -66,19 +73,9 @@ public:
     // How many WebSocket connections are open, whether or not they said hello.
     int openSockets() const { return int(sockets_.size()); }
 
-    struct Reply {
-        int status = 200;
-        QByteArray body;
-    };
-    // The answer to one request, and the handling of one WebSocket message.
-    Reply route(const HTTPRequest &request);
-    void handleWS(const QJsonObject &message, quint64 socket);
-
     // The Paste Guard settings for the add-ons, built anew from Prefs on every use; sent to every
     // socket whenever Prefs reports a change to them.
     QJsonObject configMessage() const;
-    // configMessage with "ok": true, as compact JSON: the answer to HTTP events and hellos.
-    QByteArray configJSON() const;
     // Sends a message to every open socket; broadcastConfig sends the config message.
     void broadcast(const QJsonObject &message);
     void broadcastConfig() { broadcast(configMessage()); }
@@ -100,11 +97,15 @@ signals:
 private:
     // Hand-overs from the server thread, run on the main thread.
     void answer(quint64 connection, const HTTPRequest &request);
+    void messageArrived(quint64 socket, const QByteArray &content);
     void socketReady(quint64 socket);
     void socketGone(quint64 socket);
 
-    bool originAllowed(const QString &origin) const;
-    bool hostAllowed(const HTTPRequest &request) const;
+    // What a route asked for: the contact note first, then its signal.
+    void apply(const std::optional<ContactNoted> &contact, const RouteSignal &signal,
+               std::optional<quint64> socket);
+    void applyHello(const BrowserHelloSignal &hello, std::optional<quint64> socket);
+    QByteArray statusJSON() const;
     QByteArray fallbackStatus() const;
     QSet<QString> helloBrowsers() const;
     void publishBrowsers();
@@ -115,12 +116,8 @@ private:
 
     quint16 httpPort_;
     quint16 wsPort_;
-    SignalSink *sink_ = nullptr;
-    StatusReportSource *status_ = nullptr;
-    std::optional<QString> chromeStoreURL_;
-    bool anyChrome_;
-    Clock clock_;
-    Scheduler scheduler_;
+    Services services_;
+    RouteState routeState_;
 
     QThread *thread_ = nullptr;
     ServerTransport *transport_ = nullptr; // lives on thread_

@@ -3,7 +3,6 @@
 #include "Quelp/server/HTTPConnection.h"
 #include "WimbleCore/base/Log.h"
 
-#include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -123,11 +122,8 @@ void ServerTransport::watchSocket(quint64 id, QWebSocket *socket) {
 }
 
 void ServerTransport::messageArrived(quint64 id, const QByteArray &content) {
-    if (content.isEmpty())
-        return;
-    const QJsonDocument document = QJsonDocument::fromJson(content);
-    if (document.isObject() && hooks_.message)
-        hooks_.message(id, document.object());
+    if (hooks_.message)
+        hooks_.message(id, content);
 }
 
 void ServerTransport::send(const QList<quint64> &sockets, const QString &text) {

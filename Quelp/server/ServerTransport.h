@@ -3,7 +3,6 @@
 #include "WimbleCore/server/HTTPRequest.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QObject>
 #include <functional>
 
@@ -13,9 +12,12 @@ class QWebSocket;
 class QWebSocketServer;
 
 // The sockets of the local server: the HTTP and WebSocket listeners on 127.0.0.1 and every
-// connection, all living on the server thread. It knows nothing of routes or state; whatever it
-// learns goes out through `Hooks`, called on the server thread (the owner posts each call on to
-// the main thread). Connections are named by ids that are never reused within a run.
+// connection, all living on the server thread. It only moves bytes: it frames HTTP requests and
+// WebSocket messages and hands them on as they came, knowing nothing of routes or state;
+// whatever it learns goes out through `Hooks`, called on the server thread (the owner posts each
+// call on to the main thread). The one decision that cannot wait for the main thread, the
+// handshake's origin check, is the owner's function. Connections are named by ids that are
+// never reused within a run.
 class ServerTransport : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +27,8 @@ public:
         std::function<void(quint64 connection, const HTTPRequest &request)> request;
         std::function<void(quint64 socket)> socketReady;
         std::function<void(quint64 socket)> socketGone;
-        std::function<void(quint64 socket, const QJsonObject &message)> message;
+        // The content of one text or binary message, as it arrived.
+        std::function<void(quint64 socket, const QByteArray &content)> message;
         // The handshake check; must be safe to call on the server thread.
         std::function<bool(const QString &origin)> originAllowed;
     };

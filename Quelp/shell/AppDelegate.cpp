@@ -2,9 +2,7 @@
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/browsers/BrowserConnector.h"
-#include "Quelp/browsers/BrowserSignalSink.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
-#include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
@@ -16,7 +14,10 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/shell/AlertCenterSignals.h"
+#include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/shell/FrogTray.h"
+#include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/shell/Switches.h"
@@ -24,16 +25,24 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
 
-AppDelegate::AppDelegate(QStringList arguments, QObject *parent)
-    : QObject(parent), arguments_(std::move(arguments)) {}
+AppDelegate::AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
+                         QObject *parent)
+    : QObject(parent), arguments_(std::move(arguments)), platform_(std::move(platform)),
+      root_(std::make_unique<CompositionRoot>(*platform_)) {}
 
-AppDelegate::~AppDelegate() = default;
+// The services and the platform under them stay until the process exits, as they always have:
+// services of other parts still hold them, and nothing is torn down after the event loop.
+AppDelegate::~AppDelegate() {
+    (void)root_.release();
+    (void)platform_.release();
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     runLegacyMigration();
@@ -58,7 +67,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::runLegacyMigration() {
-    (void)LegacyMigration::runIfNeeded();
+    (void)LegacyMigration::runIfNeeded(Prefs::store(), LegacyMigration::defaultSources(),
+                                       root_->claudeCode());
 }
 
 void AppDelegate::chooseSecretStore() {
@@ -69,7 +79,7 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     const Switches::ClaudeCode which = Switches::claudeCode(arguments_);
     if (which == Switches::ClaudeCode::none)
         return false;
-    ClaudeCodeConnector &connector = ClaudeCodeConnector::shared();
+    ClaudeCodeConnector &connector = root_->claudeCode();
     if (which == Switches::ClaudeCode::connect)
         connector.connect();
     else
@@ -84,6 +94,7 @@ bool AppDelegate::answerClaudeCodeSwitches() {
 }
 
 void AppDelegate::wireServices() {
+    root_->buildServices(CompositionRoot::sharedNeighbours());
     // The usage meter counts what the alert centre's handlers report and raises its notices
     // through the alert centre.
     AlertCenter::shared().setUsageRecording(&UsageMeter::shared());
@@ -100,25 +111,16 @@ void AppDelegate::wireServices() {
     AlertCenter::shared().setPhoneDelivery(&PhoneConnections::shared());
     AlertCenter::shared().setLegacyPush(&NtfyPush::shared());
     Prefs::shared().setPairedPhones(&PhoneConnections::shared());
-    // The local server's routes hand Claude Code signals, browser events and hellos to the
-    // alert centre; the hellos also to the browser connector.
-    LocalServer::shared().setSignalSink(&BrowserSignalSink::shared());
+    // The local server hands Claude Code signals and browser events to the alert centre, and
+    // every add-on hello to the browser connector.
+    static AlertCenterSignals alertSignals(AlertCenter::shared());
+    SharedInstance<AlertSignals>::set(&alertSignals);
+    SharedInstance<HelloListener>::set(&BrowserConnector::shared());
     // A click brings the alert's source forward; a Claude Code hook's terminal is found by the
-    // focuser. Safari tabs come forward through the Safari add-on.
+    // focuser.
     AlertCenter::shared().setSourceFocus(&Focuser::shared());
-    Focuser::shared().setSafariTab(
-        [](qint64 tabId, qint64 windowId) { SafariSupport::shared().focusTab(tabId, windowId); });
-    StatusReport::shared().sources().safariAddonOn = [] {
-        return SafariSupport::shared().enabled();
-    };
-    StatusReport::shared().sources().safariLastError = [] {
-        return SafariSupport::shared().lastSafariError();
-    };
-    StatusReport::shared().sources().pendingConnects = [] {
-        return BrowserConnector::shared().pending();
-    };
     // GET /status answers with the whole app's report.
-    LocalServer::shared().setStatusSource(&StatusReport::shared());
+    SharedInstance<StatusReportSource>::set(&StatusReport::shared());
     // Replies and limit messages the desktop watcher sees are counted by the usage meter.
     DesktopWatcher::shared().setUsageRecording(&UsageMeter::shared());
     // Every alert handed to the notification server is checked for its banner on screen.
@@ -129,7 +131,9 @@ void AppDelegate::installChromeAddonCopy() {
     ChromeAddonFolder::installChromeAddonCopy();
 }
 
-void AppDelegate::startLocalServer() { LocalServer::shared().start(); }
+void AppDelegate::startLocalServer() {
+    LocalServer::shared().start();
+}
 
 void AppDelegate::setUpAlertCenter() {
     AlertCenter::shared().setUp();
@@ -143,17 +147,25 @@ void AppDelegate::registerHotKey() {}
 
 void AppDelegate::startPasteGuard() {}
 
-void AppDelegate::startDesktopWatcher() { DesktopWatcher::shared().start(); }
+void AppDelegate::startDesktopWatcher() {
+    DesktopWatcher::shared().start();
+}
 
 void AppDelegate::startUsageMeter() {
     UsageMeter::shared().start();
 }
 
-void AppDelegate::startPhoneConnections() { PhoneConnections::shared().start(); }
+void AppDelegate::startPhoneConnections() {
+    PhoneConnections::shared().start();
+}
 
-void AppDelegate::startUpdater() { Updater::shared().start(); }
+void AppDelegate::startUpdater() {
+    Updater::shared().start();
+}
 
-void AppDelegate::startRunningWatch() { RunningWatch::shared().start(); }
+void AppDelegate::startRunningWatch() {
+    RunningWatch::shared().start();
+}
 
 // Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
 // no tray to show it in.

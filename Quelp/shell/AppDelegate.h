@@ -7,17 +7,20 @@
 #include <memory>
 #include <optional>
 
+class CompositionRoot;
 class FrogTray;
+class PlatformServices;
 
-// The application delegate and composition root: brings every long-lived service up in a fixed
-// order once the event loop runs, answers the Claude Code switches, records the time on
-// termination and handles a reopen. Each start-up step is one named function below; a service's
-// owner wires its step (and which implementation plays which role) there. No step can stop the
-// steps after it, except the Claude Code switches, which end the process.
+// The application delegate: brings every long-lived service up in a fixed order once the event
+// loop runs, answers the Claude Code switches, records the time on termination and handles a
+// reopen. Each start-up step is one named function below; the services themselves are built by
+// the composition root over the platform bundle. No step can stop the steps after it, except
+// the Claude Code switches, which end the process.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    explicit AppDelegate(QStringList arguments, QObject *parent = nullptr);
+    AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
+                QObject *parent = nullptr);
     ~AppDelegate() override;
 
     // Set by the composition root once the services exist (both may stay unset).
@@ -56,6 +59,8 @@ private:
     void checkReopen();
 
     QStringList arguments_;
+    std::unique_ptr<PlatformServices> platform_;
+    std::unique_ptr<CompositionRoot> root_;
     std::unique_ptr<FrogTray> menuBar_;
     bool endedBySwitch_ = false;
 };

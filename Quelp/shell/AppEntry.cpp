@@ -1,9 +1,11 @@
 #include "Quelp/shell/AppEntry.h"
 
 #include "Quelp/platform/display/DisplayProbe.h"
+#include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/settings/SelfTestRun.h"
 #include "Quelp/shell/AppDelegate.h"
 #include "Quelp/shell/DisplayFallback.h"
+#include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/SafariAddonCheck.h"
 #include "Quelp/shell/SingleInstance.h"
 #include "Quelp/shell/Switches.h"
@@ -51,9 +53,10 @@ int run(int argc, char **argv) {
     if (const std::optional<int> status = answerCommandLine(arguments))
         return *status;
     if (Switches::wantsSafariAddonState(arguments))
-        return SafariAddonCheck::answerSwitch();
+        return SafariAddonCheck::answerSwitch(*PlatformServices::makeSafari());
 
-    DisplayFallback::applyIfNeeded(DisplayProbe::platform());
+    std::unique_ptr<DisplayProbe> display = PlatformServices::makeDisplayProbe();
+    DisplayFallback::applyIfNeeded(*display);
     QApplication app(argc, argv);
     Q_ASSERT(QThread::currentThread() == app.thread());
     // The application name is also our windows' class (StartupWMClass in quelp.desktop).
@@ -61,7 +64,7 @@ int run(int argc, char **argv) {
     QApplication::setDesktopFileName(QStringLiteral("quelp"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppDelegate delegate(arguments);
+    AppDelegate delegate(arguments, PlatformServices::linuxDesktop(std::move(display)));
     SingleInstance instance;
     if (Switches::claudeCode(arguments) == Switches::ClaudeCode::none) {
         if (instance.claim() == SingleInstance::Role::second) {

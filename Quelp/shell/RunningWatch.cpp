@@ -1,46 +1,20 @@
 #include "Quelp/shell/RunningWatch.h"
 
-#include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/platform/autostart/LoginItem.h"
-#include "Quelp/settings/Prefs.h"
-#include "Quelp/settings/SelfTestRun.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/running/NotRunningNotice.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <QTimer>
 
-namespace {
-
-RunningWatch::Services withDefaults(RunningWatch::Services s) {
-    if (!s.store)
-        s.store = &Prefs::store();
-    if (!s.clock)
-        s.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    if (!s.selfTest)
-        s.selfTest = [] { return SelfTestRun::active(); };
-    if (!s.onboardingDone)
-        s.onboardingDone = [] { return Prefs::shared().onboardingDone(); };
-    if (!s.playful)
-        s.playful = [] { return Prefs::shared().playful(); };
-    if (!s.startsAtLogin)
-        s.startsAtLogin = [] { return LoginItem::enabled(); };
-    if (!s.postNotice)
-        s.postNotice = [](const QString &title, const QString &body, SettingsTab tab) {
-            AlertCenter::shared().postNotice(title, body, tab);
-        };
-    return s;
-}
-
-} // namespace
-
 RunningWatch &RunningWatch::shared() {
-    static RunningWatch *instance = new RunningWatch({}, QCoreApplication::instance());
-    return *instance;
+    return SharedInstance<RunningWatch>::get();
 }
 
 RunningWatch::RunningWatch(Services services, QObject *parent)
-    : QObject(parent), services_(withDefaults(std::move(services))) {}
+    : QObject(parent), services_(std::move(services)) {
+    Q_ASSERT(services_.store && services_.clock && services_.selfTest && services_.onboardingDone &&
+             services_.playful && services_.startsAtLogin && services_.postNotice);
+}
 
 void RunningWatch::start() {
     if (services_.selfTest())

@@ -20,7 +20,8 @@ public:
     static constexpr int heartbeatMs = 60 * 1000;
     inline static const QString key = QStringLiteral("lastRunningAt");
 
-    // What the watch works with; `shared` fills in the program's own for every unset member.
+    // What the watch works with; every member is required (the composition root hands in the
+    // program's own).
     struct Services {
         QSettings *store = nullptr;           // the settings domain
         std::function<QDateTime()> clock;     // the current time

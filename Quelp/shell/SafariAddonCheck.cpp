@@ -65,8 +65,8 @@ int exitStatus(const QString &answer) {
     return 4;
 }
 
-int answerSwitch() {
-    const QString answer = ask(switchTimeoutSeconds);
+int answerSwitch(SafariExtensions &safari) {
+    const QString answer = ask(switchTimeoutSeconds, safari);
     std::printf("%s\n", answer.toUtf8().constData());
     std::fflush(stdout);
     return exitStatus(answer);

@@ -33,7 +33,7 @@ private:
 // Asks Safari and waits up to `timeoutSeconds`, running the event loop (when there is one) in
 // steps of 50 ms. Returns "on", "off", "missing", "no answer (<reason>)", or "no answer" when
 // the time ran out.
-QString ask(double timeoutSeconds, SafariExtensions &safari = SafariExtensions::platform());
+QString ask(double timeoutSeconds, SafariExtensions &safari);
 
 // The answer Safari's reply makes.
 QString answerFor(const std::optional<SafariExtensions::State> &state,
@@ -43,6 +43,6 @@ QString answerFor(const std::optional<SafariExtensions::State> &state,
 int exitStatus(const QString &answer);
 
 // The whole switch: asks, prints the answer and a line feed, returns the exit status.
-int answerSwitch();
+int answerSwitch(SafariExtensions &safari);
 
 } // namespace SafariAddonCheck

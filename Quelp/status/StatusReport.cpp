@@ -6,6 +6,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/JsonWriter.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/browser/BrowserKind.h"
 #include "WimbleCore/browser/BrowserSetupState.h"
 #include "WimbleCore/usage/LimitScope.h"
@@ -42,6 +43,10 @@ QJsonObject tabEntry(const BrowserHello::AITab &tab) {
 }
 
 } // namespace
+
+StatusReport &StatusReport::shared() {
+    return SharedInstance<StatusReport>::get();
+}
 
 StatusReport::StatusReport(Sources sources) : s_(std::move(sources)) {}
 

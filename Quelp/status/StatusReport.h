@@ -49,10 +49,9 @@ public:
         std::optional<QString> version;
     };
 
+    // The report over the program's services, as the composition root registered it.
     static StatusReport &shared();
     explicit StatusReport(Sources sources);
-    // The program's services behind every source that exists in this build.
-    static Sources programSources();
 
     // The composition root plugs in sources of services that start later.
     Sources &sources() { return s_; }

@@ -1,29 +1,16 @@
 #include "Quelp/updater/Updater.h"
 
-#include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/settings/AppConfig.h"
 #include "WimbleCore/base/Log.h"
-
-#include <QCoreApplication>
-
-#ifndef QUELP_VERSION
-#define QUELP_VERSION "0"
-#endif
+#include "WimbleCore/base/SharedInstance.h"
 
 Updater &Updater::shared() {
-    static Updater *instance = new Updater({}, {}, QCoreApplication::instance());
-    return *instance;
+    return SharedInstance<Updater>::get();
 }
 
 Updater::Updater(Config config, ControllerFactory factory, QObject *parent)
     : QObject(parent), config_(std::move(config)), factory_(std::move(factory)) {
-    if (!config_)
-        config_ = [](const QString &key) { return AppConfig::string(key); };
-    if (!factory_)
-        factory_ = [](const QUrl &feed, const QString &key, UpdateDelegate *delegate) {
-            return std::make_unique<FeedUpdateController>(feed, key.toLatin1(),
-                                                          QStringLiteral(QUELP_VERSION), delegate);
-        };
+    Q_ASSERT(config_ && factory_);
 }
 
 Updater::~Updater() = default;

@@ -19,8 +19,8 @@ public:
         const QUrl &feed, const QString &publicKey, UpdateDelegate *delegate)>;
 
     static Updater &shared();
-    // Defaults: AppConfig::string, and our feed updater for the running version.
-    explicit Updater(Config config = {}, ControllerFactory factory = {}, QObject *parent = nullptr);
+    // The build configuration's values, and the platform's update controllers.
+    Updater(Config config, ControllerFactory factory, QObject *parent = nullptr);
     ~Updater() override;
 
     // Once at start-up: with a feed and a key, creates the controller and starts it (its first

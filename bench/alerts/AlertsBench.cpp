@@ -11,6 +11,7 @@
 #include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/shell/AlertCenterSignals.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
@@ -84,8 +85,11 @@ void runStopRequests(benchmark::State &state, Notifier &notifier,
                      const std::function<void()> &closeAll = {}) {
     Pipeline pipeline(notifier);
     const quint16 port = freePort();
-    LocalServer server(port, freePort());
-    server.setSignalSink(pipeline.center.get());
+    AlertCenterSignals signals_(*pipeline.center);
+    LocalServer::Services serverServices;
+    serverServices.alerts = &signals_;
+    serverServices.prefs = &Prefs::shared();
+    LocalServer server(port, freePort(), serverServices);
     server.start();
     if (!spinUntil([&] { return server.httpListening(); })) {
         state.SkipWithError("the local server did not start");

@@ -3,9 +3,11 @@
 // script and the add-ons make them. The client is plain blocking sockets, so the same client
 // can measure another server: with QUELP_BENCH_PORT set, no server is started and that port on
 // 127.0.0.1 is measured instead (bench/server.sh points it at nginx).
+#include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/server/LocalServer.h"
-#include "Quelp/server/SignalSink.h"
+#include "Quelp/settings/Prefs.h"
 #include "WimbleCore/server/HTTPRequest.h"
+#include "WimbleCore/server/ServerRoutes.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -57,12 +59,11 @@ qsizetype exchange(quint16 port, const QByteArray &request) {
     return received;
 }
 
-struct CountingSink : SignalSink {
+struct CountingSink : AlertSignals {
     std::atomic<int> calls{0};
-    void handleClaudeCode(AlertKind, const QJsonObject &, qint32, const QString &) override {
-        ++calls;
-    }
-    void handleBrowser(const QJsonObject &) override { ++calls; }
+    void handleClaudeCode(const ClaudeCodeSignal &) override { ++calls; }
+    void handleBrowser(const BrowserEvent &) override { ++calls; }
+    void handleDesktop(const DesktopObservation &) override {}
 };
 
 // The server under test, with its routes on a thread of their own standing in for the main
@@ -81,8 +82,10 @@ struct Target {
         port = quint16(qEnvironmentVariableIntValue("QUELP_BENCH_HTTP_PORT"));
         if (!port)
             port = 51889;
-        server = new LocalServer(port, quint16(port + 1));
-        server->setSignalSink(&sink);
+        LocalServer::Services services;
+        services.alerts = &sink;
+        services.prefs = &Prefs::shared();
+        server = new LocalServer(port, quint16(port + 1), services);
         server->moveToThread(&routes);
         routes.start();
         QMetaObject::invokeMethod(
@@ -125,11 +128,21 @@ void BM_ParseStopRequest(benchmark::State &state) {
         benchmark::DoNotOptimize(HTTPRequest::parse(request));
 }
 
+// The decision alone, without sockets: the parsed Stop to its reply and signal.
+void BM_RouteStopRequest(benchmark::State &state) {
+    const HTTPRequest request = *HTTPRequest::parse(stopRequest(51789));
+    RouteState routes;
+    routes.httpPort = 51789;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ServerRoutes::route(request, routes));
+}
+
 BENCHMARK(BM_Ping)->UseRealTime();
 BENCHMARK(BM_Ping)->UseRealTime()->Threads(4);
 BENCHMARK(BM_ClaudeCodeStop)->UseRealTime();
 BENCHMARK(BM_ClaudeCodeStop)->UseRealTime()->Threads(4);
 BENCHMARK(BM_ParseStopRequest);
+BENCHMARK(BM_RouteStopRequest);
 
 } // namespace
 

@@ -1,24 +1,35 @@
 // The connector behind the real local server: a Chrome add-on played by the `ws` package says
 // hello over WebSocket, and the hello finishes the pending connection.
+#include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/browsers/BrowserConnector.h"
-#include "Quelp/browsers/BrowserSignalSink.h"
 #include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/server/HelloListener.h"
 #include "Quelp/server/LocalServer.h"
+#include "Quelp/settings/Prefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-struct RecordingSink : SignalSink {
-    void handleClaudeCode(AlertKind, const QJsonObject &, qint32, const QString &) override {
-        ++claudeCode;
-    }
-    void handleBrowser(const QJsonObject &) override { ++events; }
-    void helloArrived(const QString &browser, const BrowserHello &) override { hellos << browser; }
+struct RecordingSink : AlertSignals {
+    void handleClaudeCode(const ClaudeCodeSignal &) override { ++claudeCode; }
+    void handleBrowser(const BrowserEvent &) override { ++events; }
+    void handleDesktop(const DesktopObservation &) override {}
     int claudeCode = 0;
     int events = 0;
+};
+
+// Notes each hello on its way to the browser connector.
+struct HandedOn : HelloListener {
+    explicit HandedOn(HelloListener &connector) : next(connector) {}
+    void helloArrived(const QString &browser, const BrowserHello &hello) override {
+        hellos << browser;
+        next.helloArrived(browser, hello);
+    }
+    HelloListener &next;
     QStringList hellos;
 };
 
@@ -39,8 +50,8 @@ process.stdin.resume();
 
 TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     const quint16 wsPort = TestEnv::freePort();
-    LocalServer server(TestEnv::freePort(), wsPort);
-    server.setOriginPolicy(std::nullopt, true);
+    // The connector reads the server and the server hands hellos to the connector.
+    std::unique_ptr<LocalServer> owned;
 
     RecordingLauncher launcher;
     launcher.installed.insert(
@@ -51,14 +62,20 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     BrowserConnector::Services services;
     services.launcher = &launcher;
     services.openChromeWebStore = [&] { ++storeOpened; };
-    services.hellos = [&] { return server.browserHellos(); };
-    services.connected = [&] { return server.connectedBrowsers(); };
+    services.hellos = [&] { return owned->browserHellos(); };
+    services.connected = [&] { return owned->connectedBrowsers(); };
     services.pasteGuardEnabled = [] { return true; };
     services.postInfo = [&](const QString &t, const QString &b) { notices.append({t, b}); };
     BrowserConnector connector(std::move(services));
     RecordingSink alerts;
-    BrowserSignalSink sink(alerts, connector);
-    server.setSignalSink(&sink);
+    HandedOn handedOn(connector);
+    LocalServer::Services serverServices;
+    serverServices.alerts = &alerts;
+    serverServices.hellos = &handedOn;
+    serverServices.prefs = &Prefs::shared();
+    serverServices.origins = {std::nullopt, true};
+    owned = std::make_unique<LocalServer>(TestEnv::freePort(), wsPort, serverServices);
+    LocalServer &server = *owned;
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.wsListening(); }));
 
@@ -76,7 +93,7 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     ASSERT_TRUE(node.waitForStarted());
     ASSERT_TRUE(TestEnv::waitFor([&] { return connector.pending().isEmpty(); }, 10000))
         << node.readAllStandardError().toStdString();
-    EXPECT_EQ(alerts.hellos, QStringList{QStringLiteral("chrome")});
+    EXPECT_EQ(handedOn.hellos, QStringList{QStringLiteral("chrome")});
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].first, QStringLiteral("Chrome is connected"));
     // No AI tab was open: Claude's site opens in Chrome.

@@ -1,7 +1,8 @@
 // The hook script as Claude Code runs it: the real /bin/sh and /usr/bin/curl, a real hook
 // payload on standard input, against a loopback peer.
+#include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/server/LocalServer.h"
-#include "Quelp/server/SignalSink.h"
+#include "Quelp/settings/Prefs.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
 #include "tests/support/TestEnv.h"
 
@@ -125,21 +126,12 @@ private:
     QByteArray buffer;
 };
 
-struct ClaudeCall {
-    AlertKind kind;
-    QJsonObject payload;
-    qint32 pid;
-    QString termProgram;
-};
-
-class RecordingSink : public SignalSink {
+class RecordingSink : public AlertSignals {
 public:
-    void handleClaudeCode(AlertKind kind, const QJsonObject &payload, qint32 pid,
-                          const QString &termProgram) override {
-        calls.append({kind, payload, pid, termProgram});
-    }
-    void handleBrowser(const QJsonObject &) override {}
-    QList<ClaudeCall> calls;
+    void handleClaudeCode(const ClaudeCodeSignal &signal) override { calls.append(signal); }
+    void handleBrowser(const BrowserEvent &) override {}
+    void handleDesktop(const DesktopObservation &) override {}
+    QList<ClaudeCodeSignal> calls;
 };
 
 } // namespace
@@ -174,8 +166,10 @@ TEST(HookScript, ExitsZeroWhenNothingListens) {
 class HookScriptServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<LocalServer>(TestEnv::freePort(), TestEnv::freePort());
-        server->setSignalSink(&sink);
+        LocalServer::Services services;
+        services.alerts = &sink;
+        services.prefs = &Prefs::shared();
+        server = std::make_unique<LocalServer>(TestEnv::freePort(), TestEnv::freePort(), services);
         server->start();
         ASSERT_TRUE(TestEnv::waitFor([&] { return server->httpListening(); }));
         script = writeScript(server->httpPort());
@@ -193,7 +187,8 @@ TEST_F(HookScriptServer, TheLocalServerHandsBothEventsToTheSink) {
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 1; }));
     EXPECT_EQ(sink.calls[0].kind, AlertKind::done);
-    EXPECT_EQ(sink.calls[0].payload, QJsonDocument::fromJson(payload).object());
+    EXPECT_EQ(sink.calls[0].hook,
+              ClaudeCodeHook::fromJson(QJsonDocument::fromJson(payload).object()));
     EXPECT_EQ(sink.calls[0].pid, QCoreApplication::applicationPid());
     EXPECT_EQ(sink.calls[0].termProgram, "Apple_Terminal");
 
@@ -204,7 +199,8 @@ TEST_F(HookScriptServer, TheLocalServerHandsBothEventsToTheSink) {
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 2; }));
     EXPECT_EQ(sink.calls[1].kind, AlertKind::needsYou);
-    EXPECT_EQ(sink.calls[1].payload, QJsonDocument::fromJson(waiting).object());
+    EXPECT_EQ(sink.calls[1].hook,
+              ClaudeCodeHook::fromJson(QJsonDocument::fromJson(waiting).object()));
     EXPECT_EQ(sink.calls[1].termProgram, "");
 }
 
@@ -213,7 +209,7 @@ TEST_F(HookScriptServer, WithoutAnArgumentTheScriptReportsAStop) {
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 1; }));
     EXPECT_EQ(sink.calls[0].kind, AlertKind::done);
-    EXPECT_EQ(sink.calls[0].payload["session_id"].toString(), "s2");
+    EXPECT_EQ(sink.calls[0].hook.sessionID, "s2");
 }
 
 TEST_F(HookScriptServer, TheInstalledCommandRunsTheScriptFromAnAwkwardHomeFolder) {
@@ -236,5 +232,5 @@ TEST_F(HookScriptServer, TheInstalledCommandRunsTheScriptFromAnAwkwardHomeFolder
     EXPECT_EQ(shell.exitCode(), 0);
     ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 1; }));
     EXPECT_EQ(sink.calls[0].kind, AlertKind::needsYou);
-    EXPECT_EQ(sink.calls[0].payload["notification_type"].toString(), "idle_prompt");
+    EXPECT_EQ(sink.calls[0].hook.notificationType, "idle_prompt");
 }

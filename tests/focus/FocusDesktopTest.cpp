@@ -15,6 +15,7 @@
 #include "Quelp/platform/windows/RecordingWindows.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/shell/AlertCenterSignals.h"
 #include "tests/focus/DesktopStop.h"
 #include "tests/focus/FakeTerminalProcess.h"
 #include "tests/support/TestEnv.h"
@@ -78,8 +79,11 @@ TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
     EXPECT_EQ(target->tty, terminal.tty);
 
     const quint16 httpPort = TestEnv::freePort();
-    LocalServer server(httpPort, TestEnv::freePort());
-    server.setSignalSink(&center);
+    AlertCenterSignals signals_(center);
+    LocalServer::Services serverServices;
+    serverServices.alerts = &signals_;
+    serverServices.prefs = &Prefs::shared();
+    LocalServer server(httpPort, TestEnv::freePort(), serverServices);
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
     center.setUp();

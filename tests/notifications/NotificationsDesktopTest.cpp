@@ -12,6 +12,7 @@
 #include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/shell/AlertCenterSignals.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 
@@ -153,8 +154,11 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
     if (noServices())
         GTEST_SKIP() << "needs a notification server";
     const quint16 httpPort = TestEnv::freePort();
-    LocalServer server(httpPort, TestEnv::freePort());
-    server.setSignalSink(center.get());
+    AlertCenterSignals signals_(*center);
+    LocalServer::Services serverServices;
+    serverServices.alerts = &signals_;
+    serverServices.prefs = &Prefs::shared();
+    LocalServer server(httpPort, TestEnv::freePort(), serverServices);
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
     center->setUp();

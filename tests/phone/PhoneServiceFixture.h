@@ -16,6 +16,7 @@ protected:
 
     PhoneConnections::Environment environment() {
         PhoneConnections::Environment env;
+        env.store = PhoneConnections::secretStore();
         env.relayURL = [this] { return relayURL; };
         env.macName = [] { return QStringLiteral("Test Mac"); };
         env.playful = [this] { return playful; };

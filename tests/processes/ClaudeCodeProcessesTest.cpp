@@ -152,7 +152,8 @@ TEST(ProcProcessTable, StatLinesAndTerminals) {
 // The real /proc: this test process, and a stand-in "claude" (a link to /bin/sh) that starts a
 // background shell from a shell snapshot and an ordinary child.
 TEST(ProcProcessTable, RealProcessTree) {
-    const ClaudeCodeProcesses &processes = ClaudeCodeProcesses::shared();
+    const ProcProcessTable table;
+    const ClaudeCodeProcesses processes(table);
     const qint32 self = static_cast<qint32>(::getpid());
     EXPECT_EQ(processes.parentPid(self), static_cast<qint32>(::getppid()));
     const std::optional<QString> line = processes.commandLine(self);

@@ -13,11 +13,11 @@ protected:
 
     void SetUp() override {
         ServerTest::SetUp();
+        services.clock = [this] { return now; };
+        services.scheduler = [this](qint64 delayMs, std::function<void()> job) {
+            jobs.append({now.addMSecs(delayMs), delayMs, std::move(job)});
+        };
         startServer(false);
-        server->setTiming([this] { return now; },
-                          [this](qint64 delayMs, std::function<void()> job) {
-                              jobs.append({now.addMSecs(delayMs), delayMs, std::move(job)});
-                          });
     }
     // Moves the clock on, running every re-check that falls due on the way, in order.
     void advance(double seconds) {

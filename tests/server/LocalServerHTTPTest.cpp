@@ -128,13 +128,13 @@ TEST_F(HTTPTest, ClaudeCodeSignalsReachTheSink) {
     EXPECT_EQ(sink.claude[0].kind, AlertKind::done);
     EXPECT_EQ(sink.claude[0].pid, 12345);
     EXPECT_EQ(sink.claude[0].termProgram, "iTerm.app");
-    EXPECT_EQ(sink.claude[0].payload.value("session_id").toString(), "s1");
+    EXPECT_EQ(sink.claude[0].hook.sessionID, "s1");
     EXPECT_EQ(sink.claude[1].kind, AlertKind::needsYou); // the earlier marker counts, empty too
     EXPECT_EQ(sink.claude[1].pid, 0);                    // beyond 32 bits
-    EXPECT_TRUE(sink.claude[1].payload.isEmpty());
+    EXPECT_EQ(sink.claude[1].hook, ClaudeCodeHook());
     EXPECT_EQ(sink.claude[1].termProgram, "");
     EXPECT_EQ(sink.claude[2].pid, -7);
-    EXPECT_TRUE(sink.claude[2].payload.isEmpty()); // an array is no payload
+    EXPECT_EQ(sink.claude[2].hook, ClaudeCodeHook()); // an array is no payload
 }
 
 TEST_F(HTTPTest, BrowserRoutesAnswerWithTheConfig) {
@@ -148,7 +148,7 @@ TEST_F(HTTPTest, BrowserRoutesAnswerWithTheConfig) {
                                    {"customWords", QJsonArray{"Project Falcon"}},
                                    {"ok", true}}));
     ASSERT_EQ(sink.browser.size(), 1);
-    EXPECT_EQ(sink.browser[0].value("kind").toString(), "done");
+    EXPECT_EQ(sink.browser[0].kind, "done");
     EXPECT_TRUE(server->connectedBrowsers().contains("chrome"));
 
     // A Chrome hello over HTTP is answered but not kept; Safari's is kept and handed on.
@@ -176,7 +176,7 @@ TEST_F(HTTPTest, RequestsInPiecesAreAnsweredOnceComplete) {
                    body.mid(8)});
     EXPECT_TRUE(reply.endsWith(R"({"ok":true})")) << reply.toStdString();
     ASSERT_EQ(sink.claude.size(), 1);
-    EXPECT_EQ(sink.claude[0].payload.value("session_id").toString(), "late");
+    EXPECT_EQ(sink.claude[0].hook.sessionID, "late");
 
     // curl streaming its body from standard input, the second half well after the first.
     Peer slow("curl", {"-sS", "-X", "POST", "-T", "-", "-H", "Transfer-Encoding:", "-H",
@@ -189,7 +189,7 @@ TEST_F(HTTPTest, RequestsInPiecesAreAnsweredOnceComplete) {
     ASSERT_TRUE(slow.finish());
     EXPECT_EQ(slow.out(), R"({"ok":true})");
     ASSERT_EQ(sink.claude.size(), 2);
-    EXPECT_EQ(sink.claude[1].payload.value("message").toString(), "waiting!");
+    EXPECT_EQ(sink.claude[1].hook.message, "waiting!");
 }
 
 TEST_F(HTTPTest, UnusableRequestsCloseWithoutReply) {
@@ -228,7 +228,9 @@ TEST_F(HTTPTest, StatusAnswersFromItsSource) {
     struct Fixed : StatusReportSource {
         QByteArray statusJSON() override { return "{\n  \"version\" : \"1.0\"\n}"; }
     } source;
-    server->setStatusSource(&source);
+    server.reset();
+    services.status = &source;
+    startServer();
     answer = request("/status");
     EXPECT_EQ(answer.body, "{\n  \"version\" : \"1.0\"\n}");
 }
@@ -238,7 +240,7 @@ TEST(LocalServerStart, PortTakenLogsOneLineAndTheOtherListenerRuns) {
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
     QStringList lines;
     Log::setSink([&](const QString &line) { lines.append(line); });
-    LocalServer server(squatter.serverPort(), TestEnv::freePort());
+    LocalServer server(squatter.serverPort(), TestEnv::freePort(), {});
     server.start();
     Log::setSink({});
     EXPECT_FALSE(server.httpListening());

@@ -109,10 +109,9 @@ TEST_F(WSTest, HandshakeOriginRule) {
 TEST_F(WSTest, TeamSignedBuildAcceptsOnlyTheStoreAddon) {
     peer.reset();
     server.reset();
-    startServer(false);
-    server->setOriginPolicy(
-        "https://chromewebstore.google.com/detail/quelp/" + ourChromeID + "?hl=en", false);
-    server->start();
+    services.origins = {"https://chromewebstore.google.com/detail/quelp/" + ourChromeID + "?hl=en",
+                        false};
+    startServer();
     peer = wsPeer();
     command(QStringLiteral("open ours %1 chrome-extension://%2/").arg(wsPort).arg(ourChromeID));
     command(
@@ -166,7 +165,12 @@ TEST_F(WSTest, MessagesThatAreNotObjectsAreIgnored) {
 
 TEST_F(WSTest, ProtocolPingIsAnsweredBelowTheMessages) {
     QDateTime clock = QDateTime::fromString("2025-01-31T17:04:09Z", Qt::ISODate);
-    server->setTiming([&] { return clock; }, [](qint64, std::function<void()>) {});
+    peer.reset();
+    server.reset();
+    services.clock = [&] { return clock; };
+    services.scheduler = [](qint64, std::function<void()>) {};
+    startServer();
+    peer = wsPeer();
     open("a");
     ASSERT_EQ(server->lastExtensionContact(), clock);
     clock = clock.addSecs(60);
@@ -214,8 +218,8 @@ TEST_F(WSTest, EventsGoToTheSinkAndFocusGoesToTheBrowsersSockets) {
     command(R"(send quiet {"type":"event","kind":"done","source":"chatgpt","tabId":4})");
     ASSERT_TRUE(
         TestEnv::waitFor([&] { return sink.hellos.size() == 3 && sink.browser.size() == 1; }));
-    EXPECT_EQ(sink.browser[0].value("tabId").toInt(), 4);
-    EXPECT_EQ(sink.browser[0].value("type").toString(), "event");
+    EXPECT_EQ(sink.browser[0].tabId, 4);
+    EXPECT_EQ(sink.browser[0].source, "chatgpt");
 
     EXPECT_TRUE(server->focusTab(42, -1, "chrome"));
     EXPECT_FALSE(server->focusTab(1, 1, "edge"));

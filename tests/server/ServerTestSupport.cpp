@@ -140,11 +140,13 @@ void ServerTest::SetUp() {
     wsPort = port("QUELP_TEST_WS_PORT", httpPort);
     Prefs::shared().setPasteGuardEnabled(true);
     Prefs::shared().setCustomWords({});
+    services.alerts = &sink;
+    services.hellos = &sink;
+    services.prefs = &Prefs::shared();
 }
 
 void ServerTest::startServer(bool start) {
-    server = std::make_unique<LocalServer>(httpPort, wsPort);
-    server->setSignalSink(&sink);
+    server = std::make_unique<LocalServer>(httpPort, wsPort, services);
     if (start) {
         server->start();
         ASSERT_TRUE(server->httpListening());

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Quelp/alerts/AlertSignals.h"
+#include "Quelp/server/HelloListener.h"
 #include "Quelp/server/LocalServer.h"
-#include "Quelp/server/SignalSink.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -10,23 +11,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// What the routes handed on, in order.
-struct RecordingSink : SignalSink {
-    struct ClaudeCall {
-        AlertKind kind;
-        QJsonObject payload;
-        qint32 pid;
-        QString termProgram;
-    };
-    QList<ClaudeCall> claude;
-    QList<QJsonObject> browser;
+// What the server handed on, in order.
+struct RecordingSink : AlertSignals, HelloListener {
+    QList<ClaudeCodeSignal> claude;
+    QList<BrowserEvent> browser;
     QList<QPair<QString, BrowserHello>> hellos;
 
-    void handleClaudeCode(AlertKind kind, const QJsonObject &payload, qint32 pid,
-                          const QString &termProgram) override {
-        claude.append({kind, payload, pid, termProgram});
-    }
-    void handleBrowser(const QJsonObject &event) override { browser.append(event); }
+    void handleClaudeCode(const ClaudeCodeSignal &signal) override { claude.append(signal); }
+    void handleBrowser(const BrowserEvent &event) override { browser.append(event); }
+    void handleDesktop(const DesktopObservation &) override {}
     void helloArrived(const QString &name, const BrowserHello &hello) override {
         hellos.append({name, hello});
     }
@@ -84,12 +77,14 @@ class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Builds and starts the server; tests that need another origin policy call it themselves.
+    // Builds the server with `services` and starts it; tests that need another origin policy
+    // or clock change `services` and call it themselves.
     void startServer(bool start = true);
     QString url(const QString &path) const;
 
     quint16 httpPort = 0;
     quint16 wsPort = 0;
     RecordingSink sink;
+    LocalServer::Services services;
     std::unique_ptr<LocalServer> server;
 };

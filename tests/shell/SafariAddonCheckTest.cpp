@@ -2,6 +2,7 @@
 #include "Quelp/shell/SafariAddonCheck.h"
 #include "Quelp/platform/safari/FakeSafari.h"
 #include "Quelp/platform/safari/NoSafari.h"
+#include "Quelp/shell/PlatformServices.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ TEST(SafariAddonCheck, NoAnswerInTime) {
 TEST(SafariAddonCheck, LinuxHasNoSafariSoTheAddonIsMissing) {
     NoSafari safari;
     EXPECT_EQ(SafariAddonCheck::ask(1.0, safari), QStringLiteral("missing"));
-    EXPECT_EQ(SafariAddonCheck::ask(1.0), QStringLiteral("missing"));
+    EXPECT_EQ(SafariAddonCheck::ask(1.0, *PlatformServices::makeSafari()),
+              QStringLiteral("missing"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // a real alert centre (recording notifier, test clock) and the other sources filled by the test.
 #include "Quelp/status/StatusReport.h"
 #include "Quelp/server/LocalServer.h"
+#include "Quelp/settings/Prefs.h"
+#include "Quelp/shell/AlertCenterSignals.h"
 #include "tests/status/StatusChecks.h"
 #include "tests/support/AlertCenterRig.h"
 
@@ -36,9 +38,13 @@ protected:
         wsPort = TestEnv::freePort();
         while (wsPort == httpPort)
             wsPort = TestEnv::freePort();
-        server = std::make_unique<LocalServer>(httpPort, wsPort);
-        server->setOriginPolicy(std::nullopt, true);
-        server->setSignalSink(center.get());
+        signals_ = std::make_unique<AlertCenterSignals>(*center);
+        LocalServer::Services serverServices;
+        serverServices.alerts = signals_.get();
+        serverServices.status = &status;
+        serverServices.prefs = &Prefs::shared();
+        serverServices.origins = {std::nullopt, true};
+        server = std::make_unique<LocalServer>(httpPort, wsPort, serverServices);
 
         StatusReport::Sources s;
         s.alerts = center.get();
@@ -55,7 +61,7 @@ protected:
         s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
         s.version = QStringLiteral("1.2.3");
         report = std::make_unique<StatusReport>(std::move(s));
-        server->setStatusSource(report.get());
+        status.report = report.get();
         server->start();
         ASSERT_TRUE(server->httpListening());
     }
@@ -80,6 +86,12 @@ protected:
 
     quint16 httpPort = 0;
     quint16 wsPort = 0;
+    // The report reads the server, and the server answers with the report.
+    struct LateStatus : StatusReportSource {
+        StatusReportSource *report = nullptr;
+        QByteArray statusJSON() override { return report ? report->statusJSON() : QByteArray(); }
+    } status;
+    std::unique_ptr<AlertCenterSignals> signals_;
     std::unique_ptr<LocalServer> server;
     QList<PhoneRecord> phones;
     QHash<int, UsageSnapshot> snapshots;

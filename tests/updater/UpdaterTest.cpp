@@ -2,6 +2,7 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/updates/ScriptedUpdateController.h"
+#include "Quelp/settings/AppConfig.h"
 #include "tests/phone/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
 #include "tests/updater/SigningKey.h"
@@ -139,7 +140,7 @@ TEST(Updater, WithoutAFeedOrKeyUpdatesAreNotSetUp) {
     }
     EXPECT_EQ(made, 0);
     // The built-in configuration still holds placeholders for both keys.
-    Updater builtIn({}, factory);
+    Updater builtIn([](const QString &k) { return AppConfig::string(k); }, factory);
     builtIn.start();
     EXPECT_EQ(builtIn.lastCheck(), QStringLiteral("updates not set up"));
     EXPECT_EQ(made, 0);

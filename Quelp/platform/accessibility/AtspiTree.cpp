@@ -1,4 +1,5 @@
 #include "Quelp/platform/accessibility/AtspiTree.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -73,8 +74,7 @@ bool isPressAction(const QString &name) {
 } // namespace
 
 AtspiTree &AtspiTree::shared() {
-    static AtspiTree *instance = new AtspiTree();
-    return *instance;
+    return SharedInstance<AtspiTree>::get();
 }
 
 AtspiTree::AtspiTree(int requestTimeoutMs, QObject *parent)

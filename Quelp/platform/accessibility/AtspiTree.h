@@ -19,7 +19,7 @@
 class AtspiTree : public QObject, public AccessibilityTree {
     Q_OBJECT
 public:
-    // The desktop's tree, made on first use on the main thread.
+    // The desktop's tree, as the composition root registered it (one per program).
     static AtspiTree &shared();
     explicit AtspiTree(int requestTimeoutMs = 500, QObject *parent = nullptr);
 

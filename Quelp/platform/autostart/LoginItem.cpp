@@ -1,16 +1,8 @@
 #include "Quelp/platform/autostart/LoginItem.h"
 
-#include "Quelp/platform/autostart/XdgAutostart.h"
-#include "Quelp/platform/install/InstallLayout.h"
 #include "WimbleCore/base/Log.h"
 
 namespace LoginItem {
-
-LoginItemService &system() {
-    // An installed program outlives the build folder it may have been started from.
-    static XdgAutostart service(InstallLayout::programToStart());
-    return service;
-}
 
 void set(bool on, LoginItemService &service) {
     const bool isOn = enabled(service);

@@ -5,7 +5,4 @@ class DisplayProbe {
 public:
     virtual ~DisplayProbe() = default;
     virtual bool hasDisplay() const = 0;
-
-    // The implementation of this platform.
-    static const DisplayProbe &platform();
 };

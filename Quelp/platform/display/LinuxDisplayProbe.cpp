@@ -31,8 +31,3 @@ bool waylandSocketExists() {
 bool LinuxDisplayProbe::hasDisplay() const {
     return xDisplayAnswers() || waylandSocketExists();
 }
-
-const DisplayProbe &DisplayProbe::platform() {
-    static LinuxDisplayProbe probe;
-    return probe;
-}

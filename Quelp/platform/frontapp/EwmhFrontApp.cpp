@@ -1,6 +1,7 @@
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
+#include "Quelp/platform/x11/X11Connection.h"
 #include "Quelp/platform/x11/X11Properties.h"
 
 #include <X11/Xatom.h>
@@ -12,8 +13,11 @@ EwmhFrontApp::EwmhFrontApp() {
     m_display = XOpenDisplay(nullptr);
 }
 
+EwmhFrontApp::EwmhFrontApp(const X11Connection &connection)
+    : m_display(connection.display()), m_ownsDisplay(false) {}
+
 EwmhFrontApp::~EwmhFrontApp() {
-    if (m_display)
+    if (m_display && m_ownsDisplay)
         XCloseDisplay(static_cast<Display *>(m_display));
 }
 

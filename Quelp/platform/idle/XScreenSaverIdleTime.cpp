@@ -1,20 +1,34 @@
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 
+#include "Quelp/platform/x11/X11Connection.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
-XScreenSaverIdleTime::XScreenSaverIdleTime() {
-    Display *display = XOpenDisplay(nullptr);
+namespace {
+
+bool extensionAnswers(Display *display) {
     if (!display)
-        return;
+        return false;
     int eventBase = 0;
     int errorBase = 0;
-    m_available = XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0;
+    return XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0;
+}
+
+} // namespace
+
+XScreenSaverIdleTime::XScreenSaverIdleTime() {
+    Display *display = XOpenDisplay(nullptr);
+    m_available = extensionAnswers(display);
     m_display = display;
 }
 
+XScreenSaverIdleTime::XScreenSaverIdleTime(const X11Connection &connection)
+    : m_display(connection.display()), m_available(extensionAnswers(connection.display())),
+      m_ownsDisplay(false) {}
+
 XScreenSaverIdleTime::~XScreenSaverIdleTime() {
-    if (m_display)
+    if (m_display && m_ownsDisplay)
         XCloseDisplay(static_cast<Display *>(m_display));
 }
 

@@ -4,9 +4,14 @@
 
 // Idle time from the X server's screen-saver extension. Without a display or the extension it
 // reports 0 (the user counts as present, so nothing is held back for being away).
+class X11Connection;
+
 class XScreenSaverIdleTime : public IdleTime {
 public:
+    // Over its own display connection.
     XScreenSaverIdleTime();
+    // Over the program's one connection, which outlives it.
+    explicit XScreenSaverIdleTime(const X11Connection &connection);
     ~XScreenSaverIdleTime() override;
     XScreenSaverIdleTime(const XScreenSaverIdleTime &) = delete;
     XScreenSaverIdleTime &operator=(const XScreenSaverIdleTime &) = delete;
@@ -19,4 +24,5 @@ public:
 private:
     void *m_display = nullptr; // Display*, kept out of this header
     bool m_available = false;
+    bool m_ownsDisplay = true;
 };

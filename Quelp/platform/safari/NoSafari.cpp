@@ -20,8 +20,3 @@ void NoSafari::showSettings(const QString &, Done done) {
 void NoSafari::dispatchMessage(const QString &, const QString &, const QVariantMap &, Done done) {
     done(notFound());
 }
-
-SafariExtensions &SafariExtensions::platform() {
-    static NoSafari safari;
-    return safari;
-}

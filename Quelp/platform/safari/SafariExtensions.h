@@ -35,7 +35,4 @@ public:
     // Delivers a named message with a dictionary to the extension.
     virtual void dispatchMessage(const QString &name, const QString &extensionID,
                                  const QVariantMap &userInfo, Done done) = 0;
-
-    // The implementation of this platform (not owned by the caller).
-    static SafariExtensions &platform();
 };

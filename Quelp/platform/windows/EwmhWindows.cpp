@@ -1,5 +1,7 @@
 #include "Quelp/platform/windows/EwmhWindows.h"
 
+#include "Quelp/platform/x11/X11Connection.h"
+
 #include "Quelp/platform/x11/X11Properties.h"
 
 #include <X11/Xatom.h>
@@ -55,8 +57,11 @@ EwmhWindows::EwmhWindows() {
     m_display = XOpenDisplay(nullptr);
 }
 
+EwmhWindows::EwmhWindows(const X11Connection &connection)
+    : m_display(connection.display()), m_ownsDisplay(false) {}
+
 EwmhWindows::~EwmhWindows() {
-    if (m_display)
+    if (m_display && m_ownsDisplay)
         XCloseDisplay(static_cast<Display *>(m_display));
 }
 

@@ -4,10 +4,15 @@
 
 // The windows of an X11 desktop through its window manager's EWMH hints: the client list in
 // stacking order, _NET_WM_PID, _NET_ACTIVE_WINDOW client messages, _NET_WORKAREA and
-// _NET_MOVERESIZE_WINDOW. Has its own display connection; main thread only.
+// _NET_MOVERESIZE_WINDOW. Main thread only.
+class X11Connection;
+
 class EwmhWindows : public WindowSystem {
 public:
+    // Over its own display connection.
     EwmhWindows();
+    // Over the program's one connection, which outlives it.
+    explicit EwmhWindows(const X11Connection &connection);
     ~EwmhWindows() override;
     EwmhWindows(const EwmhWindows &) = delete;
     EwmhWindows &operator=(const EwmhWindows &) = delete;
@@ -22,4 +27,5 @@ public:
 
 private:
     void *m_display = nullptr; // Display*
+    bool m_ownsDisplay = true;
 };

@@ -1,0 +1,70 @@
+#include "Quelp/shell/PlatformServices.h"
+
+#include "Quelp/platform/accessibility/AtspiTree.h"
+#include "Quelp/platform/autostart/XdgAutostart.h"
+#include "Quelp/platform/display/LinuxDisplayProbe.h"
+#include "Quelp/platform/frontapp/EwmhFrontApp.h"
+#include "Quelp/platform/idle/XScreenSaverIdleTime.h"
+#include "Quelp/platform/install/InstallLayout.h"
+#include "Quelp/platform/notifications/FreedesktopNotifier.h"
+#include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/safari/NoSafari.h"
+#include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/sound/QtSoundOutput.h"
+#include "Quelp/platform/updates/FeedUpdateController.h"
+#include "Quelp/platform/windows/EwmhWindows.h"
+#include "Quelp/platform/windows/XdgAppLauncher.h"
+#include "Quelp/platform/x11/X11Connection.h"
+
+#ifndef QUELP_VERSION
+#define QUELP_VERSION "0"
+#endif
+
+std::unique_ptr<DisplayProbe> PlatformServices::makeDisplayProbe() {
+    return std::make_unique<LinuxDisplayProbe>();
+}
+
+std::unique_ptr<SafariExtensions> PlatformServices::makeSafari() {
+    return std::make_unique<NoSafari>();
+}
+
+std::unique_ptr<PlatformServices>
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
+    Parts parts;
+    parts.x11 = std::make_unique<X11Connection>();
+    parts.notifier = std::make_unique<FreedesktopNotifier>();
+    parts.sound = std::make_unique<QtSoundOutput>();
+    parts.idle = std::make_unique<XScreenSaverIdleTime>(*parts.x11);
+    parts.frontApp = std::make_unique<EwmhFrontApp>(*parts.x11);
+    parts.windows = std::make_unique<EwmhWindows>(*parts.x11);
+    parts.launcher = std::make_unique<XdgAppLauncher>();
+    parts.processes = std::make_unique<ProcProcessTable>();
+    auto atspi = std::make_unique<AtspiTree>();
+    parts.atspi = atspi.get();
+    parts.accessibility = std::move(atspi);
+    parts.safari = makeSafari();
+    parts.secrets = std::make_unique<KeyringSecrets>();
+    // An installed program outlives the build folder it may have been started from.
+    parts.loginItem = std::make_unique<XdgAutostart>(InstallLayout::programToStart());
+    parts.display = display ? std::move(display) : makeDisplayProbe();
+    parts.updateControllers = [](const QUrl &feed, const QString &key, UpdateDelegate *delegate) {
+        return std::make_unique<FeedUpdateController>(feed, key.toLatin1(),
+                                                      QStringLiteral(QUELP_VERSION), delegate);
+    };
+    return fromParts(std::move(parts));
+}
+
+std::unique_ptr<PlatformServices> PlatformServices::fromParts(Parts parts) {
+    return std::unique_ptr<PlatformServices>(new PlatformServices(std::move(parts)));
+}
+
+PlatformServices::PlatformServices(Parts parts) : m_parts(std::move(parts)) {
+    Q_ASSERT(m_parts.notifier && m_parts.sound && m_parts.idle && m_parts.frontApp &&
+             m_parts.windows && m_parts.launcher && m_parts.processes && m_parts.accessibility &&
+             m_parts.safari && m_parts.secrets && m_parts.loginItem && m_parts.display &&
+             m_parts.updateControllers);
+}
+
+// The layers over the X connection go before it: members are destroyed in reverse order, and
+// `x11` is declared first.
+PlatformServices::~PlatformServices() = default;

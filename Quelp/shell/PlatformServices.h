@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Quelp/platform/accessibility/AccessibilityTree.h"
+#include "Quelp/platform/autostart/LoginItemService.h"
+#include "Quelp/platform/display/DisplayProbe.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/Notifier.h"
+#include "Quelp/platform/processes/ProcessTable.h"
+#include "Quelp/platform/safari/SafariExtensions.h"
+#include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/sound/SoundOutput.h"
+#include "Quelp/platform/updates/UpdateController.h"
+#include "Quelp/platform/windows/AppLauncher.h"
+#include "Quelp/platform/windows/WindowSystem.h"
+#include "Quelp/platform/x11/X11Connection.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class AtspiTree;
+
+// The desktop as the program sees it: one instance of each platform facility, made once here
+// and handed to every service that needs it (one X connection, one window layer, one process
+// table, one launcher...). The Linux desktop's bundle is `linuxDesktop()`; tests make one from
+// stand-ins with `fromParts`. Which implementation plays which role is decided in this file's
+// source and nowhere else. Main thread only.
+class PlatformServices {
+public:
+    // Creates the update controller for a feed and its signing key, reporting to a delegate.
+    using UpdateControllers = std::function<std::unique_ptr<UpdateController>(
+        const QUrl &feed, const QString &publicKey, UpdateDelegate *delegate)>;
+
+    // Everything the bundle owns. `x11` and `atspi` are there only on the real desktop (the
+    // connection the X11 layers share, and the concrete accessibility reader that some services
+    // still ask for by type); every other member is required.
+    struct Parts {
+        std::unique_ptr<X11Connection> x11;
+        std::unique_ptr<Notifier> notifier;
+        std::unique_ptr<SoundOutput> sound; // sounds, and the output's mute and volume
+        std::unique_ptr<IdleTime> idle;
+        std::unique_ptr<FrontApp> frontApp;
+        std::unique_ptr<WindowSystem> windows;
+        std::unique_ptr<AppLauncher> launcher;
+        std::unique_ptr<ProcessTable> processes;
+        std::unique_ptr<AccessibilityTree> accessibility;
+        AtspiTree *atspi = nullptr; // the same object as `accessibility`, when it is AT-SPI
+        std::unique_ptr<SafariExtensions> safari;
+        std::unique_ptr<SecretService> secrets;
+        std::unique_ptr<LoginItemService> loginItem;
+        std::unique_ptr<DisplayProbe> display;
+        UpdateControllers updateControllers;
+    };
+
+    // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
+    // freedesktop notifications, Qt sound with PulseAudio levels, /proc, AT-SPI, XDG launcher
+    // and autostart, Secret Service, no Safari, and our feed updater for the running version.
+    // The display probe was already asked before the application object existed, so it comes
+    // in here rather than being made twice.
+    static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display);
+    // The pieces of this desktop that are needed before the application object exists.
+    static std::unique_ptr<DisplayProbe> makeDisplayProbe();
+    static std::unique_ptr<SafariExtensions> makeSafari();
+
+    // A bundle of given parts (tests: the in-memory stand-ins).
+    static std::unique_ptr<PlatformServices> fromParts(Parts parts);
+
+    ~PlatformServices();
+    PlatformServices(const PlatformServices &) = delete;
+    PlatformServices &operator=(const PlatformServices &) = delete;
+
+    X11Connection *x11() const { return m_parts.x11.get(); }
+    Notifier &notifier() const { return *m_parts.notifier; }
+    SoundOutput &sound() const { return *m_parts.sound; }
+    IdleTime &idle() const { return *m_parts.idle; }
+    FrontApp &frontApp() const { return *m_parts.frontApp; }
+    WindowSystem &windows() const { return *m_parts.windows; }
+    AppLauncher &launcher() const { return *m_parts.launcher; }
+    ProcessTable &processes() const { return *m_parts.processes; }
+    AccessibilityTree &accessibility() const { return *m_parts.accessibility; }
+    AtspiTree *atspi() const { return m_parts.atspi; }
+    SafariExtensions &safari() const { return *m_parts.safari; }
+    SecretService &secrets() const { return *m_parts.secrets; }
+    LoginItemService &loginItem() const { return *m_parts.loginItem; }
+    const DisplayProbe &display() const { return *m_parts.display; }
+    const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
+
+private:
+    explicit PlatformServices(Parts parts);
+
+    Parts m_parts;
+};
