@@ -51,15 +51,16 @@ QString outcome(bool mac, bool phone, const QString &reason, bool phoneConnected
     }
     if (reason == AlertPolicy::atComputerReason && phoneConnected) {
         const QString notSent =
-            QStringLiteral("Not sent to your phone, because you'd used this Mac in the last ") +
+            QStringLiteral(
+                "Not sent to your phone, because you'd used this computer in the last ") +
             awayPhrase(awayMinutes) + u'.';
-        return mac ? QStringLiteral("Shown on this Mac. ") + notSent : notSent;
+        return mac ? QStringLiteral("Shown on this computer. ") + notSent : notSent;
     }
     if (reason != AlertPolicy::atComputerReason && phone) {
-        return mac ? QStringLiteral("Shown on this Mac and sent to your phone.")
+        return mac ? QStringLiteral("Shown on this computer and sent to your phone.")
                    : QStringLiteral("Sent to your phone.");
     }
-    return mac ? QStringLiteral("Shown on this Mac.") : QStringLiteral("No alert was sent.");
+    return mac ? QStringLiteral("Shown on this computer.") : QStringLiteral("No alert was sent.");
 }
 
 } // namespace
@@ -69,7 +70,7 @@ QString text(AlertSource source, AlertKind kind, const QString &browser, const Q
     if (reason == backgroundReason) {
         return QStringLiteral("Claude Code paused at ") + time +
                QStringLiteral(" with work still running in the background. ") +
-               (mac ? QStringLiteral("A quiet note was shown on this Mac. ") : QString()) +
+               (mac ? QStringLiteral("A quiet note was shown on this computer. ") : QString()) +
                QStringLiteral("You'll get \u201Cfinished\u201D when it's really done.");
     }
     const QString name = displayName(source);

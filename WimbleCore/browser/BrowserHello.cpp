@@ -106,7 +106,7 @@ std::optional<QString> BrowserHello::reloadAdvice(const QList<AITab> &tabs, Brow
     const QString joined = names.join(QStringLiteral(", "));
     const QString b = displayName(browser);
     const QString tail =
-        QStringLiteral(" (click in the tab and press \u2318R) before pasting anything private.");
+        QStringLiteral(" (click in the tab and press Ctrl+R) before pasting anything private.");
     if (tabs.size() == 1) {
         return QStringLiteral("This ") + b +
                QStringLiteral(" tab isn't protected by Paste Guard yet: ") + joined +

@@ -70,7 +70,7 @@ QStringList clicks(BrowserKind browser, bool testBuild, bool chromeStoreLink) {
             steps << QStringLiteral("Test build only: in Safari \u2192 Settings \u2192 Advanced, "
                                     "turn on **Show features for web developers**.")
                   << QStringLiteral("Test build only: in the **Developer** tab, turn on **Allow "
-                                    "unsigned extensions** (your Mac password).");
+                                    "unsigned extensions** (your password).");
         }
         steps << QStringLiteral("Tick the box next to **Quelp**.")
               << QStringLiteral("Click **Connect Claude, ChatGPT and Gemini** on the page that "
@@ -88,8 +88,8 @@ QStringList clicks(BrowserKind browser, bool testBuild, bool chromeStoreLink) {
             QStringLiteral("Test build only: turn on **Developer mode** (top right of Chrome's "
                            "Extensions page)."),
             QStringLiteral("Test build only: click **Load unpacked**, then drag the **Chrome "
-                           "Add-on** folder from Finder onto Chrome's file window (or press "
-                           "**\u2318\u21E7G**, paste its location, press Return) and click "
+                           "Add-on** folder from the file manager onto Chrome's file window (or "
+                           "press **Ctrl+L**, paste its location, press Return) and click "
                            "**Select**.")};
 }
 

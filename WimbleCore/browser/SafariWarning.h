@@ -17,7 +17,7 @@ inline const QString explanation = QStringLiteral(
     "when a reply finishes or the AI is waiting for you, and to check what you paste before it "
     "reaches the chat. It works only on claude.ai, chatgpt.com and gemini.google.com. It "
     "doesn't read or save your conversations: it uses only the chat's name, in your alert, and "
-    "tells only the Quelp app on this Mac. The only change it makes is hiding private details "
+    "tells only the Quelp app on this computer. The only change it makes is hiding private details "
     "in a paste, when you choose that. If you turn on phone alerts, the alert (with the chat "
     "name) travels to your phone scrambled, so no one else can read it, not even us.");
 

@@ -165,7 +165,7 @@ QString hookScript(int port) {
     return QStringLiteral(
                "#!/bin/sh\n"
                "# quelp-hook: written by Quelp. Sends \"done\" / \"needs you\" signals to the app "
-               "on this Mac only.\n"
+               "on this computer only.\n"
                "# Safe to delete; use \"Disconnect Claude Code\" in Quelp's settings to remove the "
                "hooks too.\n"
                "EVENT=\"${1:-stop}\"\n"

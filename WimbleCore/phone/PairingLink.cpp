@@ -96,6 +96,6 @@ std::optional<PairingLink> PairingLink::parse(const QString &text) {
     if (!id || !secret)
         return std::nullopt;
     QString name = items.value(QStringLiteral("n")).trimmed();
-    name = name.isEmpty() ? QStringLiteral("Mac") : firstCharacters(name, macNameLimit);
+    name = name.isEmpty() ? QStringLiteral("Computer") : firstCharacters(name, macNameLimit);
     return PairingLink{relay, pairingID, *secret, name};
 }

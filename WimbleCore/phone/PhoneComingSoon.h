@@ -15,10 +15,10 @@ inline QString haveItButton() {
 inline QString text(bool playful) {
     return playful ? QStringLiteral(
                          "My iPhone app is almost ready for the App Store. Until then I'll tap you "
-                         "on the shoulder right here on your Mac.")
+                         "on the shoulder right here on your computer.")
                    : QStringLiteral(
                          "The Quelp iPhone app is coming soon to the App Store. Until then, your "
-                         "alerts appear on this Mac.");
+                         "alerts appear on this computer.");
 }
 
 } // namespace PhoneComingSoon

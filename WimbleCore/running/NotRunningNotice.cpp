@@ -25,10 +25,10 @@ QString body(const QDateTime &lastRun, const QDateTime &now, bool startsAtLogin,
             ? QStringLiteral(", so I couldn't tap you on the shoulder after that. I'm back now.")
             : QStringLiteral(", so it couldn't alert you after that. It's running again now.");
     if (!startsAtLogin) {
-        text += playful ? QStringLiteral(" To have me start with your Mac, turn on “")
+        text += playful ? QStringLiteral(" To have me start with your computer, turn on “")
                         : QStringLiteral(" To start it automatically, turn on “");
         text += StartAtLogin::label();
-        text += QStringLiteral("” in Settings → General.");
+        text += QStringLiteral("” in Quelp's Settings → General.");
     }
     return text;
 }

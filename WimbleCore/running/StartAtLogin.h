@@ -6,7 +6,7 @@
 namespace StartAtLogin {
 
 inline QString label() {
-    return QStringLiteral("Start Quelp when I turn on my Mac");
+    return QStringLiteral("Start Quelp when I turn on my computer");
 }
 
 inline QString tourDetail(bool playful) {

@@ -174,7 +174,7 @@ TEST_F(AlertCenterTest, LastAlertNoteExplainsTheRecord) {
     EXPECT_TRUE(
         center->lastAlertNote()->startsWith(QStringLiteral("ChatGPT finished in Chrome at ")));
     EXPECT_TRUE(center->lastAlertNote()->endsWith(
-        QStringLiteral("Shown on this Mac and sent to your phone.")));
+        QStringLiteral("Shown on this computer and sent to your phone.")));
     // A usage notice is recorded but leaves the note alone.
     const QString note = *center->lastAlertNote();
     center->usageLimitReached(UsageServiceID::claude,

@@ -18,25 +18,25 @@ TEST(LastAlertNote, Sentences) {
     };
     const Case cases[] = {
         {AlertSource::chatgptWeb, AlertKind::done, "chrome", true, true, "ok", true, 2,
-         "ChatGPT finished in Chrome at T. Shown on this Mac and sent to your phone."},
+         "ChatGPT finished in Chrome at T. Shown on this computer and sent to your phone."},
         {AlertSource::claudeDesktop, AlertKind::needsYou, "", true, false, "you're at the computer",
          true, 1,
-         "Claude was waiting for you in the Claude app at T. Shown on this Mac. Not sent to "
-         "your phone, because you'd used this Mac in the last minute."},
+         "Claude was waiting for you in the Claude app at T. Shown on this computer. Not sent to "
+         "your phone, because you'd used this computer in the last minute."},
         {AlertSource::claudeDesktop, AlertKind::needsYou, "", true, false, "you're at the computer",
          true, 5,
-         "Claude was waiting for you in the Claude app at T. Shown on this Mac. Not sent to "
-         "your phone, because you'd used this Mac in the last 5 minutes."},
+         "Claude was waiting for you in the Claude app at T. Shown on this computer. Not sent to "
+         "your phone, because you'd used this computer in the last 5 minutes."},
         {AlertSource::chatgptDesktop, AlertKind::done, "", false, false, "you're at the computer",
          true, 5,
          "ChatGPT finished in the ChatGPT app at T. Not sent to your phone, because you'd used "
-         "this Mac in the last 5 minutes."},
+         "this computer in the last 5 minutes."},
         {AlertSource::claudeDesktop, AlertKind::needsYou, "", true, false, "you're at the computer",
-         false, 1, "Claude was waiting for you in the Claude app at T. Shown on this Mac."},
+         false, 1, "Claude was waiting for you in the Claude app at T. Shown on this computer."},
         {AlertSource::claudeCode, AlertKind::done, "", false, false, "you're at the computer",
          false, 1, "Claude Code finished at T. No alert was sent."},
         {AlertSource::geminiWeb, AlertKind::done, "firefox", true, false, "ok", false, 2,
-         "Gemini finished at T. Shown on this Mac."},
+         "Gemini finished at T. Shown on this computer."},
         {AlertSource::claudeWeb, AlertKind::done, "safari", false, true, "ok", true, 2,
          "Claude finished in Safari at T. Sent to your phone."},
         {AlertSource::claudeWeb, AlertKind::done, "Safari", false, false, "", true, 2,
@@ -60,7 +60,7 @@ TEST(LastAlertNote, Sentences) {
          "\u201Cfinished\u201D when it's really done."},
         {AlertSource::claudeCode, AlertKind::done, "", true, false, "background work", true, 2,
          "Claude Code paused at T with work still running in the background. A quiet note was "
-         "shown on this Mac. You'll get \u201Cfinished\u201D when it's really done."},
+         "shown on this computer. You'll get \u201Cfinished\u201D when it's really done."},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(LastAlertNote::text(c.source, c.kind, c.browser, "T", c.mac, c.phone, c.reason,
@@ -71,7 +71,7 @@ TEST(LastAlertNote, Sentences) {
 
 TEST(AlertRulesWording, Explanations) {
     EXPECT_EQ(AlertRulesWording::awayExplanation,
-              "Only for your phone. Alerts on this Mac always show.");
+              "Only for your phone. Alerts on this computer always show.");
     EXPECT_TRUE(AlertRulesWording::lookingExplanation.startsWith(
         QString::fromUtf8("Off: you're told every time. On: no “finished” alert")));
 }

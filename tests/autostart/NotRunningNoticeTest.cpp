@@ -53,14 +53,17 @@ TEST(NotRunningNotice, TitleAndBodyInBothVoices) {
     const QDateTime now = at(10, 12, 0);
     EXPECT_EQ(NotRunningNotice::title(true), QStringLiteral("I wasn't running for a while"));
     EXPECT_EQ(NotRunningNotice::title(false), QStringLiteral("Quelp wasn't running"));
-    EXPECT_EQ(NotRunningNotice::body(last, now, false, false, berlin, us),
-              QStringLiteral("Quelp last ran yesterday at 9:41 PM, so it couldn't alert you after "
-                             "that. It's running again now. To start it automatically, turn on "
-                             "“Start Quelp when I turn on my Mac” in Settings → General."));
-    EXPECT_EQ(NotRunningNotice::body(last, now, false, true, berlin, us),
-              QStringLiteral("I last ran yesterday at 9:41 PM, so I couldn't tap you on the "
-                             "shoulder after that. I'm back now. To have me start with your Mac, "
-                             "turn on “Start Quelp when I turn on my Mac” in Settings → General."));
+    EXPECT_EQ(
+        NotRunningNotice::body(last, now, false, false, berlin, us),
+        QStringLiteral("Quelp last ran yesterday at 9:41 PM, so it couldn't alert you after "
+                       "that. It's running again now. To start it automatically, turn on "
+                       "“Start Quelp when I turn on my computer” in Quelp's Settings → General."));
+    EXPECT_EQ(
+        NotRunningNotice::body(last, now, false, true, berlin, us),
+        QStringLiteral(
+            "I last ran yesterday at 9:41 PM, so I couldn't tap you on the "
+            "shoulder after that. I'm back now. To have me start with your computer, "
+            "turn on “Start Quelp when I turn on my computer” in Quelp's Settings → General."));
     EXPECT_EQ(NotRunningNotice::body(last, now, true, false, berlin, us),
               QStringLiteral("Quelp last ran yesterday at 9:41 PM, so it couldn't alert you after "
                              "that. It's running again now."));

@@ -69,10 +69,11 @@ TEST_F(RunningWatchTest, ALongGapPostsTheNoticeOnTheGeneralPage) {
     ASSERT_EQ(notifier.posted.size(), 1);
     const NotificationRequest &notice = notifier.posted[0];
     EXPECT_EQ(notice.title, QStringLiteral("Quelp wasn't running"));
-    EXPECT_EQ(notice.body,
-              QStringLiteral("Quelp last ran yesterday at 9:41 PM, so it couldn't alert you after "
-                             "that. It's running again now. To start it automatically, turn on "
-                             "“Start Quelp when I turn on my Mac” in Settings → General."));
+    EXPECT_EQ(
+        notice.body,
+        QStringLiteral("Quelp last ran yesterday at 9:41 PM, so it couldn't alert you after "
+                       "that. It's running again now. To start it automatically, turn on "
+                       "“Start Quelp when I turn on my computer” in Quelp's Settings → General."));
     EXPECT_EQ(notice.userInfo.value(QStringLiteral("type")).toString(), QStringLiteral("quelp"));
     EXPECT_EQ(notice.userInfo.value(QStringLiteral("tab")).toString(), QStringLiteral("general"));
     EXPECT_EQ(stored(), now); // decided before the first heartbeat overwrote it
@@ -87,7 +88,7 @@ TEST_F(RunningWatchTest, GapEdgesTourAndLoginItem) {
         const char *expectedEnding; // nullptr: no notice
     } cases[] = {
         {599, true, false, true, nullptr},
-        {600, true, false, true, "in Settings → General."},
+        {600, true, false, true, "in Quelp's Settings → General."},
         {600, true, true, true, "I'm back now."},
         {600, true, true, false, "It's running again now."},
         {86400, false, false, true, nullptr},

@@ -115,12 +115,12 @@ TEST(BrowserHello, UnprotectedTabsAndReloadAdvice) {
     EXPECT_EQ(
         BrowserHello::reloadAdvice({tab("claude", "Trip plan - Claude")}, BrowserKind::chrome),
         QString::fromUtf8("This Chrome tab isn't protected by Paste Guard yet: Claude "
-                          "(“Trip plan”). Reload it (click in the tab and press ⌘R) before "
+                          "(“Trip plan”). Reload it (click in the tab and press Ctrl+R) before "
                           "pasting anything private."));
     EXPECT_EQ(BrowserHello::reloadAdvice(open, BrowserKind::safari),
               QString::fromUtf8("These 2 Safari tabs aren't protected by Paste Guard yet: Claude "
                                 "(“A”), Gemini (a new chat). Reload each one (click in the tab "
-                                "and press ⌘R) before pasting anything private."));
+                                "and press Ctrl+R) before pasting anything private."));
 }
 
 TEST(BrowserSetup, StatesAndPendingConnections) {

@@ -56,7 +56,7 @@ TEST(ClaudeHooks, HookScriptIsTheExactTwelveLines) {
     EXPECT_EQ(text.count('\n'), 12);
     EXPECT_FALSE(text.contains('\r'));
     EXPECT_TRUE(text.startsWith("#!/bin/sh\n# quelp-hook: written by Quelp. Sends \"done\" / "
-                                "\"needs you\" signals to the app on this Mac only.\n"));
+                                "\"needs you\" signals to the app on this computer only.\n"));
     EXPECT_TRUE(text.contains("\n/usr/bin/curl -s -m 2 -o /dev/null -X POST "
                               "\"http://127.0.0.1:51789/claude-code/$EVENT\" \\\n"
                               "  -H \"Content-Type: application/json\" \\\n"));

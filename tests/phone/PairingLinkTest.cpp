@@ -83,9 +83,10 @@ TEST(PairingLink, FirstItemWinsAndNamesAreTidied) {
     EXPECT_EQ(parsed->secret.toHex(),
               QByteArray("202122232425262728292a2b2c2d2e2f303132333435363738393a3b3c3d3e3f"));
 
-    EXPECT_EQ(PairingLink::parse(items("https://r.example", kId, kSecret, ""))->macName, "Mac");
+    EXPECT_EQ(PairingLink::parse(items("https://r.example", kId, kSecret, ""))->macName,
+              "Computer");
     EXPECT_EQ(PairingLink::parse(items("https://r.example", kId, kSecret, "&n=%20%20"))->macName,
-              "Mac");
+              "Computer");
     const QString seventy = QString(70, 'x');
     EXPECT_EQ(
         PairingLink::parse(items("https://r.example", kId, kSecret, "&n=" + seventy))->macName,
