@@ -3,6 +3,7 @@
 #   quelp_module(NAME <name> [DEPS <targets>...])
 # which compiles every .cpp of the folder (headers are found from the repository root, e.g.
 # #include "WimbleCore/base/Log.h") and records the module for the quelp executable.
+# scripts/check-layers holds every module to including only the modules in its DEPS.
 
 function(quelp_module)
     cmake_parse_arguments(M "" "NAME" "DEPS;SOURCES" ${ARGN})
@@ -12,6 +13,20 @@ function(quelp_module)
     target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
     set_property(GLOBAL APPEND PROPERTY QUELP_MODULES ${M_NAME})
+endfunction()
+
+# quelp_link_modules(<target> <top modules>...)
+# Links an executable against its top modules; the linker takes them and their declared
+# dependencies once, each module after those that use it, so modules that call each other
+# without declaring it fail to link. With QUELP_LINK_RESCAN on, every module goes into one
+# group that the linker rescans instead, which lets such a loop link.
+function(quelp_link_modules TARGET)
+    if(QUELP_LINK_RESCAN)
+        get_property(_modules GLOBAL PROPERTY QUELP_MODULES)
+        target_link_libraries(${TARGET} PRIVATE "$<LINK_GROUP:RESCAN,${_modules}>")
+    else()
+        target_link_libraries(${TARGET} PRIVATE ${ARGN})
+    endif()
 endfunction()
 
 # Adds every sub-folder of the current folder that holds a CMakeLists.txt.
