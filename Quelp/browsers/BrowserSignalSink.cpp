@@ -1,6 +1,7 @@
 #include "Quelp/browsers/BrowserSignalSink.h"
 
 #include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/browsers/BrowserConnector.h"
 
 BrowserSignalSink &BrowserSignalSink::shared() {
@@ -10,14 +11,14 @@ BrowserSignalSink &BrowserSignalSink::shared() {
 
 void BrowserSignalSink::handleClaudeCode(AlertKind kind, const QJsonObject &payload, qint32 pid,
                                          const QString &termProgram) {
-    m_alerts.handleClaudeCode(kind, payload, pid, termProgram);
+    m_alerts.handleClaudeCode(
+        ClaudeCodeSignal{kind, ClaudeCodeHook::fromJson(payload), pid, termProgram});
 }
 
 void BrowserSignalSink::handleBrowser(const QJsonObject &event) {
-    m_alerts.handleBrowser(event);
+    m_alerts.handleBrowser(BrowserEvent::fromJson(event));
 }
 
 void BrowserSignalSink::helloArrived(const QString &browser, const BrowserHello &hello) {
-    m_alerts.helloArrived(browser, hello);
     m_connector.helloArrived(browser, hello);
 }

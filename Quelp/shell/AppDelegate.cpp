@@ -6,7 +6,6 @@
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
-#include "Quelp/desktop/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/migration/LegacyMigration.h"
@@ -84,16 +83,9 @@ bool AppDelegate::answerClaudeCodeSwitches() {
 }
 
 void AppDelegate::wireServices() {
-    // The usage meter counts what the alert centre's handlers report and raises its notices
-    // through the alert centre.
-    AlertCenter::shared().setUsageRecording(&UsageMeter::shared());
+    // The alert centre counts with the usage meter (its `shared` passes it in); the meter raises
+    // its notices through the alert centre, which is built after it.
     UsageMeter::shared().setNotices(&AlertCenter::shared());
-    // The frog's careful sentence follows the usage meter.
-    MoodCenter::shared().setUsage(&UsageMeter::shared());
-    connect(&UsageMeter::shared(), &UsageMeter::recordsChanged, &MoodCenter::shared(),
-            &MoodCenter::refreshCareful);
-    connect(&UsageMeter::shared(), &UsageMeter::nowChanged, &MoodCenter::shared(),
-            &MoodCenter::refreshCareful);
     lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
     // Alerts reach the paired phones through the phone connections, and the ntfy topic through
     // the legacy push; the alert rules ask the phone connections whether a phone is paired.
@@ -119,10 +111,6 @@ void AppDelegate::wireServices() {
     };
     // GET /status answers with the whole app's report.
     LocalServer::shared().setStatusSource(&StatusReport::shared());
-    // Replies and limit messages the desktop watcher sees are counted by the usage meter.
-    DesktopWatcher::shared().setUsageRecording(&UsageMeter::shared());
-    // Every alert handed to the notification server is checked for its banner on screen.
-    AlertCenter::shared().setBannerChecks(&BannerCheck::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {

@@ -12,6 +12,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
+#include "tests/support/TypedSignalSink.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -85,7 +86,8 @@ void runStopRequests(benchmark::State &state, Notifier &notifier,
     Pipeline pipeline(notifier);
     const quint16 port = freePort();
     LocalServer server(port, freePort());
-    server.setSignalSink(pipeline.center.get());
+    TypedSignalSink sink(*pipeline.center);
+    server.setSignalSink(&sink);
     server.start();
     if (!spinUntil([&] { return server.httpListening(); })) {
         state.SkipWithError("the local server did not start");
@@ -160,7 +162,8 @@ void BM_HandleStopInMemory(benchmark::State &state) {
     for (auto _ : state) {
         const QJsonObject payload{{"session_id", "bench"},
                                   {"cwd", QStringLiteral("/w/p%1").arg(++n)}};
-        pipeline.center->handleClaudeCode(AlertKind::done, payload, 0, QString());
+        pipeline.center->handleClaudeCode(
+            ClaudeCodeSignal{AlertKind::done, ClaudeCodeHook::fromJson(payload), 0, QString()});
         if (notifier.posted.size() > 1000)
             notifier.posted.clear();
     }

@@ -1,5 +1,6 @@
 // The connector behind the real local server: a Chrome add-on played by the `ws` package says
 // hello over WebSocket, and the hello finishes the pending connection.
+#include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/BrowserSignalSink.h"
 #include "Quelp/platform/windows/RecordingWindows.h"
@@ -11,15 +12,13 @@
 
 namespace {
 
-struct RecordingSink : SignalSink {
-    void handleClaudeCode(AlertKind, const QJsonObject &, qint32, const QString &) override {
-        ++claudeCode;
-    }
-    void handleBrowser(const QJsonObject &) override { ++events; }
-    void helloArrived(const QString &browser, const BrowserHello &) override { hellos << browser; }
+struct RecordingAlerts : AlertSignals {
+    void handleClaudeCode(const ClaudeCodeSignal &) override { ++claudeCode; }
+    void handleBrowser(const BrowserEvent &) override { ++events; }
+    void handleDesktop(const DesktopObservation &) override { ++desktop; }
     int claudeCode = 0;
     int events = 0;
-    QStringList hellos;
+    int desktop = 0;
 };
 
 // A Chrome add-on: connects, says hello, prints each message it gets, stays until stdin ends.
@@ -56,7 +55,7 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     services.pasteGuardEnabled = [] { return true; };
     services.postInfo = [&](const QString &t, const QString &b) { notices.append({t, b}); };
     BrowserConnector connector(std::move(services));
-    RecordingSink alerts;
+    RecordingAlerts alerts;
     BrowserSignalSink sink(alerts, connector);
     server.setSignalSink(&sink);
     server.start();
@@ -76,7 +75,8 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     ASSERT_TRUE(node.waitForStarted());
     ASSERT_TRUE(TestEnv::waitFor([&] { return connector.pending().isEmpty(); }, 10000))
         << node.readAllStandardError().toStdString();
-    EXPECT_EQ(alerts.hellos, QStringList{QStringLiteral("chrome")});
+    // A hello is for the connector alone; the alert pipeline hears nothing of it.
+    EXPECT_EQ(alerts.claudeCode + alerts.events + alerts.desktop, 0);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].first, QStringLiteral("Chrome is connected"));
     // No AI tab was open: Claude's site opens in Chrome.

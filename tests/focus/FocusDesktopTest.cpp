@@ -18,6 +18,7 @@
 #include "tests/focus/DesktopStop.h"
 #include "tests/focus/FakeTerminalProcess.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TypedSignalSink.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -79,7 +80,8 @@ TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
 
     const quint16 httpPort = TestEnv::freePort();
     LocalServer server(httpPort, TestEnv::freePort());
-    server.setSignalSink(&center);
+    TypedSignalSink sink(center);
+    server.setSignalSink(&sink);
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
     center.setUp();

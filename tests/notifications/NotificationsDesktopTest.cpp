@@ -14,6 +14,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TypedSignalSink.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -154,7 +155,8 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
         GTEST_SKIP() << "needs a notification server";
     const quint16 httpPort = TestEnv::freePort();
     LocalServer server(httpPort, TestEnv::freePort());
-    server.setSignalSink(center.get());
+    TypedSignalSink sink(*center);
+    server.setSignalSink(&sink);
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
     center->setUp();
@@ -205,9 +207,12 @@ TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->notificationsAllowed().has_value(); }));
     EXPECT_EQ(center->notificationsAllowed(), false);
 
-    center->handleClaudeCode(AlertKind::done,
-                             QJsonDocument::fromJson(R"({"session_id":"x","cwd":"/w/p"})").object(),
-                             0, QString());
+    center->handleClaudeCode(ClaudeCodeSignal{
+        AlertKind::done,
+        ClaudeCodeHook::fromJson(
+            QJsonDocument::fromJson(R"({"session_id":"x","cwd":"/w/p"})").object()),
+        0,
+        QString()});
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() != u"none yet"; }));
     EXPECT_TRUE(center->lastMacDelivery().startsWith(QStringLiteral("failed: ")));
     // The decision is logged and recorded all the same, and no sound plays for nothing.

@@ -4,6 +4,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "tests/status/StatusChecks.h"
 #include "tests/support/AlertCenterRig.h"
+#include "tests/support/TypedSignalSink.h"
 
 #include <QJsonArray>
 #include <QProcess>
@@ -38,7 +39,8 @@ protected:
             wsPort = TestEnv::freePort();
         server = std::make_unique<LocalServer>(httpPort, wsPort);
         server->setOriginPolicy(std::nullopt, true);
-        server->setSignalSink(center.get());
+        sink = std::make_unique<TypedSignalSink>(*center);
+        server->setSignalSink(sink.get());
 
         StatusReport::Sources s;
         s.alerts = center.get();
@@ -80,6 +82,7 @@ protected:
 
     quint16 httpPort = 0;
     quint16 wsPort = 0;
+    std::unique_ptr<TypedSignalSink> sink;
     std::unique_ptr<LocalServer> server;
     QList<PhoneRecord> phones;
     QHash<int, UsageSnapshot> snapshots;
