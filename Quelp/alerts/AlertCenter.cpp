@@ -41,6 +41,8 @@ AlertCenter &AlertCenter::shared() {
         services.usage = &UsageMeter::shared();
         // Every alert handed to the notification server is checked for its banner on screen.
         services.bannerChecks = &BannerCheck::shared();
+        services.selfTest = [] { return SelfTestRun::active(); };
+        services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
         services.processShells = [](qint32 pid) -> std::optional<qint64> {
             const ClaudeCodeProcesses &processes = ClaudeCodeProcesses::shared();
             const auto claude = processes.claudeProcess(pid);
@@ -64,9 +66,9 @@ AlertCenter::AlertCenter(Services services, QObject *parent)
             return Prefs::store().value(QStringLiteral("legacyNtfyPhoneAlerts"), false).toBool();
         };
     if (!m_services.selfTest)
-        m_services.selfTest = [] { return SelfTestRun::active(); };
+        m_services.selfTest = [] { return false; };
     if (!m_services.phoneSuite)
-        m_services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
+        m_services.phoneSuite = [] { return false; };
     if (!m_services.processShells)
         m_services.processShells = [](qint32) { return std::optional<qint64>(); };
 
@@ -78,8 +80,7 @@ AlertCenter::AlertCenter(Services services, QObject *parent)
                                 m_log.get(), m_services.selfTest, m_services.standardSampleMs});
     m_clicks = std::make_unique<ClickRouter>(ClickRouter::Services{
         m_services.notifier, m_services.moods, m_services.focus, m_services.clock});
-    connect(m_log.get(), &AlertLog::lastAlertNoteChanged, this,
-            &AlertCenter::lastAlertNoteChanged);
+    connect(m_log.get(), &AlertLog::lastAlertNoteChanged, this, &AlertCenter::lastAlertNoteChanged);
     connect(m_log.get(), &AlertLog::lastMacDeliveryChanged, this,
             &AlertCenter::lastMacDeliveryChanged);
     connect(m_log.get(), &AlertLog::lastClickResultChanged, this,
@@ -150,8 +151,7 @@ void AlertCenter::apply(const AlertOutcome &outcome, const QDateTime &at) {
         m_poster->post(post->title, post->body, post->focus, post->kind, post->picture,
                        post->quiet);
     if (const auto &check = outcome.bannerCheck; check && m_services.bannerChecks)
-        m_services.bannerChecks->checkShown(check->source, check->kind, check->title,
-                                            check->name);
+        m_services.bannerChecks->checkShown(check->source, check->kind, check->title, check->name);
     if (const auto &phone = outcome.phone)
         sendPhone(phone->title, phone->body, phone->kind, phone->source, phone->click,
                   phone->plainTitle, phone->plainBody);

@@ -52,15 +52,15 @@ public:
         const FrontApp *frontApp = nullptr;
         MoodCenter *moods = nullptr;
         Prefs *prefs = nullptr;
-        UsageRecording *usage = nullptr;       // may stay unset
-        BannerChecks *bannerChecks = nullptr;  // may stay unset
-        PhoneDelivery *phone = nullptr;        // may stay unset
-        SourceFocus *focus = nullptr;          // may stay unset
-        LegacyPush *legacy = nullptr;          // may stay unset
-        std::function<QDateTime()> clock;      // default: the current time
-        std::function<bool()> legacyPushOn; // default: the user default "legacyNtfyPhoneAlerts"
-        std::function<bool()> selfTest;     // default: SelfTestRun::active
-        std::function<bool()> phoneSuite;   // default: SelfTestRun::phoneSuite
+        UsageRecording *usage = nullptr;      // may stay unset
+        BannerChecks *bannerChecks = nullptr; // may stay unset
+        PhoneDelivery *phone = nullptr;       // may stay unset
+        SourceFocus *focus = nullptr;         // may stay unset
+        LegacyPush *legacy = nullptr;         // may stay unset
+        std::function<QDateTime()> clock;     // default: the current time
+        std::function<bool()> legacyPushOn;   // default: the user default "legacyNtfyPhoneAlerts"
+        std::function<bool()> selfTest;       // a self-test runs; default: no
+        std::function<bool()> phoneSuite;     // it is the phone suite; default: no
         // Claude Code's background shells above a hook's process; absent when no Claude Code
         // process is found. Default: none found.
         std::function<std::optional<qint64>(qint32 pid)> processShells;

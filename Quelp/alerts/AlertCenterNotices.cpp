@@ -7,9 +7,9 @@
 #include "Quelp/alerts/DesktopPoster.h"
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
-#include "Quelp/usage/UsageRecording.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/alerts/AlertPolicy.h"
 #include "WimbleCore/alerts/AlertStep.h"
 #include "WimbleCore/base/Log.h"
@@ -48,7 +48,8 @@ void AlertCenter::usageWarning(UsageServiceID service, const LearnedLimit &learn
         const auto timeText = [this](const QDateTime &at) {
             return m_services.usage ? m_services.usage->timeText(at) : QString();
         };
-        const UsageSnapshot snapshot = m_services.usage ? m_services.usage->snapshot(service) : UsageSnapshot{};
+        const UsageSnapshot snapshot =
+            m_services.usage ? m_services.usage->snapshot(service) : UsageSnapshot{};
         timePhrase = UsageCounter::sincePhrase(snapshot, timeText);
         if (resetsAt)
             resetText =
@@ -75,7 +76,8 @@ void AlertCenter::usageLimitReached(UsageServiceID service, const LimitObservati
         const auto timeText = [this](const QDateTime &at) {
             return m_services.usage ? m_services.usage->timeText(at) : QString();
         };
-        const UsageSnapshot snapshot = m_services.usage ? m_services.usage->snapshot(service) : UsageSnapshot{};
+        const UsageSnapshot snapshot =
+            m_services.usage ? m_services.usage->snapshot(service) : UsageSnapshot{};
         if (resetsAt)
             resetText =
                 QStringLiteral(" Resets around ") + timeText(*resetsAt) + QStringLiteral(".");
@@ -160,10 +162,10 @@ void AlertCenter::sendTest() {
     }
     if (legacy && m_services.legacy) {
         m_services.legacy->sendNtfy(title, body, AlertKind::done, std::nullopt,
-                           [self](const QString &outcome) {
-                               if (self)
-                                   self->setLastPhoneResult(outcome);
-                           });
+                                    [self](const QString &outcome) {
+                                        if (self)
+                                            self->setLastPhoneResult(outcome);
+                                    });
     }
 }
 

@@ -33,8 +33,8 @@ void AlertLog::updateNote(const AlertRecord &record) {
     if (!source)
         return;
     const bool stillWorking = record.shape == AlertRecord::Shape::stillWorking;
-    const auto kind = stillWorking ? std::optional<AlertKind>(AlertKind::done)
-                                   : alertKindFromRaw(record.kind);
+    const auto kind =
+        stillWorking ? std::optional<AlertKind>(AlertKind::done) : alertKindFromRaw(record.kind);
     if (!kind)
         return;
     const QDateTime at = record.at.isValid() ? record.at : m_services.clock();
@@ -42,9 +42,9 @@ void AlertLog::updateNote(const AlertRecord &record) {
     const QString reason = stillWorking ? LastAlertNote::backgroundReason : record.reason;
     const Prefs &prefs = *m_services.prefs;
     const bool phoneConnected = prefs.phoneAlerts() && m_phone && m_phone->hasPairedPhones();
-    m_lastAlertNote = LastAlertNote::text(*source, *kind, record.browser, time, record.mac,
-                                          record.phone, reason, phoneConnected,
-                                          prefs.awayMinutes());
+    m_lastAlertNote =
+        LastAlertNote::text(*source, *kind, record.browser, time, record.mac, record.phone, reason,
+                            phoneConnected, prefs.awayMinutes());
     emit lastAlertNoteChanged();
 }
 

@@ -31,7 +31,6 @@ public:
 
     // The phone connections the note asks whether a phone is paired; may stay unset.
     void setPhoneDelivery(const PhoneDelivery *phone) { m_phone = phone; }
-    void setBannerChecks(BannerChecks *checks) { m_services.bannerChecks = checks; }
 
     // Keeps one record as the latest and rewrites the last-alert note from it.
     void add(const AlertRecord &record);

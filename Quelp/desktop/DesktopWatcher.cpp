@@ -2,13 +2,13 @@
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/alerts/AlertSignals.h"
-#include "Quelp/usage/UsageMeter.h"
-#include "Quelp/usage/UsageRecording.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/usage/UsageMeter.h"
+#include "Quelp/usage/UsageRecording.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

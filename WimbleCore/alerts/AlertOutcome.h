@@ -19,10 +19,10 @@
 // What the alert step remembers between signals: the repeat filter, each Claude Code session's
 // last Stop and whether it was told as "finished", and the still-working pauses. Memory only.
 struct AlertBookkeeping {
-    QHash<QString, QDateTime> recent;       // repeat key -> when it last passed the filter
-    QHash<QString, bool> recentPosted;      // whether a key's last passage reached the desktop
+    QHash<QString, QDateTime> recent;  // repeat key -> when it last passed the filter
+    QHash<QString, bool> recentPosted; // whether a key's last passage reached the desktop
     QHash<QString, QDateTime> lastDoneBySession;
-    QSet<QString> toldDoneBySession;        // sessions whose last Stop was shown as "finished"
+    QSet<QString> toldDoneBySession; // sessions whose last Stop was shown as "finished"
     ClaudeCodePauses pauses;
 
     bool operator==(const AlertBookkeeping &) const = default;

@@ -115,8 +115,8 @@ AlertOutcome claudeCode(AlertBookkeeping &state, const ClaudeCodeSignal &signal,
     const bool isLooking = looking(signal.kind, inFront, context);
     outcome.mood = seenMood(signal.kind, sessionKey, claudeCodeName, isLooking);
     if (isLooking) {
-        outcome.record = skipped(AlertSource::claudeCode, signal.kind,
-                                 LastAlertNote::lookingReason, QString(), at);
+        outcome.record = skipped(AlertSource::claudeCode, signal.kind, LastAlertNote::lookingReason,
+                                 QString(), at);
         return outcome;
     }
     AlertEvent event;
@@ -145,8 +145,8 @@ AlertOutcome browser(AlertBookkeeping &state, const BrowserEvent &event,
                 startedMood(event.moodKey(), displayName(*service), FrogMoods::workingLimit);
             outcome.usage = UsageCount{UsageCount::Kind::message, *service, {}};
         } else {
-            const LimitScope scope = event.scope == QStringLiteral("weekly") ? LimitScope::weekly
-                                                                             : LimitScope::window;
+            const LimitScope scope =
+                event.scope == QStringLiteral("weekly") ? LimitScope::weekly : LimitScope::window;
             outcome.usage = UsageCount{UsageCount::Kind::limitHit, *service, scope};
         }
         return outcome;
@@ -199,8 +199,8 @@ AlertOutcome desktop(AlertBookkeeping &state, const DesktopObservation &observat
     AlertEvent event;
     event.source = source;
     event.kind = kind;
-    event.name = observation.chatName ? *observation.chatName
-                                      : displayName(source) + QStringLiteral(" app");
+    event.name =
+        observation.chatName ? *observation.chatName : displayName(source) + QStringLiteral(" app");
     if (kind == AlertKind::needsYou && observation.approval)
         event.detail = QStringLiteral("It's asking you to OK something.");
     event.focus = AlertFocus::app(observation.bundleID, observation.chatName.value_or(QString()));
@@ -242,17 +242,16 @@ bool dispatch(AlertBookkeeping &state, const AlertEvent &event, const AlertConte
     if (decision.mac) {
         const FrogPicture picture =
             event.kind == AlertKind::done ? FrogPicture::success : FrogPicture::heyYou;
-        outcome.notification = AlertNotification{title, body, event.focus, event.kind, picture, false};
+        outcome.notification =
+            AlertNotification{title, body, event.focus, event.kind, picture, false};
         outcome.bannerCheck = BannerCheckRequest{event.source, event.kind, title, event.name};
     }
     if (decision.phone && context.phoneAllowed) {
-        outcome.phone = PhoneAlertRequest{title,
-                                          body,
-                                          event.kind,
-                                          rawValue(event.source),
-                                          event.url,
-                                          AlertPolicy::title(event.source, event.kind, false),
-                                          body};
+        outcome.phone =
+            PhoneAlertRequest{title,      body,
+                              event.kind, rawValue(event.source),
+                              event.url,  AlertPolicy::title(event.source, event.kind, false),
+                              body};
     }
     return true;
 }

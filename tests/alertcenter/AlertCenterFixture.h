@@ -7,8 +7,8 @@
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/alerts/SourceFocus.h"
-#include "Quelp/usage/UsageRecording.h"
 #include "Quelp/settings/PairedPhones.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
@@ -121,9 +121,7 @@ protected:
     void stop(const QJsonObject &payload = json(R"({"session_id":"s1","cwd":"/w/app"})")) {
         claudeCode(AlertKind::done, payload);
     }
-    void notification(const QJsonObject &payload) {
-        claudeCode(AlertKind::needsYou, payload);
-    }
+    void notification(const QJsonObject &payload) { claudeCode(AlertKind::needsYou, payload); }
     void browser(const QJsonObject &event) { center->handleBrowser(BrowserEvent::fromJson(event)); }
     QStringList alertLines() const { return lines.filter(QStringLiteral("Quelp: alert source=")); }
 

@@ -2,12 +2,12 @@
 // of ours shows the element shapes of a chat app, and the desktop watcher reads it through the
 // real AT-SPI bus and the real process table. The window is started under the name "chatgpt",
 // which the application identifiers map to the ChatGPT desktop app.
-#include "Quelp/usage/UsageRecording.h"
 #include "Quelp/alerts/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 

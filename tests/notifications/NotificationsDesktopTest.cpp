@@ -211,8 +211,7 @@ TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {
         AlertKind::done,
         ClaudeCodeHook::fromJson(
             QJsonDocument::fromJson(R"({"session_id":"x","cwd":"/w/p"})").object()),
-        0,
-        QString()});
+        0, QString()});
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() != u"none yet"; }));
     EXPECT_TRUE(center->lastMacDelivery().startsWith(QStringLiteral("failed: ")));
     // The decision is logged and recorded all the same, and no sound plays for nothing.
