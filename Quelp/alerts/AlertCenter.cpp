@@ -127,7 +127,12 @@ void AlertCenter::handleClaudeCode(const ClaudeCodeSignal &signal) {
 }
 
 void AlertCenter::handleBrowser(const BrowserEvent &event) {
-    const AlertContext context = this->context();
+    // A started message or a reached limit is only counted: no need to ask the desktop.
+    AlertContext context;
+    if (AlertStep::countsOnly(event))
+        context.now = now();
+    else
+        context = this->context();
     apply(AlertStep::browser(m_bookkeeping, event, context), context.now);
 }
 

@@ -62,6 +62,10 @@ bool wantsProcessShells(const ClaudeCodeSignal &signal) {
     return signal.kind == AlertKind::done && !ClaudeCodeActivity::background(signal.hook);
 }
 
+bool countsOnly(const BrowserEvent &event) {
+    return event.kind == QStringLiteral("started") || event.kind == QStringLiteral("limit");
+}
+
 AlertOutcome claudeCode(AlertBookkeeping &state, const ClaudeCodeSignal &signal,
                         const AlertContext &context) {
     AlertOutcome outcome;
@@ -136,7 +140,7 @@ AlertOutcome claudeCode(AlertBookkeeping &state, const ClaudeCodeSignal &signal,
 AlertOutcome browser(AlertBookkeeping &state, const BrowserEvent &event,
                      const AlertContext &context) {
     AlertOutcome outcome;
-    if (event.kind == QStringLiteral("started") || event.kind == QStringLiteral("limit")) {
+    if (countsOnly(event)) {
         const auto service = usageServiceFromRaw(event.source);
         if (!service)
             return outcome; // not a usage service: nothing to count

@@ -19,6 +19,10 @@ inline constexpr qint64 reminderWindowSeconds = 900;
 // whose payload lists no background tasks.
 bool wantsProcessShells(const ClaudeCodeSignal &signal);
 
+// Whether a browser event only counts (a message started, a limit reached): then the step reads
+// nothing of the context but the time.
+bool countsOnly(const BrowserEvent &event);
+
 AlertOutcome claudeCode(AlertBookkeeping &state, const ClaudeCodeSignal &signal,
                         const AlertContext &context);
 AlertOutcome browser(AlertBookkeeping &state, const BrowserEvent &event,
