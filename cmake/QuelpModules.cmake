@@ -18,15 +18,9 @@ endfunction()
 # quelp_link_modules(<target> <top modules>...)
 # Links an executable against its top modules; the linker takes them and their declared
 # dependencies once, each module after those that use it, so modules that call each other
-# without declaring it fail to link. With QUELP_LINK_RESCAN on, every module goes into one
-# group that the linker rescans instead, which lets such a loop link.
+# without declaring it fail to link.
 function(quelp_link_modules TARGET)
-    if(QUELP_LINK_RESCAN)
-        get_property(_modules GLOBAL PROPERTY QUELP_MODULES)
-        target_link_libraries(${TARGET} PRIVATE "$<LINK_GROUP:RESCAN,${_modules}>")
-    else()
-        target_link_libraries(${TARGET} PRIVATE ${ARGN})
-    endif()
+    target_link_libraries(${TARGET} PRIVATE ${ARGN})
 endfunction()
 
 # Adds every sub-folder of the current folder that holds a CMakeLists.txt.

@@ -2,8 +2,7 @@
 """How cmake/QuelpModules.cmake links a program, on a small planted project of two modules.
 
 quelp_high declares quelp_low; quelp_low calls back into quelp_high without declaring it. Linked
-once in the order of the declared dependencies, that loop fails to link; in one rescanned group
-it links. Usage: link_loop_test.py SOURCE_DIR (CMAKE and CXX in the environment name the tools).
+once in the order of the declared dependencies, that loop fails to link. Usage: link_loop_test.py SOURCE_DIR (CMAKE and CXX in the environment name the tools).
 """
 
 import os
@@ -55,10 +54,10 @@ class LinkLoopTest(unittest.TestCase):
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
 
-    def build(self, rescan):
+    def build(self):
         cmake = os.environ.get("CMAKE", "cmake")
-        build = os.path.join(self._dir.name, "build-" + rescan)
-        configure = [cmake, "-S", self.root, "-B", build, f"-DQUELP_LINK_RESCAN={rescan}"]
+        build = os.path.join(self._dir.name, "build")
+        configure = [cmake, "-S", self.root, "-B", build]
         if os.environ.get("CXX"):
             configure.append(f"-DCMAKE_CXX_COMPILER={os.environ['CXX']}")
         if shutil.which("ninja"):
@@ -70,14 +69,9 @@ class LinkLoopTest(unittest.TestCase):
         return done.returncode, done.stdout + done.stderr, build
 
     def test_a_loop_fails_to_link_in_dependency_order(self):
-        code, output, _ = self.build("OFF")
+        code, output, _ = self.build()
         self.assertNotEqual(code, 0, output)
         self.assertRegex(output, r"undefined reference to `highHelper\(\)'")
-
-    def test_a_rescanned_group_lets_the_loop_link(self):
-        code, output, build = self.build("ON")
-        self.assertEqual(code, 0, output)
-        self.assertEqual(subprocess.run([os.path.join(build, "app")], check=False).returncode, 0)
 
 
 if __name__ == "__main__":
