@@ -1,13 +1,16 @@
-// The alert centre as an object: its services, dispatch, posting one notification, the phone
-// hand-off, the alert records, the permission state and notification clicks. The signal
-// handlers are in AlertCenterHandlers.cpp, the notices in AlertCenterNotices.cpp.
+// The alert centre as an object: its parts, the signal handlers that run the alert step and
+// carry out its outcome, the phone hand-off and the permission state. The notices are in
+// AlertCenterNotices.cpp.
 #include "Quelp/alerts/AlertCenter.h"
 
+#include "Quelp/alerts/AlertLog.h"
 #include "Quelp/alerts/AlertSounds.h"
+#include "Quelp/alerts/BannerCheck.h"
+#include "Quelp/alerts/ClickRouter.h"
+#include "Quelp/alerts/DesktopPoster.h"
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/alerts/SourceFocus.h"
-#include "Quelp/desktop/BannerChecks.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
@@ -16,43 +19,15 @@
 #include "Quelp/processes/ClaudeCodeProcesses.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/SelfTestRun.h"
-#include "WimbleCore/alerts/AlertPolicy.h"
-#include "WimbleCore/alerts/LastAlertNote.h"
+#include "Quelp/usage/UsageMeter.h"
+#include "WimbleCore/alerts/AlertStep.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QLocale>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QThreadPool>
-#include <QTimer>
-#include <QUuid>
 
-QMutex AlertCenter::clickLock;
-
-namespace {
-
-constexpr qint64 repeatWindowSeconds = 8;
-constexpr int recentAlertsKept = 20;
-constexpr int recentClicksKept = 10;
-
-std::optional<QDateTime> &lastClickTime() {
-    static std::optional<QDateTime> time;
-    return time;
-}
-
-QString &pictureFolder() {
-    static QString folder;
-    return folder;
-}
-
-QString yesNo(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
+QMutex &AlertCenter::clickLock = ClickRouter::clickLock;
 
 AlertCenter &AlertCenter::shared() {
     static AlertCenter *instance = [] {
@@ -63,6 +38,11 @@ AlertCenter &AlertCenter::shared() {
         services.frontApp = new EwmhFrontApp();
         services.moods = &MoodCenter::shared();
         services.prefs = &Prefs::shared();
+        services.usage = &UsageMeter::shared();
+        // Every alert handed to the notification server is checked for its banner on screen.
+        services.bannerChecks = &BannerCheck::shared();
+        services.selfTest = [] { return SelfTestRun::active(); };
+        services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
         services.processShells = [](qint32 pid) -> std::optional<qint64> {
             const ClaudeCodeProcesses &processes = ClaudeCodeProcesses::shared();
             const auto claude = processes.claudeProcess(pid);
@@ -86,151 +66,125 @@ AlertCenter::AlertCenter(Services services, QObject *parent)
             return Prefs::store().value(QStringLiteral("legacyNtfyPhoneAlerts"), false).toBool();
         };
     if (!m_services.selfTest)
-        m_services.selfTest = [] { return SelfTestRun::active(); };
+        m_services.selfTest = [] { return false; };
     if (!m_services.phoneSuite)
-        m_services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
+        m_services.phoneSuite = [] { return false; };
     if (!m_services.processShells)
         m_services.processShells = [](qint32) { return std::optional<qint64>(); };
-    connect(m_services.notifier, &Notifier::clicked, this,
-            [this](const QString &identifier, const QVariantMap &userInfo, const QString &) {
-                notificationClicked(identifier, userInfo);
-            });
+
+    m_log = std::make_unique<AlertLog>(
+        AlertLog::Services{m_services.prefs, m_services.bannerChecks, m_services.clock});
+    m_log->setPhoneDelivery(m_services.phone);
+    m_poster = std::make_unique<DesktopPoster>(
+        DesktopPoster::Services{m_services.notifier, m_services.sound, m_services.prefs,
+                                m_log.get(), m_services.selfTest, m_services.standardSampleMs});
+    m_clicks = std::make_unique<ClickRouter>(ClickRouter::Services{
+        m_services.notifier, m_services.moods, m_services.focus, m_services.clock});
+    connect(m_log.get(), &AlertLog::lastAlertNoteChanged, this, &AlertCenter::lastAlertNoteChanged);
+    connect(m_log.get(), &AlertLog::lastMacDeliveryChanged, this,
+            &AlertCenter::lastMacDeliveryChanged);
+    connect(m_log.get(), &AlertLog::lastClickResultChanged, this,
+            &AlertCenter::lastClickResultChanged);
 }
 
 AlertCenter::~AlertCenter() = default;
 
-void AlertCenter::setProcessShells(std::function<std::optional<qint64>(qint32)> shells) {
-    m_services.processShells = std::move(shells);
+void AlertCenter::setPhoneDelivery(PhoneDelivery *phone) {
+    m_services.phone = phone;
+    m_log->setPhoneDelivery(phone);
 }
 
-// ---- dispatch ----
+void AlertCenter::setSourceFocus(SourceFocus *focus) {
+    m_services.focus = focus;
+    m_clicks->setSourceFocus(focus);
+}
 
-AlertCenter::DispatchOutcome AlertCenter::dispatch(const AlertEvent &event) {
-    const QDateTime at = now();
-    const QString key = rawValue(event.source) + QLatin1Char('|') + rawValue(event.kind) +
-                        QLatin1Char('|') + event.name;
-    const auto last = m_recent.constFind(key);
-    if (last != m_recent.constEnd() && last->msecsTo(at) < repeatWindowSeconds * 1000)
-        return {false, m_recentPosted.value(key)};
-    // The window starts before the policy is asked, so a silenced alert arms it too.
-    m_recent.insert(key, at);
+// ---- the signals ----
 
-    const AlertRules rules = m_services.prefs->alertRules();
-    const AlertDecision decision =
-        AlertPolicy::decide(event.kind, rules, minuteOfDay(), idleSeconds());
-    const QString title = AlertPolicy::title(event.source, event.kind, playful());
-    const QString body = AlertPolicy::body(event.source, event.kind, event.name, event.detail);
+AlertContext AlertCenter::context() const {
+    AlertContext context;
+    context.now = now();
+    context.rules = m_services.prefs->alertRules();
+    context.minuteOfDay = minuteOfDay();
+    context.idleSeconds = m_services.idle->secondsSinceInput();
+    context.frontmost = m_services.frontApp->frontmostAppID();
+    context.playful = playful();
+    context.phoneAllowed = !(m_services.selfTest() && !m_services.phoneSuite());
+    return context;
+}
 
-    Log::line(QStringLiteral("Quelp: alert source=") + rawValue(event.source) +
-              QStringLiteral(" kind=") + rawValue(event.kind) + QStringLiteral(" mac=") +
-              yesNo(decision.mac) + QStringLiteral(" phone=") + yesNo(decision.phone) +
-              QStringLiteral(" reason=") + decision.reason);
-
-    const AlertFocus &focus = event.focus;
-    const auto tty = focus.string(QStringLiteral("tty"));
-    setLastAlert(QVariantMap{
-        {QStringLiteral("source"), rawValue(event.source)},
-        {QStringLiteral("kind"), rawValue(event.kind)},
-        {QStringLiteral("mac"), decision.mac},
-        {QStringLiteral("phone"), decision.phone},
-        {QStringLiteral("reason"), decision.reason},
-        {QStringLiteral("at"), iso(at)},
-        {QStringLiteral("focusApp"), focus.string(QStringLiteral("bundleID")).value_or(QString())},
-        {QStringLiteral("hasTTY"), tty && !tty->isEmpty()},
-        {QStringLiteral("browser"), focus.string(QStringLiteral("browser")).value_or(QString())},
-        {QStringLiteral("tabId"), focus.integer(QStringLiteral("tabId")).value_or(-1)},
-        {QStringLiteral("windowId"), focus.integer(QStringLiteral("windowId")).value_or(-1)},
-    });
-
-    m_recentPosted.insert(key, decision.mac);
-    if (decision.mac) {
-        postMac(title, body, focus, event.kind,
-                event.kind == AlertKind::done ? FrogPicture::success : FrogPicture::heyYou, false);
-        if (m_bannerChecks)
-            m_bannerChecks->checkShown(event.source, event.kind, title, event.name);
+void AlertCenter::handleClaudeCode(const ClaudeCodeSignal &signal) {
+    AlertContext context = this->context();
+    m_lastClaudeCodeSignal = context.now;
+    emit lastClaudeCodeSignalChanged();
+    if (m_services.focus) {
+        if (const auto target = m_services.focus->terminalTarget(signal.pid, signal.termProgram))
+            context.terminal = AlertFocus::TerminalHost{target->bundleID, target->pid, target->tty};
     }
-    const bool phoneBlockedBySelfTest = m_services.selfTest() && !m_services.phoneSuite();
-    if (decision.phone && !phoneBlockedBySelfTest) {
-        sendPhone(title, body, event.kind, rawValue(event.source), event.url,
-                  AlertPolicy::title(event.source, event.kind, false), body);
-    }
-    return {true, decision.mac};
+    if (AlertStep::wantsProcessShells(signal))
+        context.processShells = m_services.processShells(signal.pid);
+    apply(AlertStep::claudeCode(m_bookkeeping, signal, context), context.now);
 }
 
-QVariantList AlertCenter::shownChecks() const {
-    return m_bannerChecks ? m_bannerChecks->shownChecks() : QVariantList();
-}
-
-// ---- one notification ----
-
-QString AlertCenter::postMac(const QString &title, const QString &body, AlertFocus focus,
-                             std::optional<AlertKind> kind, std::optional<FrogPicture> frog,
-                             bool quiet) {
-    NotificationRequest request;
-    request.title = title;
-    request.body = body;
-    std::optional<AlertSounds::Sound> sound;
-    if (!quiet)
-        sound = AlertSounds::sound(kind, *m_services.prefs);
-    if (playful() && frog) {
-        if (const auto picture = attachment(*frog))
-            request.imagePath = *picture;
-    }
-    if (quiet)
-        focus.markQuiet();
-    request.userInfo = focus.values();
-    request.quiet = listOnly(request.userInfo);
-    request.identifier = newIdentifier();
-    if (sound && sound->kind == AlertSounds::Sound::Kind::standard)
-        request.soundName = AlertSounds::standardSoundName();
-
-    QPointer<AlertCenter> self(this);
-    m_services.notifier->post(request, [self, sound](const QString &error) {
-        if (!self)
-            return;
-        self->setLastMacDelivery(error.isEmpty() ? QStringLiteral("delivered")
-                                                 : QStringLiteral("failed: ") + error);
-        // The sound goes with a notification that was shown, as the desktop would play it.
-        if (!error.isEmpty() || !sound)
-            return;
-        if (sound->kind == AlertSounds::Sound::Kind::file)
-            self->m_services.sound->play(sound->url);
-        else if (const auto standard = AlertSounds::standardSoundFile())
-            self->m_services.sound->play(*standard);
-    });
-    return request.identifier;
-}
-
-bool AlertCenter::listOnly(const QVariantMap &userInfo) {
-    const QVariant quiet = userInfo.value(QStringLiteral("quelpQuiet"));
-    return quiet.typeId() == QMetaType::Bool && quiet.toBool();
-}
-
-std::optional<QString> AlertCenter::attachment(FrogPicture picture) {
-    const QString name = rawValue(picture) + QStringLiteral(".png");
-    QStringList candidates;
-    if (!pictureFolder().isEmpty())
-        candidates << QDir(pictureFolder()).filePath(QStringLiteral("ready/") + name)
-                   << QDir(pictureFolder()).filePath(QStringLiteral("Frog/ready/") + name);
+void AlertCenter::handleBrowser(const BrowserEvent &event) {
+    // A started message or a reached limit is only counted: no need to ask the desktop.
+    AlertContext context;
+    if (AlertStep::countsOnly(event))
+        context.now = now();
     else
-        candidates << QStringLiteral(":/ready/") + name << QStringLiteral(":/Frog/ready/") + name;
-    for (const QString &source : candidates) {
-        if (!QFile::exists(source))
-            continue;
-        const QString target =
-            QDir(QDir::tempPath())
-                .filePath(QStringLiteral("quelp-") + rawValue(picture) + QLatin1Char('-') +
-                          QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                          QStringLiteral(".png"));
-        if (!QFile::copy(source, target))
-            return std::nullopt;
-        return target;
-    }
-    return std::nullopt;
+        context = this->context();
+    apply(AlertStep::browser(m_bookkeeping, event, context), context.now);
 }
 
-void AlertCenter::setPictureFolder(const QString &folder) {
-    pictureFolder() = folder;
+void AlertCenter::handleDesktop(const DesktopObservation &observation) {
+    const AlertContext context = this->context();
+    apply(AlertStep::desktop(m_bookkeeping, observation, context), context.now);
+}
+
+void AlertCenter::apply(const AlertOutcome &outcome, const QDateTime &at) {
+    if (outcome.usageFirst && outcome.usage)
+        applyUsage(*outcome.usage, at);
+    if (outcome.mood)
+        applyMood(*outcome.mood, at);
+    if (!outcome.usageFirst && outcome.usage)
+        applyUsage(*outcome.usage, at);
+    if (outcome.record) {
+        Log::line(outcome.record->logLine());
+        m_log->add(*outcome.record);
+    }
+    if (const auto &post = outcome.notification)
+        m_poster->post(post->title, post->body, post->focus, post->kind, post->picture,
+                       post->quiet);
+    if (const auto &check = outcome.bannerCheck; check && m_services.bannerChecks)
+        m_services.bannerChecks->checkShown(check->source, check->kind, check->title, check->name);
+    if (const auto &phone = outcome.phone)
+        sendPhone(phone->title, phone->body, phone->kind, phone->source, phone->click,
+                  phone->plainTitle, phone->plainBody);
+}
+
+void AlertCenter::applyMood(const MoodChange &change, const QDateTime &at) {
+    FrogMoods &moods = m_services.moods->state();
+    switch (change.kind) {
+    case MoodChange::Kind::started:
+        moods.started(change.key, change.name, at, change.limit);
+        break;
+    case MoodChange::Kind::done:
+        moods.done(change.key, change.name, change.looking, at);
+        break;
+    case MoodChange::Kind::needsYou:
+        moods.needsYou(change.key, change.name, change.looking, at);
+        break;
+    }
+    m_services.moods->refresh();
+}
+
+void AlertCenter::applyUsage(const UsageCount &count, const QDateTime &at) {
+    if (!m_services.usage)
+        return;
+    if (count.kind == UsageCount::Kind::message)
+        m_services.usage->recordMessage(count.service, at);
+    else
+        m_services.usage->recordLimitHit(count.service, count.scope, at);
 }
 
 // ---- the phone ----
@@ -243,57 +197,10 @@ void AlertCenter::sendPhone(const QString &title, const QString &body, AlertKind
     const PhoneAlert alert{title, body, source, rawValue(kind), at};
     const PhoneAlert twin{plainTitle.value_or(title), plainBody.value_or(body), source,
                           rawValue(kind), at};
-    if (m_phone)
-        m_phone->send(alert, twin, false);
-    if (m_services.legacyPushOn() && m_legacy)
-        m_legacy->sendNtfy(title, body, kind, click, {});
-}
-
-// ---- records ----
-
-void AlertCenter::setLastAlert(const QVariantMap &record) {
-    m_lastAlert = record;
-    if (!record.isEmpty()) {
-        m_recentAlerts.prepend(record);
-        while (m_recentAlerts.size() > recentAlertsKept)
-            m_recentAlerts.removeLast();
-    }
-    updateLastAlertNote();
-}
-
-void AlertCenter::updateLastAlertNote() {
-    const bool stillWorking =
-        m_lastAlert.value(QStringLiteral("kind")).toString() == QStringLiteral("still_working");
-    const QVariant sourceValue = m_lastAlert.value(QStringLiteral("source"));
-    if (sourceValue.typeId() != QMetaType::QString)
-        return;
-    const auto source = alertSourceFromRaw(sourceValue.toString());
-    if (!source)
-        return;
-    std::optional<AlertKind> kind = AlertKind::done;
-    if (!stillWorking) {
-        const QVariant kindValue = m_lastAlert.value(QStringLiteral("kind"));
-        kind = kindValue.typeId() == QMetaType::QString ? alertKindFromRaw(kindValue.toString())
-                                                        : std::nullopt;
-        if (!kind)
-            return;
-    }
-    QDateTime at =
-        QDateTime::fromString(m_lastAlert.value(QStringLiteral("at")).toString(), Qt::ISODate);
-    if (!at.isValid())
-        at = now();
-    const QString time = QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
-    const QString browser = m_lastAlert.value(QStringLiteral("browser")).toString();
-    const bool mac = m_lastAlert.value(QStringLiteral("mac")).toBool();
-    const bool phone = m_lastAlert.value(QStringLiteral("phone")).toBool();
-    const QString reason = stillWorking ? LastAlertNote::backgroundReason
-                                        : m_lastAlert.value(QStringLiteral("reason")).toString();
-    const bool phoneConnected =
-        m_services.prefs->phoneAlerts() && m_phone && m_phone->hasPairedPhones();
-    const QString note = LastAlertNote::text(*source, *kind, browser, time, mac, phone, reason,
-                                             phoneConnected, m_services.prefs->awayMinutes());
-    m_lastAlertNote = note;
-    emit lastAlertNoteChanged();
+    if (m_services.phone)
+        m_services.phone->send(alert, twin, false);
+    if (m_services.legacyPushOn() && m_services.legacy)
+        m_services.legacy->sendNtfy(title, body, kind, click, {});
 }
 
 void AlertCenter::setLastPhoneResult(const QString &text) {
@@ -301,9 +208,58 @@ void AlertCenter::setLastPhoneResult(const QString &text) {
     emit lastPhoneResultChanged();
 }
 
-void AlertCenter::setLastMacDelivery(const QString &text) {
-    m_lastMacDelivery = text;
-    emit lastMacDeliveryChanged();
+// ---- the alert log, the poster and the click router ----
+
+QString AlertCenter::postMac(const QString &title, const QString &body, AlertFocus focus,
+                             std::optional<AlertKind> kind, std::optional<FrogPicture> frog,
+                             bool quiet) {
+    return m_poster->post(title, body, std::move(focus), kind, frog, quiet);
+}
+
+std::optional<QString> AlertCenter::attachment(FrogPicture picture) {
+    return DesktopPoster::attachment(picture);
+}
+
+void AlertCenter::setPictureFolder(const QString &folder) {
+    DesktopPoster::setPictureFolder(folder);
+}
+
+bool AlertCenter::listOnly(const QVariantMap &userInfo) {
+    return DesktopPoster::listOnly(userInfo);
+}
+
+void AlertCenter::notificationClicked(const QString &identifier, const QVariantMap &userInfo) {
+    m_clicks->clicked(identifier, userInfo);
+}
+
+std::optional<QDateTime> AlertCenter::lastClickAt() {
+    return ClickRouter::lastClickAt();
+}
+
+void AlertCenter::setLastClickResult(const QVariantMap &result) {
+    m_log->setLastClickResult(result);
+}
+
+std::optional<QString> AlertCenter::lastAlertNote() const {
+    return m_log->lastAlertNote();
+}
+QVariantMap AlertCenter::lastClickResult() const {
+    return m_log->lastClickResult();
+}
+QVariantMap AlertCenter::lastAlert() const {
+    return m_log->lastAlert();
+}
+QVariantList AlertCenter::recentAlerts() const {
+    return m_log->recentAlerts();
+}
+QString AlertCenter::lastMacDelivery() const {
+    return m_log->lastMacDelivery();
+}
+QVariantList AlertCenter::shownChecks() const {
+    return m_log->shownChecks();
+}
+QVariantList AlertCenter::recentClicks() const {
+    return m_log->recentClicks();
 }
 
 // ---- permission ----
@@ -348,44 +304,6 @@ void AlertCenter::applyPermission(bool allowed, bool previewsHidden,
     }
 }
 
-// ---- clicks ----
-
-std::optional<QDateTime> AlertCenter::lastClickAt() {
-    QMutexLocker lock(&clickLock);
-    return lastClickTime();
-}
-
-void AlertCenter::notificationClicked(const QString &identifier, const QVariantMap &userInfo) {
-    Q_UNUSED(identifier);
-    {
-        QMutexLocker lock(&clickLock);
-        lastClickTime() = now();
-    }
-    const QVariantMap focus = userInfo;
-    QPointer<AlertCenter> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, focus] {
-            if (!self)
-                return;
-            self->m_services.moods->state().seen();
-            self->m_services.moods->refresh();
-            if (self->m_focus)
-                self->m_focus->focus(focus);
-        },
-        Qt::QueuedConnection);
-}
-
-void AlertCenter::setLastClickResult(const QVariantMap &result) {
-    m_lastClickResult = result;
-    if (!result.isEmpty()) {
-        m_recentClicks.prepend(result);
-        while (m_recentClicks.size() > recentClicksKept)
-            m_recentClicks.removeLast();
-    }
-    emit lastClickResultChanged();
-}
-
 // ---- small helpers ----
 
 qint64 AlertCenter::minuteOfDay() const {
@@ -393,23 +311,6 @@ qint64 AlertCenter::minuteOfDay() const {
     return time.hour() * 60 + time.minute();
 }
 
-double AlertCenter::idleSeconds() const {
-    return m_services.idle->secondsSinceInput();
-}
-
-std::optional<QString> AlertCenter::frontmost() const {
-    return m_services.frontApp->frontmostAppID();
-}
-
 bool AlertCenter::playful() const {
     return m_services.prefs->playful();
-}
-
-QString AlertCenter::newIdentifier() const {
-    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    return m_services.selfTest() ? QStringLiteral("quelp-test-") + uuid : uuid;
-}
-
-QString AlertCenter::iso(const QDateTime &time) const {
-    return time.toUTC().toString(Qt::ISODate);
 }

@@ -1,27 +1,29 @@
 #pragma once
 
+#include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/alerts/MacSound.h"
 #include "Quelp/usage/UsageNotices.h"
-#include "WimbleCore/alerts/AlertEvent.h"
 #include "WimbleCore/alerts/AlertFocus.h"
 #include "WimbleCore/alerts/AlertKind.h"
+#include "WimbleCore/alerts/AlertOutcome.h"
 #include "WimbleCore/alerts/AlertSource.h"
-#include "WimbleCore/alerts/ClaudeCodePauses.h"
 #include "WimbleCore/alerts/SettingsTab.h"
 #include "WimbleCore/mood/FrogPicture.h"
 
 #include <QDateTime>
-#include <QHash>
-#include <QJsonObject>
 #include <QMutex>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class AlertLog;
+class BannerChecks;
+class ClickRouter;
+class DesktopPoster;
 class FrontApp;
 class IdleTime;
 class LegacyPush;
@@ -31,20 +33,18 @@ class PhoneDelivery;
 class Prefs;
 class SoundOutput;
 class SourceFocus;
-class BannerChecks;
 class UsageRecording;
 
-// The hub of the alert pipeline. The signal handlers turn what Claude Code, the browser add-ons
-// and the desktop watcher report into moods, usage counts and alert events; dispatch drops
-// repeats, asks the policy, logs one line, records the alert, posts the desktop notification
-// with its sound and picture, and hands the alert to the phone. It also posts the app's own
-// notices and the test alert, keeps the permission state, and handles notification clicks.
-// All state lives on the main thread.
-class AlertCenter : public QObject, public UsageNotices {
+// The hub of the alert pipeline. For each signal of Claude Code, the browser add-ons and the
+// desktop watcher it reads the context from the platform, runs the alert step and carries out
+// its outcome: moods and usage counts, the log line and the alert log, the desktop notification
+// through the poster with its banner check, and the phone. It also posts the app's own notices
+// and the test alert, keeps the permission state, and hands notification clicks to the click
+// router. All state lives on the main thread.
+class AlertCenter : public QObject, public AlertSignals, public UsageNotices {
     Q_OBJECT
 public:
-    // What the alert centre works with. A test fills in stand-ins; `shared` fills every
-    // missing platform service with the Linux implementation.
+    // What the alert centre works with; `shared` builds the program's own.
     struct Services {
         Notifier *notifier = nullptr;
         SoundOutput *sound = nullptr;
@@ -52,10 +52,15 @@ public:
         const FrontApp *frontApp = nullptr;
         MoodCenter *moods = nullptr;
         Prefs *prefs = nullptr;
-        std::function<QDateTime()> clock;   // default: the current time
-        std::function<bool()> legacyPushOn; // default: the user default "legacyNtfyPhoneAlerts"
-        std::function<bool()> selfTest;     // default: SelfTestRun::active
-        std::function<bool()> phoneSuite;   // default: SelfTestRun::phoneSuite
+        UsageRecording *usage = nullptr;      // may stay unset
+        BannerChecks *bannerChecks = nullptr; // may stay unset
+        PhoneDelivery *phone = nullptr;       // may stay unset
+        SourceFocus *focus = nullptr;         // may stay unset
+        LegacyPush *legacy = nullptr;         // may stay unset
+        std::function<QDateTime()> clock;     // default: the current time
+        std::function<bool()> legacyPushOn;   // default: the user default "legacyNtfyPhoneAlerts"
+        std::function<bool()> selfTest;       // a self-test runs; default: no
+        std::function<bool()> phoneSuite;     // it is the phone suite; default: no
         // Claude Code's background shells above a hook's process; absent when no Claude Code
         // process is found. Default: none found.
         std::function<std::optional<qint64>(qint32 pid)> processShells;
@@ -66,29 +71,21 @@ public:
     explicit AlertCenter(Services services, QObject *parent = nullptr);
     ~AlertCenter() override;
 
-    // Collaborators that other subsystems provide; each may stay unset.
-    void setPhoneDelivery(PhoneDelivery *phone) { m_phone = phone; }
-    void setUsageRecording(UsageRecording *usage) { m_usage = usage; }
-    void setSourceFocus(SourceFocus *focus) { m_focus = focus; }
-    void setLegacyPush(LegacyPush *push) { m_legacy = push; }
-    void setBannerChecks(BannerChecks *checks) { m_bannerChecks = checks; }
-    void setProcessShells(std::function<std::optional<qint64>(qint32 pid)> shells);
+    // The collaborators whose modules build on this one; the app wires them after building.
+    void setPhoneDelivery(PhoneDelivery *phone);
+    void setSourceFocus(SourceFocus *focus);
+    void setLegacyPush(LegacyPush *push) { m_services.legacy = push; }
 
-    // Start-up: listen for clicks and read the permission state. Called once.
+    // Start-up: read the permission state. Called once.
     void setUp();
     // Asks the notification server whether it is there and what it shows, and the audio output
     // why a sound would not be heard; the published values change when the answers arrive.
     void refreshPermission();
 
-    // Signal handlers (the local server and the desktop watcher).
-    void handleClaudeCode(AlertKind kind, const QJsonObject &payload, qint32 pid,
-                          const QString &termProgram);
-    void handleBrowser(const QJsonObject &event);
-    void handleDesktop(AlertSource source, const QString &bundleID, AlertKind kind,
-                       const std::optional<QString> &chatName,
-                       const std::optional<QString> &approval);
-    // The mood key of a browser chat: source|browser|tabId.
-    static QString moodKey(const QJsonObject &event);
+    // Signal handlers (AlertSignals).
+    void handleClaudeCode(const ClaudeCodeSignal &signal) override;
+    void handleBrowser(const BrowserEvent &event) override;
+    void handleDesktop(const DesktopObservation &observation) override;
 
     // Notices (UsageNotices and the other subsystems).
     void usageWarning(UsageServiceID service, const LearnedLimit &learned, int threshold,
@@ -106,12 +103,9 @@ public:
     // Posts one desktop notification; returns its identifier.
     QString postMac(const QString &title, const QString &body, AlertFocus focus,
                     std::optional<AlertKind> kind, std::optional<FrogPicture> frog, bool quiet);
-    // A copy of the mascot picture for a notification, in the temporary folder; absent when
-    // the picture is missing or cannot be copied.
+    // DesktopPoster's picture copy, picture folder and list-only test.
     static std::optional<QString> attachment(FrogPicture picture);
-    // Tests point the picture lookup at a folder of their own (empty: the built-in one).
     static void setPictureFolder(const QString &folder);
-    // Whether a notification with this user info is shown in the list only (a quiet note).
     static bool listOnly(const QVariantMap &userInfo);
 
     // Sends an alert to the phone (and the legacy push when it is on).
@@ -119,13 +113,13 @@ public:
                    const std::optional<QString> &click, const std::optional<QString> &plainTitle,
                    const std::optional<QString> &plainBody);
 
-    // A notification was clicked (called by the notifier's click signal).
+    // A notification was clicked (the click router listens to the notifier's click signal).
     void notificationClicked(const QString &identifier, const QVariantMap &userInfo);
     // The focuser's record of a click, a second after it.
     void setLastClickResult(const QVariantMap &result);
 
-    // The time of the latest notification click, guarded by `clickLock`.
-    static QMutex clickLock;
+    // The time of the latest notification click, guarded by `clickLock` (ClickRouter's).
+    static QMutex &clickLock;
     static std::optional<QDateTime> lastClickAt();
 
     // Published state.
@@ -134,15 +128,15 @@ public:
     std::optional<MacSound::Problem> soundProblem() const { return m_soundProblem; }
     std::optional<QDateTime> lastClaudeCodeSignal() const { return m_lastClaudeCodeSignal; }
     std::optional<QString> lastPhoneResult() const { return m_lastPhoneResult; }
-    std::optional<QString> lastAlertNote() const { return m_lastAlertNote; }
-    QVariantMap lastClickResult() const { return m_lastClickResult; }
+    std::optional<QString> lastAlertNote() const;
+    QVariantMap lastClickResult() const;
 
-    // Bookkeeping the status report reads.
-    QVariantMap lastAlert() const { return m_lastAlert; }
-    QVariantList recentAlerts() const { return m_recentAlerts; }
-    QString lastMacDelivery() const { return m_lastMacDelivery; }
+    // Bookkeeping the status report reads (the alert log's).
+    QVariantMap lastAlert() const;
+    QVariantList recentAlerts() const;
+    QString lastMacDelivery() const;
     QVariantList shownChecks() const;
-    QVariantList recentClicks() const { return m_recentClicks; }
+    QVariantList recentClicks() const;
 
 signals:
     void notificationsAllowedChanged();
@@ -156,53 +150,31 @@ signals:
     void lastMacDeliveryChanged();
 
 private:
-    struct DispatchOutcome {
-        bool passed = false; // false: dropped as a repeat
-        bool mac = false;    // a desktop notification was posted for it (or for its repeat)
-    };
-    DispatchOutcome dispatch(const AlertEvent &event);
-    void noteSkipped(AlertSource source, AlertKind kind, const QString &reason,
-                     const QString &browser);
+    AlertContext context() const;
+    // Carries out what the alert step decided.
+    void apply(const AlertOutcome &outcome, const QDateTime &at);
+    void applyMood(const MoodChange &change, const QDateTime &at);
+    void applyUsage(const UsageCount &count, const QDateTime &at);
     void usageNotice(const QString &source, const QString &kind, const QString &title,
                      const std::optional<QString> &plainTitle, const QString &body,
                      const std::optional<QString> &plainBody);
-
-    void setLastAlert(const QVariantMap &record);
-    void updateLastAlertNote();
     void setLastPhoneResult(const QString &text);
-    void setLastMacDelivery(const QString &text);
     void applyPermission(bool allowed, bool previewsHidden,
                          std::optional<MacSound::Problem> problem);
 
     QDateTime now() const { return m_services.clock(); }
     qint64 minuteOfDay() const;
-    double idleSeconds() const;
-    std::optional<QString> frontmost() const;
     bool playful() const;
-    QString newIdentifier() const;
-    QString iso(const QDateTime &time) const;
 
     Services m_services;
-    PhoneDelivery *m_phone = nullptr;
-    UsageRecording *m_usage = nullptr;
-    SourceFocus *m_focus = nullptr;
-    LegacyPush *m_legacy = nullptr;
-    BannerChecks *m_bannerChecks = nullptr;
+    std::unique_ptr<AlertLog> m_log;
+    std::unique_ptr<DesktopPoster> m_poster;
+    std::unique_ptr<ClickRouter> m_clicks;
+    AlertBookkeeping m_bookkeeping;
 
     std::optional<bool> m_notificationsAllowed;
     bool m_previewsHidden = false;
     std::optional<MacSound::Problem> m_soundProblem;
     std::optional<QDateTime> m_lastClaudeCodeSignal;
     std::optional<QString> m_lastPhoneResult;
-    QVariantMap m_lastAlert;
-    std::optional<QString> m_lastAlertNote;
-    QVariantList m_recentAlerts;
-    QString m_lastMacDelivery = QStringLiteral("none yet");
-    QHash<QString, QDateTime> m_recent;
-    QHash<QString, bool> m_recentPosted; // whether a key's last passage reached the desktop
-    QHash<QString, QDateTime> m_lastDoneBySession;
-    QSet<QString> m_toldDoneBySession; // sessions whose last Stop was shown as "finished"
-    ClaudeCodePauses m_claudePauses;
-    QVariantMap m_lastClickResult;
-    QVariantList m_recentClicks;
 };

@@ -2,53 +2,26 @@
 // the app's own notices, the test alert and the standard-sound sample.
 #include "Quelp/alerts/AlertCenter.h"
 
+#include "Quelp/alerts/AlertLog.h"
 #include "Quelp/alerts/AlertSounds.h"
+#include "Quelp/alerts/DesktopPoster.h"
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
-#include "Quelp/alerts/UsageRecording.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/alerts/AlertPolicy.h"
+#include "WimbleCore/alerts/AlertStep.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/usage/UsageCounter.h"
 
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-
-const QString stillWorkingKind = QStringLiteral("still_working");
-
-} // namespace
-
 void AlertCenter::stillWorkingNote(const QString &project, const QString &what,
                                    const AlertFocus &focus) {
-    const AlertDecision decision = AlertPolicy::decide(
-        AlertKind::done, m_services.prefs->alertRules(), minuteOfDay(), idleSeconds());
-    Log::line(QStringLiteral("Quelp: alert source=claude_code kind=still_working mac=") +
-              (decision.mac ? QStringLiteral("true") : QStringLiteral("false")) +
-              QStringLiteral(" phone=false reason=") + decision.reason);
-    const auto tty = focus.string(QStringLiteral("tty"));
-    setLastAlert(QVariantMap{
-        {QStringLiteral("source"), QStringLiteral("claude_code")},
-        {QStringLiteral("kind"), stillWorkingKind},
-        {QStringLiteral("mac"), decision.mac},
-        {QStringLiteral("phone"), false},
-        {QStringLiteral("reason"), decision.reason},
-        {QStringLiteral("at"), iso(now())},
-        {QStringLiteral("focusApp"), focus.string(QStringLiteral("bundleID")).value_or(QString())},
-        {QStringLiteral("hasTTY"), tty && !tty->isEmpty()},
-    });
-    if (!decision.mac)
-        return;
-    const bool frog = playful();
-    const QString title =
-        frog ? QStringLiteral("Still going! Claude Code is busy in the background.")
-             : QStringLiteral("Claude Code is still working in the background");
-    const QString body = project + QStringLiteral(" \u00B7 ") + what + QStringLiteral(". ") +
-                         (frog ? QStringLiteral("I'll tell you when it's done.")
-                               : QStringLiteral("You'll get \u201Cfinished\u201D when it's done."));
-    postMac(title, body, focus, std::nullopt, FrogPicture::thinking, true);
+    const AlertContext context = this->context();
+    apply(AlertStep::stillWorking(project, what, focus, context), context.now);
 }
 
 void AlertCenter::usageWarning(UsageServiceID service, const LearnedLimit &learned, int threshold,
@@ -73,9 +46,10 @@ void AlertCenter::usageWarning(UsageServiceID service, const LearnedLimit &learn
         timePhrase = QStringLiteral("in the last 7 days");
     } else {
         const auto timeText = [this](const QDateTime &at) {
-            return m_usage ? m_usage->timeText(at) : QString();
+            return m_services.usage ? m_services.usage->timeText(at) : QString();
         };
-        const UsageSnapshot snapshot = m_usage ? m_usage->snapshot(service) : UsageSnapshot{};
+        const UsageSnapshot snapshot =
+            m_services.usage ? m_services.usage->snapshot(service) : UsageSnapshot{};
         timePhrase = UsageCounter::sincePhrase(snapshot, timeText);
         if (resetsAt)
             resetText =
@@ -100,9 +74,10 @@ void AlertCenter::usageLimitReached(UsageServiceID service, const LimitObservati
             UsageCounter::messages(observation.weekCount) + QStringLiteral(" in the last 7 days");
     } else {
         const auto timeText = [this](const QDateTime &at) {
-            return m_usage ? m_usage->timeText(at) : QString();
+            return m_services.usage ? m_services.usage->timeText(at) : QString();
         };
-        const UsageSnapshot snapshot = m_usage ? m_usage->snapshot(service) : UsageSnapshot{};
+        const UsageSnapshot snapshot =
+            m_services.usage ? m_services.usage->snapshot(service) : UsageSnapshot{};
         if (resetsAt)
             resetText =
                 QStringLiteral(" Resets around ") + timeText(*resetsAt) + QStringLiteral(".");
@@ -132,14 +107,15 @@ void AlertCenter::usageNotice(const QString &source, const QString &kind, const 
     if (rules.quietHoursEnabled &&
         AlertPolicy::inQuietHours(minuteOfDay(), rules.quietStart, rules.quietEnd))
         return;
-    setLastAlert(QVariantMap{
-        {QStringLiteral("source"), source},
-        {QStringLiteral("kind"), kind},
-        {QStringLiteral("mac"), true},
-        {QStringLiteral("phone"), rules.phoneEnabled},
-        {QStringLiteral("reason"), QStringLiteral("ok")},
-        {QStringLiteral("at"), iso(now())},
-    });
+    AlertRecord record;
+    record.shape = AlertRecord::Shape::usageNotice;
+    record.source = source;
+    record.kind = kind;
+    record.mac = true;
+    record.phone = rules.phoneEnabled;
+    record.reason = QStringLiteral("ok");
+    record.at = now();
+    m_log->add(record);
     postMac(title, body, AlertFocus::quelp(SettingsTab::usage), std::nullopt, FrogPicture::careful,
             false);
     if (rules.phoneEnabled && !rules.phoneTopic.isEmpty())
@@ -169,27 +145,27 @@ void AlertCenter::sendTest() {
             FrogPicture::success, false);
 
     const bool legacy = m_services.legacyPushOn();
-    const bool paired = m_phone && m_phone->hasPairedPhones();
+    const bool paired = m_services.phone && m_services.phone->hasPairedPhones();
     if (!paired && !legacy) {
         setLastPhoneResult(
             QStringLiteral("Sent to this Mac. Connect your phone to get alerts there too."));
         return;
     }
     QPointer<AlertCenter> self(this);
-    if (m_phone) {
-        m_phone->sendTest([self] {
-            if (self && self->m_phone) {
-                if (const auto result = self->m_phone->lastTestResult())
+    if (m_services.phone) {
+        m_services.phone->sendTest([self] {
+            if (self && self->m_services.phone) {
+                if (const auto result = self->m_services.phone->lastTestResult())
                     self->setLastPhoneResult(*result);
             }
         });
     }
-    if (legacy && m_legacy) {
-        m_legacy->sendNtfy(title, body, AlertKind::done, std::nullopt,
-                           [self](const QString &outcome) {
-                               if (self)
-                                   self->setLastPhoneResult(outcome);
-                           });
+    if (legacy && m_services.legacy) {
+        m_services.legacy->sendNtfy(title, body, AlertKind::done, std::nullopt,
+                                    [self](const QString &outcome) {
+                                        if (self)
+                                            self->setLastPhoneResult(outcome);
+                                    });
     }
 }
 
@@ -198,23 +174,5 @@ void AlertCenter::previewSound(AlertKind kind) {
 }
 
 void AlertCenter::playStandard() {
-    NotificationRequest request;
-    request.identifier = m_services.selfTest() ? QStringLiteral("quelp-test-standard-sound")
-                                               : QStringLiteral("standard-sound");
-    request.title = QStringLiteral("Quelp");
-    request.body = QStringLiteral("This is the standard alert sound.");
-    request.userInfo = AlertFocus::quelp(SettingsTab::alerts).values();
-    request.soundName = AlertSounds::standardSoundName();
-    QPointer<AlertCenter> self(this);
-    m_services.notifier->post(request, [self](const QString &error) {
-        if (!self || !error.isEmpty())
-            return;
-        if (const auto standard = AlertSounds::standardSoundFile())
-            self->m_services.sound->play(*standard);
-    });
-    const QString identifier = request.identifier;
-    QTimer::singleShot(m_services.standardSampleMs, this, [self, identifier] {
-        if (self)
-            self->m_services.notifier->removeDelivered({identifier});
-    });
+    m_poster->playStandard();
 }

@@ -1,12 +1,14 @@
 #include "Quelp/desktop/DesktopWatcher.h"
 
 #include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/alerts/UsageRecording.h"
+#include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/usage/UsageMeter.h"
+#include "Quelp/usage/UsageRecording.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,6 +62,9 @@ DesktopWatcher &DesktopWatcher::shared() {
         services.processes = new ProcProcessTable();
         services.moods = &MoodCenter::shared();
         services.alerts = &AlertCenter::shared();
+        // Replies and limit messages the watcher sees are counted by the usage meter.
+        services.usage = &UsageMeter::shared();
+        services.enabled = [] { return Prefs::shared().desktopAlerts(); };
         return new DesktopWatcher(std::move(services));
     }();
     return *instance;
@@ -69,7 +74,7 @@ DesktopWatcher::DesktopWatcher(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {
     Q_ASSERT(m_services.tree && m_services.processes && m_services.moods && m_services.alerts);
     if (!m_services.enabled)
-        m_services.enabled = [] { return Prefs::shared().desktopAlerts(); };
+        m_services.enabled = [] { return true; };
     if (!m_services.clock)
         m_services.clock = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m_services.scanClock)
@@ -227,8 +232,8 @@ void DesktopWatcher::handle(const Found &found, const ScanResult &result) {
         tracker.sample(result.writing, result.approval.has_value(), at);
     const UsageServiceID service = serviceOf(found.target.source);
 
-    if (result.limitShown && !m_limitShown.value(key) && m_usage)
-        m_usage->recordLimitHit(service, result.limitScope, at);
+    if (result.limitShown && !m_limitShown.value(key) && m_services.usage)
+        m_services.usage->recordLimitHit(service, result.limitScope, at);
     m_limitShown.insert(key, result.limitShown);
 
     MoodCenter &moodCenter = *m_services.moods;
@@ -251,13 +256,13 @@ void DesktopWatcher::handle(const Found &found, const ScanResult &result) {
             moodCenter.state().started(key, displayName(found.target.source), at,
                                        workingMoodSeconds);
             moodCenter.refresh();
-            if (m_usage)
-                m_usage->recordMessage(service, at);
+            if (m_services.usage)
+                m_services.usage->recordMessage(service, at);
             continue;
         }
         const AlertKind kind =
             event == ReplyTracker::Event::done ? AlertKind::done : AlertKind::needsYou;
-        m_services.alerts->handleDesktop(found.target.source, key, kind, result.title,
-                                         result.approval);
+        m_services.alerts->handleDesktop(
+            DesktopObservation{found.target.source, key, kind, result.title, result.approval});
     }
 }

@@ -14,7 +14,7 @@
 #include <optional>
 
 class AccessibilityTree;
-class AlertCenter;
+class AlertSignals;
 class MoodCenter;
 class ProcessTable;
 class QThread;
@@ -44,8 +44,9 @@ public:
         AccessibilityTree *tree = nullptr;
         const ProcessTable *processes = nullptr;
         MoodCenter *moods = nullptr;
-        AlertCenter *alerts = nullptr;
-        std::function<bool()> enabled;     // default: Prefs::shared().desktopAlerts()
+        AlertSignals *alerts = nullptr;
+        UsageRecording *usage = nullptr;   // counts the replies and limit messages; may be unset
+        std::function<bool()> enabled;     // whether desktop alerts are on; default: on
         std::function<QDateTime()> clock;  // default: the current time
         std::function<qint64()> scanClock; // milliseconds, for the walk's budget
         DesktopScan::Limits limits;
@@ -54,9 +55,6 @@ public:
     static DesktopWatcher &shared();
     explicit DesktopWatcher(Services services, QObject *parent = nullptr);
     ~DesktopWatcher() override;
-
-    // The usage meter that counts the replies and limit messages; may stay unset.
-    void setUsageRecording(UsageRecording *usage) { m_usage = usage; }
 
     // Starts the 1 s timer; the timer runs for the life of the process.
     void start();
@@ -112,7 +110,6 @@ private:
     ReplyTracker &trackerFor(const Found &found);
 
     Services m_services;
-    UsageRecording *m_usage = nullptr;
     QStringList m_watching;
     QHash<QString, Tracked> m_trackers;
     QHash<QString, bool> m_limitShown;

@@ -1,19 +1,28 @@
 #include "Quelp/mood/MoodCenter.h"
 
-#include "Quelp/alerts/UsageRecording.h"
+#include "Quelp/usage/UsageMeter.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/usage/UsageCounter.h"
 
 #include <algorithm>
 #include <cmath>
 
 MoodCenter &MoodCenter::shared() {
-    static auto *instance = new MoodCenter();
+    static MoodCenter *instance = [] {
+        UsageMeter &usage = UsageMeter::shared();
+        auto *center = new MoodCenter({}, &usage);
+        // The frog's careful sentence follows the usage meter.
+        connect(&usage, &UsageMeter::recordsChanged, center, &MoodCenter::refreshCareful);
+        connect(&usage, &UsageMeter::nowChanged, center, &MoodCenter::refreshCareful);
+        return center;
+    }();
     return *instance;
 }
 
-MoodCenter::MoodCenter(Clock clock, QObject *parent)
+MoodCenter::MoodCenter(Clock clock, const UsageRecording *usage, QObject *parent)
     : QObject(parent),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); })) {
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); })),
+      m_usage(usage) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &MoodCenter::refresh);

@@ -23,8 +23,10 @@ public:
 
     static MoodCenter &shared();
 
-    // Tests build their own with a fixed clock; the program uses `shared`.
-    explicit MoodCenter(Clock clock = {}, QObject *parent = nullptr);
+    // Tests build their own with a fixed clock; the program uses `shared`. `usage` is the usage
+    // meter the careful sentence comes from (none: no careful sentence).
+    explicit MoodCenter(Clock clock = {}, const UsageRecording *usage = nullptr,
+                        QObject *parent = nullptr);
 
     // The model; change it in place, then call refresh().
     FrogMoods &state() { return m_state; }

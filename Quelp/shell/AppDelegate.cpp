@@ -4,7 +4,6 @@
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
-#include "Quelp/desktop/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/migration/LegacyMigration.h"
@@ -14,7 +13,6 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
-#include "Quelp/shell/AlertCenterSignals.h"
 #include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/shell/FrogTray.h"
 #include "Quelp/shell/PlatformServices.h"
@@ -95,16 +93,9 @@ bool AppDelegate::answerClaudeCodeSwitches() {
 
 void AppDelegate::wireServices() {
     root_->buildServices(CompositionRoot::sharedNeighbours());
-    // The usage meter counts what the alert centre's handlers report and raises its notices
-    // through the alert centre.
-    AlertCenter::shared().setUsageRecording(&UsageMeter::shared());
+    // The alert centre counts with the usage meter (its `shared` passes it in); the meter raises
+    // its notices through the alert centre, which is built after it.
     UsageMeter::shared().setNotices(&AlertCenter::shared());
-    // The frog's careful sentence follows the usage meter.
-    MoodCenter::shared().setUsage(&UsageMeter::shared());
-    connect(&UsageMeter::shared(), &UsageMeter::recordsChanged, &MoodCenter::shared(),
-            &MoodCenter::refreshCareful);
-    connect(&UsageMeter::shared(), &UsageMeter::nowChanged, &MoodCenter::shared(),
-            &MoodCenter::refreshCareful);
     lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
     // Alerts reach the paired phones through the phone connections, and the ntfy topic through
     // the legacy push; the alert rules ask the phone connections whether a phone is paired.
@@ -113,18 +104,13 @@ void AppDelegate::wireServices() {
     Prefs::shared().setPairedPhones(&PhoneConnections::shared());
     // The local server hands Claude Code signals and browser events to the alert centre, and
     // every add-on hello to the browser connector.
-    static AlertCenterSignals alertSignals(AlertCenter::shared());
-    SharedInstance<AlertSignals>::set(&alertSignals);
+    SharedInstance<AlertSignals>::set(&AlertCenter::shared());
     SharedInstance<HelloListener>::set(&BrowserConnector::shared());
     // A click brings the alert's source forward; a Claude Code hook's terminal is found by the
     // focuser.
     AlertCenter::shared().setSourceFocus(&Focuser::shared());
     // GET /status answers with the whole app's report.
     SharedInstance<StatusReportSource>::set(&StatusReport::shared());
-    // Replies and limit messages the desktop watcher sees are counted by the usage meter.
-    DesktopWatcher::shared().setUsageRecording(&UsageMeter::shared());
-    // Every alert handed to the notification server is checked for its banner on screen.
-    AlertCenter::shared().setBannerChecks(&BannerCheck::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quelp/alerts/UsageRecording.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/usage/UsageAlertTracker.h"
 #include "WimbleCore/usage/UsageStore.h"
 

@@ -19,13 +19,12 @@ const QSet<QString> &endedStatuses() {
     return statuses;
 }
 
-std::optional<Background> background(const QJsonObject &stopPayload) {
-    const QJsonValue tasks = stopPayload.value(QLatin1String("background_tasks"));
-    if (!tasks.isArray()) {
+std::optional<Background> background(const ClaudeCodeHook &stop) {
+    if (!stop.backgroundTasks) {
         return std::nullopt;
     }
     Background result;
-    for (const QJsonValue &element : tasks.toArray()) {
+    for (const QJsonValue &element : *stop.backgroundTasks) {
         if (!element.isObject()) {
             continue;
         }
@@ -58,8 +57,8 @@ QString summary(const Background &background) {
            plural(background.other, "other task", "other tasks") + tail;
 }
 
-StopDecision decide(const QJsonObject &stopPayload, std::optional<qint64> processShells) {
-    const std::optional<Background> listed = background(stopPayload);
+StopDecision decide(const ClaudeCodeHook &stop, std::optional<qint64> processShells) {
+    const std::optional<Background> listed = background(stop);
     const Background running = listed ? *listed : Background{processShells.value_or(0), 0};
     if (running.total() > 0) {
         return StopDecision::stillWorking(summary(running));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "WimbleCore/alerts/AlertSignals.h"
+
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -33,14 +34,14 @@ struct StopDecision {
 // Task statuses (lower case) that mean a task is over.
 const QSet<QString> &endedStatuses();
 
-// The running tasks of "background_tasks"; none when the payload has no task list.
-std::optional<Background> background(const QJsonObject &stopPayload);
+// The running tasks of "background_tasks"; none when the hook has no task list.
+std::optional<Background> background(const ClaudeCodeHook &stop);
 
 // "2 shells and 1 other task still running", "1 background task still running", ...
 QString summary(const Background &background);
 
 // A task list in the payload, even an empty one, wins over the process count.
-StopDecision decide(const QJsonObject &stopPayload, std::optional<qint64> processShells);
+StopDecision decide(const ClaudeCodeHook &stop, std::optional<qint64> processShells);
 
 // The first word's last path component is "claude" or "claude.exe", or the command line
 // holds the package path "/@anthropic-ai/claude-code/".

@@ -11,7 +11,6 @@
 #include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
-#include "Quelp/shell/AlertCenterSignals.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
@@ -85,9 +84,8 @@ void runStopRequests(benchmark::State &state, Notifier &notifier,
                      const std::function<void()> &closeAll = {}) {
     Pipeline pipeline(notifier);
     const quint16 port = freePort();
-    AlertCenterSignals signals_(*pipeline.center);
     LocalServer::Services serverServices;
-    serverServices.alerts = &signals_;
+    serverServices.alerts = pipeline.center.get();
     serverServices.prefs = &Prefs::shared();
     LocalServer server(port, freePort(), serverServices);
     server.start();
@@ -164,7 +162,8 @@ void BM_HandleStopInMemory(benchmark::State &state) {
     for (auto _ : state) {
         const QJsonObject payload{{"session_id", "bench"},
                                   {"cwd", QStringLiteral("/w/p%1").arg(++n)}};
-        pipeline.center->handleClaudeCode(AlertKind::done, payload, 0, QString());
+        pipeline.center->handleClaudeCode(
+            ClaudeCodeSignal{AlertKind::done, ClaudeCodeHook::fromJson(payload), 0, QString()});
         if (notifier.posted.size() > 1000)
             notifier.posted.clear();
     }

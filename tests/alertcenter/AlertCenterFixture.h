@@ -7,8 +7,8 @@
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/alerts/SourceFocus.h"
-#include "Quelp/alerts/UsageRecording.h"
 #include "Quelp/settings/PairedPhones.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
@@ -101,12 +101,12 @@ protected:
         // A Friday at noon, local time: outside the default quiet hours.
         now = QDateTime(QDate(2025, 1, 31), QTime(12, 0), Qt::LocalTime);
         standardSampleMs = 0;
+        usageRecording = &usage;
+        phoneDelivery = &phone;
+        sourceFocus = &focus;
+        legacyPush = &legacy;
         buildAlertCenter();
         prefs->setPairedPhones(&phone);
-        center->setPhoneDelivery(&phone);
-        center->setUsageRecording(&usage);
-        center->setSourceFocus(&focus);
-        center->setLegacyPush(&legacy);
         Log::setSink([this](const QString &line) { lines.append(line); });
         AlertSounds::setResourceFolder({});
         AlertCenter::setPictureFolder({});
@@ -119,12 +119,10 @@ protected:
         return QJsonDocument::fromJson(QByteArray(text)).object();
     }
     void stop(const QJsonObject &payload = json(R"({"session_id":"s1","cwd":"/w/app"})")) {
-        center->handleClaudeCode(AlertKind::done, payload, 0, QString());
+        claudeCode(AlertKind::done, payload);
     }
-    void notification(const QJsonObject &payload) {
-        center->handleClaudeCode(AlertKind::needsYou, payload, 0, QString());
-    }
-    void browser(const QJsonObject &event) { center->handleBrowser(event); }
+    void notification(const QJsonObject &payload) { claudeCode(AlertKind::needsYou, payload); }
+    void browser(const QJsonObject &event) { center->handleBrowser(BrowserEvent::fromJson(event)); }
     QStringList alertLines() const { return lines.filter(QStringLiteral("Quelp: alert source=")); }
 
     FakePhone phone;

@@ -1,6 +1,6 @@
 // Dispatch: the repeat filter, the decision's log line and record, the notification and the
 // phone hand-off.
-#include "Quelp/desktop/BannerChecks.h"
+#include "Quelp/alerts/BannerChecks.h"
 #include "tests/alertcenter/AlertCenterFixture.h"
 
 #include <QFile>
@@ -198,7 +198,8 @@ struct RecordingBannerChecks : BannerChecks {
 
 TEST_F(AlertCenterTest, OnlyAlertsHandedToTheDesktopGetTheirBannerChecked) {
     RecordingBannerChecks checks;
-    center->setBannerChecks(&checks);
+    bannerChecks = &checks;
+    buildCenter();
     browser(chromeDone("Trip"));
     ASSERT_EQ(checks.checked.size(), 1);
     EXPECT_EQ(checks.checked.first().mid(0, 2), (QStringList{"chatgpt", "done"}));

@@ -194,23 +194,26 @@ TEST_F(AlertCenterTest, LookingRuleSkipsOnlyFinishedAlertsOfTheFocusedTab) {
 }
 
 TEST_F(AlertCenterTest, MoodKeyTakesTheRawParts) {
-    EXPECT_EQ(AlertCenter::moodKey(json(R"({"source":"claude","browser":"chrome","tabId":42})")),
+    EXPECT_EQ(BrowserEvent::fromJson(json(R"({"source":"claude","browser":"chrome","tabId":42})"))
+                  .moodKey(),
               QStringLiteral("claude|chrome|42"));
-    EXPECT_EQ(AlertCenter::moodKey(json(R"({"source":5,"browser":"Edge","tabId":"7"})")),
-              QStringLiteral("|Edge|-1"));
+    EXPECT_EQ(
+        BrowserEvent::fromJson(json(R"({"source":5,"browser":"Edge","tabId":"7"})")).moodKey(),
+        QStringLiteral("|Edge|-1"));
 }
 
 TEST_F(AlertCenterTest, DesktopWaitingAlertWithApprovalAsksToOK) {
-    center->handleDesktop(AlertSource::claudeDesktop,
-                          QStringLiteral("com.anthropic.claudefordesktop"), AlertKind::needsYou,
-                          QStringLiteral("Plan"), QStringLiteral("Allow"));
+    center->handleDesktop(DesktopObservation{
+        AlertSource::claudeDesktop, QStringLiteral("com.anthropic.claudefordesktop"),
+        AlertKind::needsYou, QStringLiteral("Plan"), QStringLiteral("Allow")});
     ASSERT_EQ(notifier.posted.size(), 1);
     EXPECT_EQ(notifier.posted[0].body,
               QStringLiteral("Chat: Plan\nIt's asking you to OK something."));
     EXPECT_EQ(notifier.posted[0].userInfo["type"].toString(), QStringLiteral("app"));
     EXPECT_EQ(notifier.posted[0].userInfo["windowTitle"].toString(), QStringLiteral("Plan"));
 
-    center->handleDesktop(AlertSource::chatgptDesktop, QStringLiteral("com.openai.chat"),
-                          AlertKind::needsYou, std::nullopt, std::nullopt);
+    center->handleDesktop(DesktopObservation{AlertSource::chatgptDesktop,
+                                             QStringLiteral("com.openai.chat"), AlertKind::needsYou,
+                                             std::nullopt, std::nullopt});
     EXPECT_EQ(notifier.posted[1].body, QStringLiteral("Chat: ChatGPT app"));
 }

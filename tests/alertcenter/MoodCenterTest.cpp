@@ -1,7 +1,7 @@
 // The mood centre: publishing only changes, the one-shot timer, the careful sentence and the
 // popover's picture and line.
 #include "Quelp/mood/MoodCenter.h"
-#include "Quelp/alerts/UsageRecording.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "tests/alertcenter/AlertCenterFixture.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@ using ClaudeCodeActivity::StopDecision;
 
 namespace {
 
-QJsonObject payload(const char *text) {
-    return QJsonDocument::fromJson(text).object();
+ClaudeCodeHook payload(const char *text) {
+    return ClaudeCodeHook::fromJson(QJsonDocument::fromJson(text).object());
 }
 
 } // namespace

@@ -14,12 +14,13 @@
 
 namespace {
 
-struct RecordingSink : AlertSignals {
+struct RecordingAlerts : AlertSignals {
     void handleClaudeCode(const ClaudeCodeSignal &) override { ++claudeCode; }
     void handleBrowser(const BrowserEvent &) override { ++events; }
-    void handleDesktop(const DesktopObservation &) override {}
+    void handleDesktop(const DesktopObservation &) override { ++desktop; }
     int claudeCode = 0;
     int events = 0;
+    int desktop = 0;
 };
 
 // Notes each hello on its way to the browser connector.
@@ -67,7 +68,7 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     services.pasteGuardEnabled = [] { return true; };
     services.postInfo = [&](const QString &t, const QString &b) { notices.append({t, b}); };
     BrowserConnector connector(std::move(services));
-    RecordingSink alerts;
+    RecordingAlerts alerts;
     HandedOn handedOn(connector);
     LocalServer::Services serverServices;
     serverServices.alerts = &alerts;
@@ -94,6 +95,8 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     ASSERT_TRUE(TestEnv::waitFor([&] { return connector.pending().isEmpty(); }, 10000))
         << node.readAllStandardError().toStdString();
     EXPECT_EQ(handedOn.hellos, QStringList{QStringLiteral("chrome")});
+    // A hello is for the connector alone; the alert pipeline hears nothing of it.
+    EXPECT_EQ(alerts.claudeCode + alerts.events + alerts.desktop, 0);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].first, QStringLiteral("Chrome is connected"));
     // No AI tab was open: Claude's site opens in Chrome.

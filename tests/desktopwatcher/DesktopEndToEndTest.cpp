@@ -2,12 +2,12 @@
 // of ours shows the element shapes of a chat app, and the desktop watcher reads it through the
 // real AT-SPI bus and the real process table. The window is started under the name "chatgpt",
 // which the application identifiers map to the ChatGPT desktop app.
-#include "Quelp/alerts/UsageRecording.h"
-#include "Quelp/desktop/BannerCheck.h"
+#include "Quelp/alerts/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
@@ -80,10 +80,10 @@ protected:
         watching.processes = &processes;
         watching.moods = moods.get();
         watching.alerts = center.get();
+        watching.usage = &log;
         watching.enabled = [] { return true; };
         watching.clock = [this] { return now; };
         watcher = std::make_unique<DesktopWatcher>(std::move(watching));
-        watcher->setUsageRecording(&log);
         connect();
     }
 

@@ -3,10 +3,10 @@
 // The desktop watcher over stand-ins: an in-memory accessibility tree and process table, the
 // real alert centre and mood centre of AlertCenterRig (recording notifier, settings in a
 // temporary file, a clock the test moves), and a fake usage meter.
-#include "Quelp/alerts/UsageRecording.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
 #include "Quelp/platform/processes/MemoryProcessTable.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
@@ -53,11 +53,11 @@ protected:
         services.processes = &processes;
         services.moods = moods.get();
         services.alerts = center.get();
+        services.usage = &usage;
         services.enabled = [this] { return enabled; };
         services.clock = [this] { return now; };
         services.limits = limits;
         watcher = std::make_unique<DesktopWatcher>(std::move(services));
-        watcher->setUsageRecording(&usage);
     }
 
     // A running app process as /proc lists it, and its window in the tree.

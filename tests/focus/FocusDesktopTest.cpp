@@ -15,7 +15,6 @@
 #include "Quelp/platform/windows/RecordingWindows.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
-#include "Quelp/shell/AlertCenterSignals.h"
 #include "tests/focus/DesktopStop.h"
 #include "tests/focus/FakeTerminalProcess.h"
 #include "tests/support/TestEnv.h"
@@ -79,9 +78,8 @@ TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
     EXPECT_EQ(target->tty, terminal.tty);
 
     const quint16 httpPort = TestEnv::freePort();
-    AlertCenterSignals signals_(center);
     LocalServer::Services serverServices;
-    serverServices.alerts = &signals_;
+    serverServices.alerts = &center;
     serverServices.prefs = &Prefs::shared();
     LocalServer server(httpPort, TestEnv::freePort(), serverServices);
     server.start();

@@ -12,7 +12,6 @@
 #include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
-#include "Quelp/shell/AlertCenterSignals.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 
@@ -154,9 +153,8 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
     if (noServices())
         GTEST_SKIP() << "needs a notification server";
     const quint16 httpPort = TestEnv::freePort();
-    AlertCenterSignals signals_(*center);
     LocalServer::Services serverServices;
-    serverServices.alerts = &signals_;
+    serverServices.alerts = center.get();
     serverServices.prefs = &Prefs::shared();
     LocalServer server(httpPort, TestEnv::freePort(), serverServices);
     server.start();
@@ -209,9 +207,11 @@ TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->notificationsAllowed().has_value(); }));
     EXPECT_EQ(center->notificationsAllowed(), false);
 
-    center->handleClaudeCode(AlertKind::done,
-                             QJsonDocument::fromJson(R"({"session_id":"x","cwd":"/w/p"})").object(),
-                             0, QString());
+    center->handleClaudeCode(ClaudeCodeSignal{
+        AlertKind::done,
+        ClaudeCodeHook::fromJson(
+            QJsonDocument::fromJson(R"({"session_id":"x","cwd":"/w/p"})").object()),
+        0, QString()});
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() != u"none yet"; }));
     EXPECT_TRUE(center->lastMacDelivery().startsWith(QStringLiteral("failed: ")));
     // The decision is logged and recorded all the same, and no sound plays for nothing.

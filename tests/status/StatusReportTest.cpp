@@ -3,7 +3,6 @@
 #include "Quelp/status/StatusReport.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
-#include "Quelp/shell/AlertCenterSignals.h"
 #include "tests/status/StatusChecks.h"
 #include "tests/support/AlertCenterRig.h"
 
@@ -38,9 +37,8 @@ protected:
         wsPort = TestEnv::freePort();
         while (wsPort == httpPort)
             wsPort = TestEnv::freePort();
-        signals_ = std::make_unique<AlertCenterSignals>(*center);
         LocalServer::Services serverServices;
-        serverServices.alerts = signals_.get();
+        serverServices.alerts = center.get();
         serverServices.status = &status;
         serverServices.prefs = &Prefs::shared();
         serverServices.origins = {std::nullopt, true};
@@ -91,7 +89,6 @@ protected:
         StatusReportSource *report = nullptr;
         QByteArray statusJSON() override { return report ? report->statusJSON() : QByteArray(); }
     } status;
-    std::unique_ptr<AlertCenterSignals> signals_;
     std::unique_ptr<LocalServer> server;
     QList<PhoneRecord> phones;
     QHash<int, UsageSnapshot> snapshots;

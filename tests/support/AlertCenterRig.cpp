@@ -7,6 +7,11 @@ void AlertCenterRig::buildAlertCenter() {
                                            QSettings::IniFormat);
     prefs = std::make_unique<Prefs>(*settings);
     moods = std::make_unique<MoodCenter>([this] { return now; });
+    buildCenter();
+}
+
+void AlertCenterRig::buildCenter() {
+    center.reset();
     AlertCenter::Services services;
     services.notifier = otherNotifier ? otherNotifier.get() : &notifier;
     services.sound = &sound;
@@ -14,6 +19,11 @@ void AlertCenterRig::buildAlertCenter() {
     services.frontApp = &front;
     services.moods = moods.get();
     services.prefs = prefs.get();
+    services.usage = usageRecording;
+    services.bannerChecks = bannerChecks;
+    services.phone = phoneDelivery;
+    services.focus = sourceFocus;
+    services.legacy = legacyPush;
     services.clock = [this] { return now; };
     services.legacyPushOn = [this] { return legacyOn; };
     services.selfTest = [this] { return selfTest; };

@@ -14,15 +14,32 @@
 #include "Quelp/settings/Prefs.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QSettings>
 #include <memory>
 #include <optional>
 
+class BannerChecks;
+class LegacyPush;
+class PhoneDelivery;
+class SourceFocus;
+class UsageRecording;
+
 class AlertCenterRig {
 public:
+    // Handy for the tests: one hook call as the local server hands it on.
+    void claudeCode(AlertKind kind, const QJsonObject &payload, qint32 pid = 0,
+                    const QString &termProgram = {}) {
+        center->handleClaudeCode(
+            ClaudeCodeSignal{kind, ClaudeCodeHook::fromJson(payload), pid, termProgram});
+    }
+
     // Makes the settings (TestEnv::home()/prefs.ini), the preferences, the mood centre and the
     // alert centre; the home folder is the caller's to reset first.
     void buildAlertCenter();
+    // Builds the alert centre again over the same settings and mood centre, e.g. after a
+    // collaborator was set.
+    void buildCenter();
 
     // What the clocks of the mood centre and the alert centre say.
     QDateTime now;
@@ -33,6 +50,12 @@ public:
     std::optional<qint64> processShells;
     // Read once, when the alert centre is built.
     int standardSampleMs = AlertCenter::Services{}.standardSampleMs;
+    // Collaborators handed to the alert centre when it is built; each may stay unset.
+    UsageRecording *usageRecording = nullptr;
+    BannerChecks *bannerChecks = nullptr;
+    PhoneDelivery *phoneDelivery = nullptr;
+    SourceFocus *sourceFocus = nullptr;
+    LegacyPush *legacyPush = nullptr;
     // Set to post through another notifier (e.g. the desktop's own) instead of `notifier`.
     std::unique_ptr<Notifier> otherNotifier;
 

@@ -24,7 +24,8 @@ protected:
                               "usageWarnings",
                               [this] { return now; },
                               {}});
-        center->setUsageRecording(meter.get());
+        usageRecording = meter.get();
+        buildCenter();
         meter->setNotices(center.get());
     }
 
@@ -32,7 +33,7 @@ protected:
         QJsonObject event{{"kind", kind}, {"source", source}, {"browser", "chrome"}, {"tabId", 7}};
         if (scope)
             event.insert("scope", scope);
-        center->handleBrowser(event);
+        center->handleBrowser(BrowserEvent::fromJson(event));
         now = now.addSecs(30);
     }
 

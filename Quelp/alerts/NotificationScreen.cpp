@@ -1,4 +1,4 @@
-#include "Quelp/desktop/NotificationScreen.h"
+#include "Quelp/alerts/NotificationScreen.h"
 
 namespace NotificationScreen {
 

@@ -1,6 +1,6 @@
 // The banner check: reading the notification server's banners from an in-memory tree, and the
 // server's answer where the server shows nothing readable.
-#include "Quelp/desktop/BannerCheck.h"
+#include "Quelp/alerts/BannerCheck.h"
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
 #include "tests/support/TestEnv.h"
 

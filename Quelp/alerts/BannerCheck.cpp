@@ -1,4 +1,4 @@
-#include "Quelp/desktop/BannerCheck.h"
+#include "Quelp/alerts/BannerCheck.h"
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
@@ -12,6 +12,7 @@ BannerCheck &BannerCheck::shared() {
     static BannerCheck *instance = [] {
         Services services;
         services.tree = &AtspiTree::shared();
+        services.serverAnswer = [] { return AlertCenter::shared().lastMacDelivery(); };
         return new BannerCheck(std::move(services));
     }();
     return *instance;
@@ -21,7 +22,7 @@ BannerCheck::BannerCheck(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {
     Q_ASSERT(m_services.tree);
     if (!m_services.serverAnswer)
-        m_services.serverAnswer = [] { return AlertCenter::shared().lastMacDelivery(); };
+        m_services.serverAnswer = [] { return QStringLiteral("none yet"); };
     if (!m_services.clock)
         m_services.clock = [] { return QDateTime::currentDateTimeUtc(); };
 }

@@ -2,7 +2,7 @@
 // accessibility bus): a notification server of ours that shows its banners as windows with an
 // accessibility tree, posted to through the real notifier, and the banner check reading the
 // banner back through the real AT-SPI bus.
-#include "Quelp/desktop/BannerCheck.h"
+#include "Quelp/alerts/BannerCheck.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "tests/support/TestEnv.h"

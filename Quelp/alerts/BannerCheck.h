@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quelp/desktop/BannerChecks.h"
-#include "Quelp/desktop/NotificationScreen.h"
+#include "Quelp/alerts/BannerChecks.h"
+#include "Quelp/alerts/NotificationScreen.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -23,7 +23,7 @@ public:
     struct Services {
         AccessibilityTree *tree = nullptr;
         // The server's answer to the latest post: "delivered", "failed: ..." or "none yet".
-        // Default: the alert centre's last desktop delivery.
+        // The shared check reads the alert centre's last desktop delivery.
         std::function<QString()> serverAnswer;
         std::function<QDateTime()> clock; // default: the current time
         int intervalMs = 250;             // wait before each look

@@ -1,0 +1,125 @@
+#include "Quelp/alerts/DesktopPoster.h"
+
+#include "Quelp/alerts/AlertLog.h"
+#include "Quelp/alerts/AlertSounds.h"
+#include "Quelp/platform/notifications/Notifier.h"
+#include "Quelp/platform/sound/SoundOutput.h"
+#include "Quelp/settings/Prefs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+QString &pictureFolder() {
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+DesktopPoster::DesktopPoster(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)) {
+    Q_ASSERT(m_services.notifier && m_services.sound && m_services.prefs && m_services.log &&
+             m_services.selfTest);
+}
+
+QString DesktopPoster::post(const QString &title, const QString &body, AlertFocus focus,
+                            std::optional<AlertKind> kind, std::optional<FrogPicture> frog,
+                            bool quiet) {
+    NotificationRequest request;
+    request.title = title;
+    request.body = body;
+    std::optional<AlertSounds::Sound> sound;
+    if (!quiet)
+        sound = AlertSounds::sound(kind, *m_services.prefs);
+    if (m_services.prefs->playful() && frog) {
+        if (const auto picture = attachment(*frog))
+            request.imagePath = *picture;
+    }
+    if (quiet)
+        focus.markQuiet();
+    request.userInfo = focus.values();
+    request.quiet = listOnly(request.userInfo);
+    request.identifier = newIdentifier();
+    if (sound && sound->kind == AlertSounds::Sound::Kind::standard)
+        request.soundName = AlertSounds::standardSoundName();
+
+    QPointer<DesktopPoster> self(this);
+    m_services.notifier->post(request, [self, sound](const QString &error) {
+        if (!self)
+            return;
+        self->m_services.log->setLastMacDelivery(
+            error.isEmpty() ? QStringLiteral("delivered") : QStringLiteral("failed: ") + error);
+        // The sound goes with a notification that was shown, as the desktop would play it.
+        if (!error.isEmpty() || !sound)
+            return;
+        if (sound->kind == AlertSounds::Sound::Kind::file)
+            self->m_services.sound->play(sound->url);
+        else if (const auto standard = AlertSounds::standardSoundFile())
+            self->m_services.sound->play(*standard);
+    });
+    return request.identifier;
+}
+
+void DesktopPoster::playStandard() {
+    NotificationRequest request;
+    request.identifier = m_services.selfTest() ? QStringLiteral("quelp-test-standard-sound")
+                                               : QStringLiteral("standard-sound");
+    request.title = QStringLiteral("Quelp");
+    request.body = QStringLiteral("This is the standard alert sound.");
+    request.userInfo = AlertFocus::quelp(SettingsTab::alerts).values();
+    request.soundName = AlertSounds::standardSoundName();
+    QPointer<DesktopPoster> self(this);
+    m_services.notifier->post(request, [self](const QString &error) {
+        if (!self || !error.isEmpty())
+            return;
+        if (const auto standard = AlertSounds::standardSoundFile())
+            self->m_services.sound->play(*standard);
+    });
+    const QString identifier = request.identifier;
+    QTimer::singleShot(m_services.standardSampleMs, this, [self, identifier] {
+        if (self)
+            self->m_services.notifier->removeDelivered({identifier});
+    });
+}
+
+bool DesktopPoster::listOnly(const QVariantMap &userInfo) {
+    const QVariant quiet = userInfo.value(QStringLiteral("quelpQuiet"));
+    return quiet.typeId() == QMetaType::Bool && quiet.toBool();
+}
+
+std::optional<QString> DesktopPoster::attachment(FrogPicture picture) {
+    const QString name = rawValue(picture) + QStringLiteral(".png");
+    QStringList candidates;
+    if (!pictureFolder().isEmpty())
+        candidates << QDir(pictureFolder()).filePath(QStringLiteral("ready/") + name)
+                   << QDir(pictureFolder()).filePath(QStringLiteral("Frog/ready/") + name);
+    else
+        candidates << QStringLiteral(":/ready/") + name << QStringLiteral(":/Frog/ready/") + name;
+    for (const QString &source : candidates) {
+        if (!QFile::exists(source))
+            continue;
+        const QString target =
+            QDir(QDir::tempPath())
+                .filePath(QStringLiteral("quelp-") + rawValue(picture) + QLatin1Char('-') +
+                          QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                          QStringLiteral(".png"));
+        if (!QFile::copy(source, target))
+            return std::nullopt;
+        return target;
+    }
+    return std::nullopt;
+}
+
+void DesktopPoster::setPictureFolder(const QString &folder) {
+    pictureFolder() = folder;
+}
+
+QString DesktopPoster::newIdentifier() const {
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return m_services.selfTest() ? QStringLiteral("quelp-test-") + uuid : uuid;
+}

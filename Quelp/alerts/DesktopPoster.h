@@ -1,0 +1,53 @@
+#pragma once
+
+#include "WimbleCore/alerts/AlertFocus.h"
+#include "WimbleCore/alerts/AlertKind.h"
+#include "WimbleCore/mood/FrogPicture.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+class AlertLog;
+class Notifier;
+class Prefs;
+class SoundOutput;
+
+// Posts Quelp's desktop notifications: the title and body, the mascot picture while the
+// playful look is on, the click target as user info, and the alert sound once the server took
+// the notification. The server's answer goes to the alert log. Main thread only.
+class DesktopPoster : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        Notifier *notifier = nullptr;
+        SoundOutput *sound = nullptr;
+        Prefs *prefs = nullptr;
+        AlertLog *log = nullptr;
+        std::function<bool()> selfTest; // identifiers of a self-test run say so
+        int standardSampleMs = 8000;    // how long the standard-sound sample stays
+    };
+    explicit DesktopPoster(Services services, QObject *parent = nullptr);
+
+    // Posts one notification; returns its identifier. `kind` picks the sound; a quiet note is
+    // shown in the list only, without sound.
+    QString post(const QString &title, const QString &body, AlertFocus focus,
+                 std::optional<AlertKind> kind, std::optional<FrogPicture> frog, bool quiet);
+    // The sample of the desktop's standard sound, removed again after a few seconds.
+    void playStandard();
+
+    // A copy of the mascot picture for a notification, in the temporary folder; absent when
+    // the picture is missing or cannot be copied.
+    static std::optional<QString> attachment(FrogPicture picture);
+    // Tests point the picture lookup at a folder of their own (empty: the built-in one).
+    static void setPictureFolder(const QString &folder);
+    // Whether a notification with this user info is shown in the list only (a quiet note).
+    static bool listOnly(const QVariantMap &userInfo);
+
+private:
+    QString newIdentifier() const;
+
+    Services m_services;
+};
