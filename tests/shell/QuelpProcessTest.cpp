@@ -137,8 +137,17 @@ TEST_F(QuelpProcess, SwitchesRunInTheirOwnProcessWhileQuelpRuns) {
             << line.toStdString();
         EXPECT_EQ(line.count(QLatin1Char('\n')), 1);
     }
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(first.log().contains(QStringLiteral("Quelp: reopened")));
+    // Asking for help or the version, or mistyping a switch, is no second start either.
+    const std::pair<const char *, int> answered[] = {
+        {"--help", 0}, {"--version", 0}, {"--bogus", 2}};
+    for (const auto &[which, status] : answered) {
+        const TestEnv::ProcessResult result =
+            TestEnv::run(TestEnv::quelpBinary(), {QString::fromLatin1(which)}, {}, 30000, headless);
+        EXPECT_EQ(result.exitCode, status) << which;
+        EXPECT_FALSE(result.err.contains("already running")) << which;
+    }
+    // A reopen would reach the first one's log within moments.
+    EXPECT_FALSE(first.waitForLine(QStringLiteral("Quelp: reopened"), 1000));
     EXPECT_TRUE(first.running());
 }
 
