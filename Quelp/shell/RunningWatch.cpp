@@ -7,14 +7,13 @@
 #include "WimbleCore/running/NotRunningNotice.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTimer>
 
 namespace {
 
 RunningWatch::Services withDefaults(RunningWatch::Services s) {
-    if (!s.store)
-        s.store = &Prefs::store();
+    if (!s.prefs)
+        s.prefs = &Prefs::shared();
     if (!s.clock)
         s.clock = [] { return QDateTime::currentDateTimeUtc(); };
     if (!s.selfTest)
@@ -60,8 +59,7 @@ void RunningWatch::start() {
 void RunningWatch::mark() {
     if (services_.selfTest())
         return;
-    services_.store->setValue(key, services_.clock());
-    services_.store->sync();
+    services_.prefs->set(Settings::lastRunningAt, services_.clock());
 }
 
 void RunningWatch::notify(const QDateTime &lastRun) {
@@ -73,10 +71,7 @@ void RunningWatch::notify(const QDateTime &lastRun) {
 }
 
 std::optional<QDateTime> RunningWatch::lastRunningAt() const {
-    const QVariant value = services_.store->value(key);
-    if (value.metaType().id() != QMetaType::QDateTime)
-        return std::nullopt;
-    const QDateTime date = value.toDateTime();
+    const QDateTime date = services_.prefs->get(Settings::lastRunningAt);
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -21,7 +21,6 @@ StatusReport::Sources StatusReport::programSources() {
     s.alerts = &AlertCenter::shared();
     s.server = &LocalServer::shared();
     s.prefs = &Prefs::shared();
-    s.store = &Prefs::store();
     s.claudeCodeConnected = [] { return ClaudeCodeConnector::shared().connected(); };
     s.instructions = [] { return InstructionStore::shared().items().size(); };
     s.phones = [] { return PhoneConnections::shared().phones(); };
