@@ -94,7 +94,6 @@ public:
     // Removes a key from the file (keys of earlier versions).
     template <typename T> void remove(const Settings::Key<T> &key) {
         Settings::remove(d_, key);
-        d_.sync();
         emit changed(QString(key.name));
     }
 

@@ -42,7 +42,7 @@ template <typename T> T read(const QSettings &file, const Key<T> &key) {
     return file.contains(name) ? key.load(file.value(name), key.fallback) : key.fallback;
 }
 
-// Writes the value under the key's name, at once.
+// Writes the value under the key's name, at once. The one place every write goes through.
 template <typename T> void write(QSettings &file, const Key<T> &key, const T &value) {
     file.setValue(QString(key.name), QVariant::fromValue(value));
     file.sync();
@@ -52,8 +52,10 @@ template <typename T> bool contains(const QSettings &file, const Key<T> &key) {
     return file.contains(QString(key.name));
 }
 
+// Removes the key from the file, at once.
 template <typename T> void remove(QSettings &file, const Key<T> &key) {
     file.remove(QString(key.name));
+    file.sync();
 }
 
 } // namespace Settings

@@ -6,10 +6,13 @@
 // Every key of the program's settings file (~/.config/Quelp/Quelp.ini), one definition each:
 //   name, type, default (the value while the key is absent), loading rule, how Prefs keeps it,
 //   the effect of a change, and a fill for a loaded value that counts as unset.
-// Prefs reads and writes every key through these (prefs.get(Settings::quietStart)); the legacy
-// migration reads its markers, and the earlier identity's file, through them too.
+// Prefs reads and writes every key through these (prefs.get(Settings::quietStart)). The legacy
+// migration, which runs before Prefs exists, reads and writes its markers through them over the
+// file itself (Settings::read / Settings::write); the values it carries over from the earlier
+// identity's file it copies as they are stored.
 namespace Settings {
 
+// Short words for the columns below.
 using L = QLatin1String;
 constexpr Kept loaded = Kept::loadedAtStart;
 constexpr Kept live = Kept::readEachTime;
