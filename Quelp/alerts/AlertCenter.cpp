@@ -62,9 +62,7 @@ AlertCenter::AlertCenter(Services services, QObject *parent)
     if (!m_services.clock)
         m_services.clock = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m_services.legacyPushOn)
-        m_services.legacyPushOn = [] {
-            return Prefs::store().value(QStringLiteral("legacyNtfyPhoneAlerts"), false).toBool();
-        };
+        m_services.legacyPushOn = [this] { return m_services.prefs->legacyNtfyPhoneAlerts(); };
     if (!m_services.selfTest)
         m_services.selfTest = [] { return false; };
     if (!m_services.phoneSuite)

@@ -12,6 +12,8 @@ namespace {
 
 // Every key of the earlier domain that the program's own domain does not hold yet, with its
 // value unchanged; keys the program already holds keep its value. Returns the number copied.
+// The copy is of stored values as they are, whatever the key (also keys Quelp does not know):
+// a loading rule would change them (a clamped number, a default for a wrong type).
 int copyMissingSettings(QSettings &appDomain, const QString &legacyPath) {
     if (!QFileInfo::exists(legacyPath))
         return 0;
@@ -79,7 +81,7 @@ Sources defaultSources() {
 
 QStringList runIfNeeded(QSettings &appDomain, const Sources &sources,
                         ClaudeCodeConnector &connector) {
-    if (appDomain.value(doneKey).toBool())
+    if (Settings::read(appDomain, Settings::migratedFromAIWimble))
         return {};
     QStringList items;
     if (const int copied = copyMissingSettings(appDomain, sources.legacyDomainPath); copied > 0)
@@ -90,9 +92,8 @@ QStringList runIfNeeded(QSettings &appDomain, const Sources &sources,
     }
     if (carryOverClaudeCode(connector))
         items << claudeCodeItem;
-    appDomain.setValue(doneKey, true);
-    appDomain.setValue(itemsKey, items);
-    appDomain.sync();
+    Settings::write(appDomain, Settings::migratedFromAIWimble, true);
+    Settings::write(appDomain, Settings::migratedFromAIWimbleItems, items);
     return items;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quelp/settings/Settings.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,8 @@ class ClaudeCodeConnector;
 namespace LegacyMigration {
 
 // Settings keys written to the program's own domain.
-inline const QString doneKey = QStringLiteral("migratedFromAIWimble");
-inline const QString itemsKey = QStringLiteral("migratedFromAIWimbleItems");
+inline const QString doneKey = Settings::migratedFromAIWimble.name;
+inline const QString itemsKey = Settings::migratedFromAIWimbleItems.name;
 inline const QString claudeCodeItem = QStringLiteral("Claude Code connection");
 
 // The data files carried over, in this order.

@@ -1,22 +1,29 @@
 #pragma once
 
+#include "Quelp/settings/Settings.h"
 #include "WimbleCore/alerts/AlertRules.h"
 
 #include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 #include <QVariantMap>
+#include <memory>
 
 class PairedPhones;
 
-// The user's settings: 24 published values over the program's settings domain (QSettings, an INI
-// file under $XDG_CONFIG_HOME/Quelp). Each is a getter, a setter and a change signal; every
-// assignment (also of the value already set) writes the value back at once and then runs its
-// effect, published as a signal that the owning service connects to in the composition root:
-// hotKeyChanged (register the hot key again), pasteGuardConfigChanged (broadcast the add-on
-// configuration), usageDisplayChanged (redraw the tray's usage count).
-// Defaults answer reads of absent keys without being written; loading runs no effect.
+// The program's settings over one settings file (QSettings, an INI file under
+// $XDG_CONFIG_HOME/Quelp), every key as defined in Settings.h: one typed getter and setter,
+// `get(Settings::quietStart)` / `set(Settings::quietStart, 60)`, and one change signal, `changed`,
+// carrying the key's name. The 24 user settings are loaded once, when Prefs is built, and are
+// also properties with a getter, a setter and a change signal of their own; the other keys are
+// read from the file at every read. Every assignment (also of the value already set) writes the
+// value back at once and then runs its effect, published as a signal that the owning service
+// connects to in the composition root: hotKeyChanged (register the hot key again),
+// pasteGuardConfigChanged (broadcast the add-on configuration), usageDisplayChanged (redraw the
+// tray's usage count). Defaults answer reads of absent keys without being written; loading runs
+// no effect.
 class Prefs : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool doneAlerts READ doneAlerts WRITE setDoneAlerts NOTIFY doneAlertsChanged)
@@ -56,99 +63,119 @@ class Prefs : public QObject {
                    showUsageInMenuBarChanged)
 
 public:
-    // The one instance over the program's settings domain, loaded on first use (main thread).
+    // The one instance over the program's settings file, loaded on first use (main thread).
     static Prefs &shared();
-    // The program's settings domain, also for the keys Prefs does not own (lastRunningAt,
-    // legacyNtfyPhoneAlerts, the migration markers, ...). Usable before `shared` exists.
-    static QSettings &store();
-    // A list of texts as the settings file keeps it: a list of one word reads back as a single
-    // text, so a text reads as a one-word list; an empty text or any other type as the empty list.
-    static QStringList textList(const QVariant &value);
-    // The file behind `store`.
-    static QString settingsPath();
-    // The defaults registered for the 24 settings.
+    // A new handle on the program's own settings file; `shared` keeps one, and the legacy
+    // migration, which runs before anything loads the settings, opens its own.
+    static std::unique_ptr<QSettings> openProgramStore();
+    // The defaults of the 24 user settings.
     static const QVariantMap &registeredDefaults();
 
-    // Loads every setting from `store` (tests build their own over a settings file).
+    // Loads every user setting from `store`, which must outlive Prefs (tests build their own
+    // over a settings file).
     explicit Prefs(QSettings &store, QObject *parent = nullptr);
+
+    // A key's value: as loaded (and since set) for the user settings, else read from the file.
+    template <typename T> T get(const Settings::Key<T> &key) const {
+        if (key.kept == Settings::Kept::loadedAtStart)
+            return loaded_.value(QString(key.name)).template value<T>();
+        return Settings::read(d_, key);
+    }
+    // Stores the value, publishes its property's change, writes it at once, then emits
+    // `changed` with the key's name and runs the key's effect.
+    template <typename T> void set(const Settings::Key<T> &key, const T &value) {
+        if (key.kept == Settings::Kept::loadedAtStart)
+            loaded_.insert(QString(key.name), QVariant::fromValue(value));
+        notifyProperty(key.name);
+        Settings::write(d_, key, value);
+        emit changed(QString(key.name));
+        runEffect(key.effect);
+    }
+    // Removes a key from the file (keys of earlier versions).
+    template <typename T> void remove(const Settings::Key<T> &key) {
+        Settings::remove(d_, key);
+        emit changed(QString(key.name));
+    }
 
     // The alert settings as one value, built afresh on every read.
     AlertRules alertRules() const;
+    // The legacy push topic is switched on (set from outside the program; absent is off).
+    bool legacyNtfyPhoneAlerts() const { return get(Settings::legacyNtfyPhoneAlerts); }
     // Who knows whether a phone is paired (the phone connections); unset counts as none.
     void setPairedPhones(const PairedPhones *phones);
 
     // alert when an answer is finished
-    bool doneAlerts() const { return doneAlerts_; }
-    void setDoneAlerts(bool value);
+    bool doneAlerts() const { return get(Settings::doneAlerts); }
+    void setDoneAlerts(bool value) { set(Settings::doneAlerts, value); }
     // alert when the AI waits for the user
-    bool needsYouAlerts() const { return needsYouAlerts_; }
-    void setNeedsYouAlerts(bool value);
+    bool needsYouAlerts() const { return get(Settings::needsYouAlerts); }
+    void setNeedsYouAlerts(bool value) { set(Settings::needsYouAlerts, value); }
     // also send alerts to the phone
-    bool phoneAlerts() const { return phoneAlerts_; }
-    void setPhoneAlerts(bool value);
+    bool phoneAlerts() const { return get(Settings::phoneAlerts); }
+    void setPhoneAlerts(bool value) { set(Settings::phoneAlerts, value); }
     // topic of the legacy public push channel; a blank one is replaced by a new one at start
-    QString ntfyTopic() const { return ntfyTopic_; }
-    void setNtfyTopic(const QString &value);
+    QString ntfyTopic() const { return get(Settings::ntfyTopic); }
+    void setNtfyTopic(const QString &value) { set(Settings::ntfyTopic, value); }
     // quiet time on
-    bool quietHoursEnabled() const { return quietHoursEnabled_; }
-    void setQuietHoursEnabled(bool value);
+    bool quietHoursEnabled() const { return get(Settings::quietHoursEnabled); }
+    void setQuietHoursEnabled(bool value) { set(Settings::quietHoursEnabled, value); }
     // start of quiet time, minutes after midnight (22:00); not range-checked
-    qint64 quietStart() const { return quietStart_; }
-    void setQuietStart(qint64 value);
+    qint64 quietStart() const { return get(Settings::quietStart); }
+    void setQuietStart(qint64 value) { set(Settings::quietStart, value); }
     // end of quiet time, minutes after midnight (07:00); not range-checked
-    qint64 quietEnd() const { return quietEnd_; }
-    void setQuietEnd(qint64 value);
+    qint64 quietEnd() const { return get(Settings::quietEnd); }
+    void setQuietEnd(qint64 value) { set(Settings::quietEnd, value); }
     // send to the phone only while the user is away
-    bool awayOnly() const { return awayOnly_; }
-    void setAwayOnly(bool value);
+    bool awayOnly() const { return get(Settings::awayOnly); }
+    void setAwayOnly(bool value) { set(Settings::awayOnly, value); }
     // minutes without input after which the user counts as away; below 2 loads as 1
-    qint64 awayMinutes() const { return awayMinutes_; }
-    void setAwayMinutes(qint64 value);
+    qint64 awayMinutes() const { return get(Settings::awayMinutes); }
+    void setAwayMinutes(qint64 value) { set(Settings::awayMinutes, value); }
     // no alert for the chat the user is looking at
-    bool skipWhenLooking() const { return skipWhenLooking_; }
-    void setSkipWhenLooking(bool value);
+    bool skipWhenLooking() const { return get(Settings::skipWhenLooking); }
+    void setSkipWhenLooking(bool value) { set(Settings::skipWhenLooking, value); }
     // the user's choice to start Quelp at login
-    bool startAtLoginChoice() const { return startAtLoginChoice_; }
-    void setStartAtLoginChoice(bool value);
+    bool startAtLoginChoice() const { return get(Settings::startAtLoginChoice); }
+    void setStartAtLoginChoice(bool value) { set(Settings::startAtLoginChoice, value); }
     // virtual key code of the quick-paste hot key (49: Space)
-    qint64 hotKeyCode() const { return hotKeyCode_; }
-    void setHotKeyCode(qint64 value);
+    qint64 hotKeyCode() const { return get(Settings::hotKeyCode); }
+    void setHotKeyCode(qint64 value) { set(Settings::hotKeyCode, value); }
     // modifier mask of the hot key (2048: Option, so Option-Space)
-    qint64 hotKeyModifiers() const { return hotKeyModifiers_; }
-    void setHotKeyModifiers(qint64 value);
+    qint64 hotKeyModifiers() const { return get(Settings::hotKeyModifiers); }
+    void setHotKeyModifiers(qint64 value) { set(Settings::hotKeyModifiers, value); }
     // Paste Guard on
-    bool pasteGuardEnabled() const { return pasteGuardEnabled_; }
-    void setPasteGuardEnabled(bool value);
+    bool pasteGuardEnabled() const { return get(Settings::pasteGuardEnabled); }
+    void setPasteGuardEnabled(bool value) { set(Settings::pasteGuardEnabled, value); }
     // extra words that Paste Guard watches for
-    QStringList customWords() const { return customWords_; }
-    void setCustomWords(const QStringList &value);
+    QStringList customWords() const { return get(Settings::customWords); }
+    void setCustomWords(const QStringList &value) { set(Settings::customWords, value); }
     // the welcome tour was finished
-    bool onboardingDone() const { return onboardingDone_; }
-    void setOnboardingDone(bool value);
+    bool onboardingDone() const { return get(Settings::onboardingDone); }
+    void setOnboardingDone(bool value) { set(Settings::onboardingDone, value); }
     // watch the Claude and ChatGPT desktop apps
-    bool desktopAlerts() const { return desktopAlerts_; }
-    void setDesktopAlerts(bool value);
+    bool desktopAlerts() const { return get(Settings::desktopAlerts); }
+    void setDesktopAlerts(bool value) { set(Settings::desktopAlerts, value); }
     // 0 standard, 1 large, 2 extra large; not range-checked
-    qint64 textSize() const { return textSize_; }
-    void setTextSize(qint64 value);
+    qint64 textSize() const { return get(Settings::textSize); }
+    void setTextSize(qint64 value) { set(Settings::textSize, value); }
     // high-contrast look
-    bool highContrast() const { return highContrast_; }
-    void setHighContrast(bool value);
+    bool highContrast() const { return get(Settings::highContrast); }
+    void setHighContrast(bool value) { set(Settings::highContrast, value); }
     // "iphone" or "android" (legacy push set-up)
-    QString phoneType() const { return phoneType_; }
-    void setPhoneType(const QString &value);
+    QString phoneType() const { return get(Settings::phoneType); }
+    void setPhoneType(const QString &value) { set(Settings::phoneType, value); }
     // "safari", "chrome", "both" or "none" (welcome tour)
-    QString browserChoice() const { return browserChoice_; }
-    void setBrowserChoice(const QString &value);
+    QString browserChoice() const { return get(Settings::browserChoice); }
+    void setBrowserChoice(const QString &value) { set(Settings::browserChoice, value); }
     // the frog look, frog sounds and the frog's first-person wording
-    bool playful() const { return playful_; }
-    void setPlayful(bool value);
+    bool playful() const { return get(Settings::playful); }
+    void setPlayful(bool value) { set(Settings::playful, value); }
     // "frog", "standard" or "none"
-    QString alertSound() const { return alertSound_; }
-    void setAlertSound(const QString &value);
+    QString alertSound() const { return get(Settings::alertSound); }
+    void setAlertSound(const QString &value) { set(Settings::alertSound, value); }
     // show the usage count beside the frog in the tray
-    bool showUsageInMenuBar() const { return showUsageInMenuBar_; }
-    void setShowUsageInMenuBar(bool value);
+    bool showUsageInMenuBar() const { return get(Settings::showUsageInMenuBar); }
+    void setShowUsageInMenuBar(bool value) { set(Settings::showUsageInMenuBar, value); }
 
 signals:
     void doneAlertsChanged();
@@ -175,6 +202,8 @@ signals:
     void playfulChanged();
     void alertSoundChanged();
     void showUsageInMenuBarChanged();
+    // Any key, after its new value is written (also for the keys that are not properties).
+    void changed(const QString &key);
     // Effects of a change, emitted after the value is written.
     void hotKeyChanged();
     void pasteGuardConfigChanged();
@@ -182,37 +211,11 @@ signals:
 
 private:
     void load();
-    QVariant read(const QString &key) const;
-    bool readBool(const QString &key) const;
-    qint64 readInt(const QString &key) const;
-    QString readString(const QString &key, const QString &fallback) const;
-    QStringList readStringList(const QString &key) const;
-    void write(const QString &key, const QVariant &value);
+    template <typename T> void loadKey(const Settings::Key<T> &key);
+    void notifyProperty(QLatin1String name);
+    void runEffect(Settings::Effect effect);
 
     QSettings &d_;
     const PairedPhones *pairedPhones_ = nullptr;
-    bool doneAlerts_ = true;
-    bool needsYouAlerts_ = true;
-    bool phoneAlerts_ = false;
-    QString ntfyTopic_ = QString();
-    bool quietHoursEnabled_ = false;
-    qint64 quietStart_ = 1320;
-    qint64 quietEnd_ = 420;
-    bool awayOnly_ = true;
-    qint64 awayMinutes_ = 2;
-    bool skipWhenLooking_ = false;
-    bool startAtLoginChoice_ = true;
-    qint64 hotKeyCode_ = 49;
-    qint64 hotKeyModifiers_ = 2048;
-    bool pasteGuardEnabled_ = true;
-    QStringList customWords_ = QStringList();
-    bool onboardingDone_ = false;
-    bool desktopAlerts_ = true;
-    qint64 textSize_ = 0;
-    bool highContrast_ = false;
-    QString phoneType_ = QString();
-    QString browserChoice_ = QString();
-    bool playful_ = true;
-    QString alertSound_ = QStringLiteral("frog");
-    bool showUsageInMenuBar_ = true;
+    QVariantHash loaded_; // the user settings as loaded and since set, by name
 };

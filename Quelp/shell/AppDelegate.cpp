@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 
@@ -65,7 +66,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::runLegacyMigration() {
-    (void)LegacyMigration::runIfNeeded(Prefs::store(), LegacyMigration::defaultSources(),
+    // The migration runs before the settings are loaded, so it works on the file itself.
+    const std::unique_ptr<QSettings> store = Prefs::openProgramStore();
+    (void)LegacyMigration::runIfNeeded(*store, LegacyMigration::defaultSources(),
                                        root_->claudeCode());
 }
 

@@ -52,7 +52,6 @@ CompositionRoot::Neighbours CompositionRoot::sharedNeighbours() {
     n.alerts = &AlertCenter::shared();
     n.server = &LocalServer::shared();
     n.prefs = &Prefs::shared();
-    n.store = &Prefs::store();
     n.usage = &UsageMeter::shared();
     n.desktop = &DesktopWatcher::shared();
     return n;
@@ -107,8 +106,8 @@ void CompositionRoot::buildClaudeCodeConnector() {
 
 void CompositionRoot::buildServices(const Neighbours &neighbours,
                                     std::shared_ptr<InstructionDialogs> dialogs) {
-    Q_ASSERT(neighbours.alerts && neighbours.server && neighbours.prefs && neighbours.store &&
-             neighbours.usage && neighbours.desktop);
+    Q_ASSERT(neighbours.alerts && neighbours.server && neighbours.prefs && neighbours.usage &&
+             neighbours.desktop);
     buildClaudeCodeProcesses();
     buildFocuser(neighbours);
     buildBrowsers(neighbours);
@@ -220,7 +219,7 @@ void CompositionRoot::buildUpdater() {
 
 void CompositionRoot::buildRunningWatch(const Neighbours &n) {
     RunningWatch::Services services;
-    services.store = n.store;
+    services.prefs = n.prefs;
     services.clock = currentTime;
     services.selfTest = [] { return SelfTestRun::active(); };
     Prefs *prefs = n.prefs;
@@ -241,7 +240,6 @@ void CompositionRoot::buildStatusReport(const Neighbours &n) {
     s.alerts = n.alerts;
     s.server = n.server;
     s.prefs = n.prefs;
-    s.store = n.store;
     ClaudeCodeConnector *connector = m_claudeCode.get();
     s.claudeCodeConnected = [connector] { return connector->connected(); };
     InstructionStore *instructions = m_instructions.get();

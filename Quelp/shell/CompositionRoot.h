@@ -36,7 +36,6 @@ public:
         AlertCenter *alerts = nullptr;
         LocalServer *server = nullptr;
         Prefs *prefs = nullptr;
-        QSettings *store = nullptr; // the settings domain
         UsageMeter *usage = nullptr;
         DesktopWatcher *desktop = nullptr;
     };

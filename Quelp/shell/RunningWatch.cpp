@@ -1,9 +1,10 @@
 #include "Quelp/shell/RunningWatch.h"
 
+#include "Quelp/settings/Prefs.h"
+#include "Quelp/settings/Settings.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/running/NotRunningNotice.h"
 
-#include <QSettings>
 #include <QTimer>
 
 RunningWatch &RunningWatch::shared() {
@@ -12,7 +13,7 @@ RunningWatch &RunningWatch::shared() {
 
 RunningWatch::RunningWatch(Services services, QObject *parent)
     : QObject(parent), services_(std::move(services)) {
-    Q_ASSERT(services_.store && services_.clock && services_.selfTest && services_.onboardingDone &&
+    Q_ASSERT(services_.prefs && services_.clock && services_.selfTest && services_.onboardingDone &&
              services_.playful && services_.startsAtLogin && services_.postNotice);
 }
 
@@ -34,8 +35,7 @@ void RunningWatch::start() {
 void RunningWatch::mark() {
     if (services_.selfTest())
         return;
-    services_.store->setValue(key, services_.clock());
-    services_.store->sync();
+    services_.prefs->set(Settings::lastRunningAt, services_.clock());
 }
 
 void RunningWatch::notify(const QDateTime &lastRun) {
@@ -47,10 +47,7 @@ void RunningWatch::notify(const QDateTime &lastRun) {
 }
 
 std::optional<QDateTime> RunningWatch::lastRunningAt() const {
-    const QVariant value = services_.store->value(key);
-    if (value.metaType().id() != QMetaType::QDateTime)
-        return std::nullopt;
-    const QDateTime date = value.toDateTime();
+    const QDateTime date = services_.prefs->get(Settings::lastRunningAt);
     if (!date.isValid())
         return std::nullopt;
     return date;

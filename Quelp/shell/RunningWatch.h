@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quelp/settings/Settings.h"
 #include "WimbleCore/alerts/SettingsTab.h"
 
 #include <QDateTime>
@@ -9,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class QSettings;
+class Prefs;
 class QTimer;
 
 // Records when Quelp last ran (a heartbeat every minute under "lastRunningAt"), so that the next
@@ -18,12 +19,12 @@ class RunningWatch : public QObject {
     Q_OBJECT
 public:
     static constexpr int heartbeatMs = 60 * 1000;
-    inline static const QString key = QStringLiteral("lastRunningAt");
+    inline static const QString key = Settings::lastRunningAt.name;
 
     // What the watch works with; every member is required (the composition root hands in the
     // program's own).
     struct Services {
-        QSettings *store = nullptr;           // the settings domain
+        Prefs *prefs = nullptr;               // the settings (Prefs::shared())
         std::function<QDateTime()> clock;     // the current time
         std::function<bool()> selfTest;       // SelfTestRun::active
         std::function<bool()> onboardingDone; // Prefs::shared().onboardingDone()

@@ -12,7 +12,6 @@
 #include "WimbleCore/usage/LimitScope.h"
 
 #include <QJsonArray>
-#include <QSettings>
 
 namespace {
 
@@ -188,9 +187,9 @@ QJsonObject StatusReport::otherMembers() const {
 }
 
 QStringList StatusReport::movedFromAIWimble() const {
-    if (!s_.store)
+    if (!s_.prefs)
         return {};
-    return Prefs::textList(s_.store->value(QStringLiteral("migratedFromAIWimbleItems")));
+    return s_.prefs->get(Settings::migratedFromAIWimbleItems);
 }
 
 QJsonObject StatusReport::phoneChoice(const PhoneRecord &phone) {

@@ -16,7 +16,6 @@
 class AlertCenter;
 class LocalServer;
 class Prefs;
-class QSettings;
 
 // The body of GET /status: one JSON object with the state of the whole app at this moment, read
 // from the services that keep it. It changes nothing, except that it starts a refresh of the
@@ -29,8 +28,7 @@ public:
     struct Sources {
         AlertCenter *alerts = nullptr;
         LocalServer *server = nullptr;
-        Prefs *prefs = nullptr;
-        QSettings *store = nullptr; // the settings domain, for the migration's list
+        Prefs *prefs = nullptr; // also for the migration's list
         std::function<bool()> claudeCodeConnected;
         std::function<qsizetype()> instructions;
         std::function<QList<PhoneRecord>()> phones;

@@ -39,12 +39,12 @@ void removeAccount(const Keychain::Backend &backend, const QString &account) {
 } // namespace
 
 void remove() {
-    remove(Prefs::store(), AppPaths::support(), Keychain::backend());
+    remove(Prefs::shared(), AppPaths::support(), Keychain::backend());
 }
 
-void remove(QSettings &settings, const QString &supportFolder, const Keychain::Backend &backend) {
-    settings.remove(QStringLiteral("usagePlans"));
-    settings.remove(QStringLiteral("usageAlertTracker"));
+void remove(Prefs &prefs, const QString &supportFolder, const Keychain::Backend &backend) {
+    prefs.remove(Settings::usagePlans);
+    prefs.remove(Settings::usageAlertTracker);
     QFile::remove(supportFolder + QStringLiteral("/usage-plans.json"));
     for (const QString &account : earlierAccounts)
         removeAccount(backend, account);

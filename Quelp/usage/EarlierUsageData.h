@@ -2,8 +2,9 @@
 
 #include "Quelp/settings/Keychain.h"
 
-#include <QSettings>
 #include <QString>
+
+class Prefs;
 
 // What earlier versions of the usage meter left behind: the settings "usagePlans" and
 // "usageAlertTracker", the file "usage-plans.json" and the secret-store accounts
@@ -12,6 +13,6 @@ namespace EarlierUsageData {
 
 // Over the program's settings, support folder and secret store.
 void remove();
-void remove(QSettings &settings, const QString &supportFolder, const Keychain::Backend &backend);
+void remove(Prefs &prefs, const QString &supportFolder, const Keychain::Backend &backend);
 
 } // namespace EarlierUsageData

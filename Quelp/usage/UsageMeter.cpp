@@ -20,15 +20,14 @@ constexpr int clockIntervalMs = 60 * 1000;
 
 UsageMeter &UsageMeter::shared() {
     static UsageMeter *meter =
-        new UsageMeter(Setup{recordsURL(), &Prefs::store(), trackerKey(), UsageStore::systemClock,
+        new UsageMeter(Setup{recordsURL(), &Prefs::shared(), &trackerKey(), UsageStore::systemClock,
                              [] { EarlierUsageData::remove(); }});
     return *meter;
 }
 
 UsageMeter::UsageMeter(Setup setup, QObject *parent)
     : QObject(parent), m_now(setup.clock()), m_store(setup.recordsURL, setup.clock),
-      m_settings(setup.settings), m_trackerKey(std::move(setup.trackerKey)),
-      m_clock(std::move(setup.clock)) {
+      m_prefs(setup.prefs), m_trackerKey(setup.trackerKey), m_clock(std::move(setup.clock)) {
     load();
     loadAlerts();
     if (setup.cleanUp)
@@ -43,8 +42,8 @@ QString UsageMeter::recordsURL() {
     return url;
 }
 
-QString UsageMeter::trackerKey() {
-    static const QString key = trackerKeyFor(SelfTestRun::processArguments());
+const Settings::Key<QByteArray> &UsageMeter::trackerKey() {
+    static const Settings::Key<QByteArray> &key = trackerKeyFor(SelfTestRun::processArguments());
     return key;
 }
 
@@ -57,9 +56,9 @@ QString UsageMeter::recordsURLFor(const QStringList &arguments, qint64 pid) {
     return AppPaths::support() + QStringLiteral("/usage-counts.json");
 }
 
-QString UsageMeter::trackerKeyFor(const QStringList &arguments) {
-    return SelfTestRun::fromArguments(arguments).active ? QStringLiteral("usageWarningsTest")
-                                                        : QStringLiteral("usageWarnings");
+const Settings::Key<QByteArray> &UsageMeter::trackerKeyFor(const QStringList &arguments) {
+    return SelfTestRun::fromArguments(arguments).active ? Settings::usageWarningsTest
+                                                        : Settings::usageWarnings;
 }
 
 QString UsageMeter::time(const QDateTime &date) {
@@ -84,9 +83,9 @@ void UsageMeter::load() {
 }
 
 void UsageMeter::loadAlerts() {
-    if (!m_settings)
+    if (!m_prefs || !m_trackerKey)
         return;
-    const QByteArray stored = m_settings->value(m_trackerKey).toByteArray();
+    const QByteArray stored = m_prefs->get(*m_trackerKey);
     if (stored.isEmpty())
         return;
     if (const auto tracker = UsageAlertTracker::fromJson(stored))
@@ -157,8 +156,8 @@ void UsageMeter::save(const std::optional<QDateTime> &mayRemoveSince,
 }
 
 void UsageMeter::saveAlerts() {
-    if (m_settings)
-        m_settings->setValue(m_trackerKey, m_alerts.toJson());
+    if (m_prefs && m_trackerKey)
+        m_prefs->set(*m_trackerKey, m_alerts.toJson());
 }
 
 void UsageMeter::reset() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quelp/settings/Settings.h"
 #include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/usage/UsageAlertTracker.h"
 #include "WimbleCore/usage/UsageStore.h"
@@ -7,11 +8,11 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
+class Prefs;
 class UsageNotices;
 
 // The app-side usage meter: holds the usage records of the three services, counts every message
@@ -25,9 +26,9 @@ public:
 
     // What a meter is built over; the shared meter uses the program's own.
     struct Setup {
-        QString recordsURL;            // the counts file
-        QSettings *settings = nullptr; // where the warning tracker is kept
-        QString trackerKey;            // its key there
+        QString recordsURL;     // the counts file
+        Prefs *prefs = nullptr; // where the warning tracker is kept
+        const Settings::Key<QByteArray> *trackerKey = &Settings::usageWarnings; // its key there
         UsageStore::Clock clock = UsageStore::systemClock;
         std::function<void()> cleanUp; // removes what earlier versions left behind
     };
@@ -42,10 +43,10 @@ public:
     // temporary folder during a self-test or a --render-ui run.
     static QString recordsURL();
     // "usageWarnings", or "usageWarningsTest" during a self-test.
-    static QString trackerKey();
+    static const Settings::Key<QByteArray> &trackerKey();
     // The same for a given command line and process id.
     static QString recordsURLFor(const QStringList &arguments, qint64 pid);
-    static QString trackerKeyFor(const QStringList &arguments);
+    static const Settings::Key<QByteArray> &trackerKeyFor(const QStringList &arguments);
     // The time alone for today, else the abbreviated weekday and the time.
     static QString time(const QDateTime &date);
 
@@ -94,8 +95,8 @@ private:
     std::unique_ptr<QTimer> m_timer;
     UsageStore m_store;
     QString m_loadResult;
-    QSettings *m_settings;
-    QString m_trackerKey;
+    Prefs *m_prefs;
+    const Settings::Key<QByteArray> *m_trackerKey;
     UsageStore::Clock m_clock;
     UsageNotices *m_notices = nullptr;
 };

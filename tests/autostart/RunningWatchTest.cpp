@@ -24,7 +24,7 @@ protected:
 
     std::unique_ptr<RunningWatch> makeWatch() {
         RunningWatch::Services s;
-        s.store = settings.get();
+        s.prefs = prefs.get();
         s.clock = [this] { return now; };
         s.selfTest = [this] { return selfTest; };
         s.onboardingDone = [this] { return prefs->onboardingDone(); };

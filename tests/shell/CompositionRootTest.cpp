@@ -60,8 +60,9 @@ struct Neighbours {
         s.prefs = prefs.get();
         server = std::make_unique<LocalServer>(quint16(TestEnv::freePort()),
                                                quint16(TestEnv::freePort()), std::move(s));
-        usage = std::make_unique<UsageMeter>(UsageMeter::Setup{
-            home + "/usage.json", store.get(), "usageTracker", UsageStore::systemClock, [] {}});
+        usage = std::make_unique<UsageMeter>(UsageMeter::Setup{home + "/usage.json", prefs.get(),
+                                                               &Settings::usageWarnings,
+                                                               UsageStore::systemClock, [] {}});
         DesktopWatcher::Services d;
         d.tree = &platform.accessibility();
         d.processes = &platform.processes();
@@ -72,7 +73,7 @@ struct Neighbours {
     }
 
     CompositionRoot::Neighbours forRoot() const {
-        return {alerts.get(), server.get(), prefs.get(), store.get(), usage.get(), desktop.get()};
+        return {alerts.get(), server.get(), prefs.get(), usage.get(), desktop.get()};
     }
 };
 

@@ -48,7 +48,6 @@ protected:
         s.alerts = center.get();
         s.server = server.get();
         s.prefs = prefs.get();
-        s.store = settings.get();
         s.phones = [this] { return phones; };
         s.usage = [this](UsageServiceID service) { return snapshots.value(int(service)); };
         s.usageCountsFile = [] { return QStringLiteral("new"); };
@@ -301,8 +300,9 @@ TEST_F(StatusReportTest, PhonesUsageAndTheMigrationList) {
         settings->setValue("migratedFromAIWimbleItems", c.stored);
         settings->sync();
         QSettings reread(settings->fileName(), QSettings::IniFormat);
+        Prefs rereadPrefs(reread);
         StatusReport::Sources s;
-        s.store = &reread;
+        s.prefs = &rereadPrefs;
         EXPECT_EQ(StatusReport(s).report()["movedFromAIWimble"], c.reported);
     }
 }

@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDebug>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <ostream>
 
 // Readable Qt strings in GoogleTest's failure messages.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QByteArray &bytes, std::ostream *os) { *os << '"' << bytes.toStdString() << '"'; }
+inline void PrintTo(const QVariant &value, std::ostream *os) {
+    QString text;
+    QDebug(&text).nospace() << value;
+    *os << text.toStdString();
+}
 
 // What every test shares: a temporary home folder (HOME and the XDG folders point into it), the
 // source and build folders, child processes run to completion, free loopback ports, and waiting

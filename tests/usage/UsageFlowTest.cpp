@@ -20,8 +20,8 @@ protected:
         buildAlertCenter();
         meter = std::make_unique<UsageMeter>(
             UsageMeter::Setup{TestEnv::home() + "/support/usage-counts.json",
-                              settings.get(),
-                              "usageWarnings",
+                              prefs.get(),
+                              &Settings::usageWarnings,
                               [this] { return now; },
                               {}});
         usageRecording = meter.get();

@@ -1,5 +1,6 @@
 #include "Quelp/usage/UsageMeter.h"
 
+#include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageNotices.h"
 #include "WimbleCore/base/AppPaths.h"
@@ -49,13 +50,14 @@ protected:
         path = TestEnv::home() + "/support/usage-counts.json";
         settings =
             std::make_unique<QSettings>(TestEnv::home() + "/settings.ini", QSettings::IniFormat);
+        prefs = std::make_unique<Prefs>(*settings);
         Log::setSink([this](const QString &line) { logLines.append(line); });
     }
     void TearDown() override { Log::setSink(nullptr); }
 
     std::unique_ptr<UsageMeter> meter() {
         auto made = std::make_unique<UsageMeter>(
-            UsageMeter::Setup{path, settings.get(), "usageWarnings", [this] { return clock; },
+            UsageMeter::Setup{path, prefs.get(), &Settings::usageWarnings, [this] { return clock; },
                               [this] { ++cleanUps; }});
         made->setNotices(&notices);
         return made;
@@ -74,6 +76,7 @@ protected:
     QDateTime clock = QDateTime::currentDateTimeUtc().addDays(-1);
     QString path;
     std::unique_ptr<QSettings> settings;
+    std::unique_ptr<Prefs> prefs;
     RecordedNotices notices;
     QStringList logLines;
     int cleanUps = 0;
@@ -217,8 +220,9 @@ TEST(UsageMeterRules, SelfTestAndRenderRunsKeepApart) {
     EXPECT_EQ(UsageMeter::recordsURLFor({"quelp", "--render-ui"}, 42), apart);
     EXPECT_EQ(UsageMeter::recordsURLFor({"quelp", "--render-ui=x"}, 42),
               AppPaths::support() + "/usage-counts.json");
-    EXPECT_EQ(UsageMeter::trackerKeyFor({"quelp", "--self-test"}), "usageWarningsTest");
-    EXPECT_EQ(UsageMeter::trackerKeyFor({"quelp", "--render-ui"}), "usageWarnings");
+    EXPECT_EQ(&UsageMeter::trackerKeyFor({"quelp", "--self-test"}), &Settings::usageWarningsTest);
+    EXPECT_EQ(&UsageMeter::trackerKeyFor({"quelp", "--render-ui"}), &Settings::usageWarnings);
+    EXPECT_EQ(Settings::usageWarningsTest.name, QLatin1String("usageWarningsTest"));
 }
 
 TEST(UsageTimeTest, TodayTimeElseWeekdayAndTime) {
@@ -237,6 +241,7 @@ TEST(EarlierUsageDataTest, RemovesWhatEarlierVersionsLeft) {
     settings.setValue("usagePlans", "x");
     settings.setValue("usageAlertTracker", "y");
     settings.setValue("playful", true);
+    Prefs prefs(settings);
     QFile plans(support + "/usage-plans.json");
     ASSERT_TRUE(plans.open(QIODevice::WriteOnly));
     plans.close();
@@ -245,7 +250,7 @@ TEST(EarlierUsageDataTest, RemovesWhatEarlierVersionsLeft) {
         secrets, {{"signin.claude", "a"}, {"signin.chatgpt", "b"}, {"phones", "c"}}));
 
     const Keychain::Backend file{Keychain::Backend::Kind::localFile, secrets};
-    EarlierUsageData::remove(settings, support, file);
+    EarlierUsageData::remove(prefs, support, file);
     EXPECT_FALSE(settings.contains("usagePlans"));
     EXPECT_FALSE(settings.contains("usageAlertTracker"));
     EXPECT_TRUE(settings.contains("playful"));
@@ -257,11 +262,11 @@ TEST(EarlierUsageDataTest, RemovesWhatEarlierVersionsLeft) {
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("{not json");
     broken.close();
-    EarlierUsageData::remove(settings, support, file);
+    EarlierUsageData::remove(prefs, support, file);
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), "{not json");
     broken.close();
     QFile::remove(secrets);
-    EarlierUsageData::remove(settings, support, file);
+    EarlierUsageData::remove(prefs, support, file);
     EXPECT_TRUE(QFile::exists(secrets));
 }

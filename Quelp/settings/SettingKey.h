@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace Settings {
+
+// How Prefs keeps a key: loaded once when it is built (the user's settings: from then on the
+// loaded value is the truth, and a value another process writes counts from the next start), or
+// read from the settings file at every read (keys that others write or that are read rarely).
+enum class Kept { loadedAtStart, readEachTime };
+
+// What a change also sets off, after the new value is written.
+enum class Effect { none, hotKey, pasteGuardConfig, usageDisplay };
+
+// One key of the settings file: its name, its type (T), the value while it is absent, and how a
+// stored value loads. The file keeps no types (an INI file gives texts, and lists of texts for
+// comma-separated values), so the loading rule decides what a stored value means as a T.
+template <typename T> struct Key {
+    using Type = T;
+    // A stored value as a T; `fallback` is the key's default (a rule may fall back to it).
+    using Load = T (*)(const QVariant &stored, const T &fallback);
+    // Given the loaded value: a fresh one to keep and write at once when the loaded one counts
+    // as unset, else nothing.
+    using Fill = std::optional<T> (*)(const T &loaded);
+
+    QLatin1String name;
+    T fallback;
+    Load load;
+    Kept kept = Kept::readEachTime;
+    Effect effect = Effect::none;
+    Fill fill = nullptr;
+};
+
+// The key's value in a settings file: the loading rule over a stored value, the default while
+// the key is absent. No fill runs here (Prefs fills when it loads).
+template <typename T> T read(const QSettings &file, const Key<T> &key) {
+    const QString name(key.name);
+    return file.contains(name) ? key.load(file.value(name), key.fallback) : key.fallback;
+}
+
+// Writes the value under the key's name, at once. The one place every write goes through.
+template <typename T> void write(QSettings &file, const Key<T> &key, const T &value) {
+    file.setValue(QString(key.name), QVariant::fromValue(value));
+    file.sync();
+}
+
+template <typename T> bool contains(const QSettings &file, const Key<T> &key) {
+    return file.contains(QString(key.name));
+}
+
+// Removes the key from the file, at once.
+template <typename T> void remove(QSettings &file, const Key<T> &key) {
+    file.remove(QString(key.name));
+    file.sync();
+}
+
+} // namespace Settings
