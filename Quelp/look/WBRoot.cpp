@@ -1,0 +1,60 @@
+#include "Quelp/look/WBRoot.h"
+
+#include "Quelp/look/LookKit.h"
+#include "Quelp/look/Palette.h"
+#include "Quelp/look/WBFont.h"
+
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+WBRoot::WBRoot(LookKit &kit, Builder build, QWidget *parent)
+    : QWidget(parent), m_kit(kit), m_build(std::move(build)), m_look(kit.look()) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setAutoFillBackground(true);
+    connect(&kit, &LookKit::lookChanged, this, &WBRoot::lookChanged);
+    build();
+}
+
+QEvent::Type WBRoot::lookChangeEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void WBRoot::build() {
+    if (m_content) {
+        // Removed now, deleted later: the flip may come from a control inside the old content.
+        QWidget *old = m_content;
+        layout()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    m_content = m_build ? m_build() : nullptr;
+    if (m_content)
+        layout()->addWidget(m_content);
+    restyle();
+}
+
+void WBRoot::restyle() {
+    setPalette(Palette::forLook(m_look));
+    setFont(WBFont::baseFont(m_look.scale));
+    setProperty("wbLargeControls", m_look.largeControls());
+    WBFont::restyle(this, m_look);
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        QEvent event(lookChangeEvent());
+        QCoreApplication::sendEvent(child, &event);
+    }
+    update();
+}
+
+void WBRoot::lookChanged(const Look &previous, const Look &current) {
+    m_look = current;
+    if (previous.highContrastSetting != current.highContrastSetting) {
+        build();
+        emit rebuilt();
+        return;
+    }
+    restyle();
+}
