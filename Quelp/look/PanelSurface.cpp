@@ -36,13 +36,16 @@ void PanelSurface::paintEvent(QPaintEvent *) {
     // The outline lies inside the edge.
     const qreal inset = style.borderWidth / 2;
     const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPainterPath path;
-    path.addRoundedRect(shape, m_radius, m_radius);
+    QPainterPath outline;
+    outline.addRoundedRect(shape, m_radius - inset, m_radius - inset);
+    QPainterPath area;
+    area.addRoundedRect(QRectF(rect()), m_radius, m_radius);
     QColor fill = Palette::windowBackground(look);
     fill.setAlphaF(float(style.fillOpacity));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillPath(path, fill);
+    painter.fillPath(area, fill);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setPen(QPen(Palette::primaryAt(look, style.borderOpacity), style.borderWidth));
-    painter.drawPath(path);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
 }

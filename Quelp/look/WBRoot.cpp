@@ -14,7 +14,7 @@ WBRoot::WBRoot(LookKit &kit, Builder build, QWidget *parent)
     layout->setSpacing(0);
     setAutoFillBackground(true);
     connect(&kit, &LookKit::lookChanged, this, &WBRoot::lookChanged);
-    build();
+    rebuild();
 }
 
 QEvent::Type WBRoot::lookChangeEvent() {
@@ -22,7 +22,7 @@ QEvent::Type WBRoot::lookChangeEvent() {
     return type;
 }
 
-void WBRoot::build() {
+void WBRoot::rebuild() {
     if (m_content) {
         // Removed now, deleted later: the flip may come from a control inside the old content.
         QWidget *old = m_content;
@@ -52,7 +52,7 @@ void WBRoot::restyle() {
 void WBRoot::lookChanged(const Look &previous, const Look &current) {
     m_look = current;
     if (previous.highContrastSetting != current.highContrastSetting) {
-        build();
+        rebuild();
         emit rebuilt();
         return;
     }

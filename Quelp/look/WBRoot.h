@@ -37,7 +37,7 @@ signals:
 
 private:
     void lookChanged(const Look &previous, const Look &current);
-    void build();
+    void rebuild();
 
     LookKit &m_kit;
     Builder m_build;
