@@ -9,7 +9,39 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLayoutItem>
-#include <QToolButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+// A text that opens its address when clicked, or on Return or Space when focused.
+class LinkText : public QLabel {
+public:
+    LinkText(const QString &title, std::function<void()> open, QWidget *parent)
+        : QLabel(title, parent), m_open(std::move(open)) {
+        setTextFormat(Qt::PlainText);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_open();
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+            event->key() == Qt::Key_Space)
+            m_open();
+        else
+            QLabel::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+} // namespace
 
 LegalLinks::LegalLinks(QWidget *parent)
     : LegalLinks([](const QString &key) { return AppConfig::string(key); },
@@ -24,7 +56,8 @@ LegalLinks::LegalLinks(Lookup lookup, Opener opener, QWidget *parent)
 }
 
 std::optional<QUrl> LegalLinks::usableLink(const std::optional<QString> &value) {
-    if (!value)
+    // A placeholder left in the configuration is no address (the configuration says so too).
+    if (!value || value->contains(QLatin1String("REPLACE")))
         return std::nullopt;
     const QUrl url(*value, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
@@ -61,19 +94,16 @@ void LegalLinks::refresh() {
     for (const Row &entry : rows(m_lookup)) {
         if (!entry.link)
             continue;
-        auto *link = new QToolButton(this);
-        link->setText(entry.title);
-        link->setAutoRaise(true);
-        link->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        link->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; color: %1; }")
-                                .arg(Accent::textColor(look).name()));
+        const QUrl url = *entry.link;
+        auto *link = new LinkText(entry.title, [this, url] { m_opener(url); }, this);
+        QPalette palette = link->palette();
+        palette.setColor(QPalette::WindowText, Accent::textColor(look));
+        link->setPalette(palette);
         link->setAccessibleName(entry.title);
         link->setAccessibleDescription(hint(*entry.link));
         link->setToolTip(entry.link->toString());
         WBFont::apply(link, TextStyle::caption);
         WBFont::link(link);
-        const QUrl url = *entry.link;
-        connect(link, &QToolButton::clicked, this, [this, url] { m_opener(url); });
         row->addWidget(link);
     }
     row->addStretch();

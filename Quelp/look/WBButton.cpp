@@ -61,7 +61,8 @@ void WBButton::paintEvent(QPaintEvent *) {
         painter.drawPath(path);
         text = isEnabled() ? Palette::primaryText(look) : Palette::secondaryText(look);
     }
-    if (hasFocus()) {
+    // The ring only for focus reached by keyboard, as desktops draw it.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setPen(QPen(Accent::textColor(look), 2));
         painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }

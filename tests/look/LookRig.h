@@ -45,6 +45,7 @@ struct LookRig {
         QApplication::processEvents();
         QSize size = widget->sizeHint();
         if (width > 0) {
+            width = std::max(width, widget->minimumSizeHint().width());
             size.setWidth(width);
             if (widget->hasHeightForWidth())
                 size.setHeight(widget->heightForWidth(width));

@@ -3,6 +3,7 @@
 #include "LookRig.h"
 #include "Quelp/look/Accent.h"
 #include "Quelp/look/DraftStore.h"
+#include "Quelp/look/LegalLinks.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/look/TextSizePicker.h"
@@ -212,6 +213,37 @@ TEST(Drafts, StartEditSave) {
     drafts.markSaved(QStringLiteral("editor"));
     EXPECT_FALSE(drafts.unsaved(QStringLiteral("editor")));
     EXPECT_EQ(drafts.value(QStringLiteral("editor")).toString(), QStringLiteral("ab"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LegalLinksRow, OnlyConfiguredLinksShowAndOpenTheirAddress) {
+    QList<QUrl> opened;
+    LegalLinks links(
+        [](const QString &key) -> std::optional<QString> {
+            if (key == QLatin1String("PrivacyPolicyURL"))
+                return QStringLiteral("https://quelp.example/privacy");
+            if (key == QLatin1String("SupportPageURL"))
+                return QStringLiteral("https://REPLACE.example/help");
+            return std::nullopt;
+        },
+        [&](const QUrl &url) { opened.append(url); });
+    links.show();
+    QApplication::processEvents();
+    QList<QLabel *> shown;
+    for (QLabel *label : links.findChildren<QLabel *>()) {
+        if (label->isVisible())
+            shown.append(label);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->text(), QStringLiteral("Privacy Policy"));
+    EXPECT_EQ(shown[0]->x(), 0); // no leading gap
+    EXPECT_EQ(shown[0]->accessibleDescription(),
+              QStringLiteral("Opens quelp.example in your web browser"));
+    QTest::mouseClick(shown[0], Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://quelp.example/privacy"))});
 }
 
 } // namespace
