@@ -81,6 +81,16 @@ QString LegalLinks::hint(const QUrl &url) {
 }
 
 void LegalLinks::refresh() {
+    const Look look = Palette::lookOf(this);
+    QList<Row> rows = LegalLinks::rows(m_lookup);
+    QStringList shown;
+    for (const Row &entry : rows)
+        shown.append(entry.title + QLatin1Char(' ') +
+                     (entry.link ? entry.link->toString() : QString()));
+    shown.append(Accent::textColor(look).name());
+    if (shown == m_shown)
+        return; // nothing changed: keep the widgets (and their focus)
+    m_shown = shown;
     auto *row = static_cast<QHBoxLayout *>(layout());
     while (QLayoutItem *item = row->takeAt(0)) {
         // Later, not now: the root may be walking these widgets while it tells them of a change.
@@ -90,8 +100,7 @@ void LegalLinks::refresh() {
         }
         delete item;
     }
-    const Look look = Palette::lookOf(this);
-    for (const Row &entry : rows(m_lookup)) {
+    for (const Row &entry : rows) {
         if (!entry.link)
             continue;
         const QUrl url = *entry.link;

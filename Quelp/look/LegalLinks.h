@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -41,4 +42,5 @@ protected:
 private:
     Lookup m_lookup;
     Opener m_opener;
+    QStringList m_shown; // what the row shows now
 };
