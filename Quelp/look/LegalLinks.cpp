@@ -8,9 +8,9 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QLayoutItem>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayoutItem>
 #include <QMouseEvent>
 
 namespace {
@@ -70,7 +70,8 @@ std::optional<QUrl> LegalLinks::usableLink(const std::optional<QString> &value) 
 
 QList<LegalLinks::Row> LegalLinks::rows(const Lookup &lookup) {
     return {
-        {QStringLiteral("Help"), usableLink(lookup(QString::fromLatin1(AppConfig::supportPageURL)))},
+        {QStringLiteral("Help"),
+         usableLink(lookup(QString::fromLatin1(AppConfig::supportPageURL)))},
         {QStringLiteral("Privacy Policy"),
          usableLink(lookup(QString::fromLatin1(AppConfig::privacyPolicyURL)))},
     };
@@ -104,7 +105,8 @@ void LegalLinks::refresh() {
         if (!entry.link)
             continue;
         const QUrl url = *entry.link;
-        auto *link = new LinkText(entry.title, [this, url] { m_opener(url); }, this);
+        auto *link = new LinkText(
+            entry.title, [this, url] { m_opener(url); }, this);
         QPalette palette = link->palette();
         palette.setColor(QPalette::WindowText, Accent::textColor(look));
         link->setPalette(palette);

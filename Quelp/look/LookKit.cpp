@@ -11,7 +11,8 @@ LookKit::LookKit(Prefs &prefs, DesktopAppearance &desktop, QObject *parent)
     connect(&prefs, &Prefs::playfulChanged, this, &LookKit::update);
     connect(&desktop, &DesktopAppearance::lookChanged, this, &LookKit::update);
     Accent::setHighContrast(prefs.highContrast());
-    m_look = Look::derive({prefs.textSize(), prefs.highContrast(), prefs.playful(), desktop.look()});
+    m_look =
+        Look::derive({prefs.textSize(), prefs.highContrast(), prefs.playful(), desktop.look()});
 }
 
 void LookKit::update() {

@@ -10,8 +10,8 @@ Explainer explainer(const MacSettingsGuide &guide, bool allowed) {
                                       "computer needs you to switch it on under **") +
                        guide.controlName() + QStringLiteral("**.");
     text.reassurance = guide.reassurance();
-    text.statusLabel = allowed ? QStringLiteral("Permission given")
-                               : QStringLiteral("Not switched on yet");
+    text.statusLabel =
+        allowed ? QStringLiteral("Permission given") : QStringLiteral("Not switched on yet");
     text.showButton = !allowed;
     text.buttonHint = QStringLiteral("Opens ") + guide.controlName() + QStringLiteral(" in ") +
                       guide.settingsName();

@@ -12,10 +12,10 @@ namespace NoteTexts {
 
 struct Explainer {
     QString header;
-    QString explanation;  // marked
-    QString reassurance;  // marked
-    QString statusLabel;  // "Permission given" or "Not switched on yet"
-    bool showButton;      // "Open Settings", only while not allowed
+    QString explanation; // marked
+    QString reassurance; // marked
+    QString statusLabel; // "Permission given" or "Not switched on yet"
+    bool showButton;     // "Open Settings", only while not allowed
     QString buttonHint;
     std::optional<QString> steps; // marked; only while not allowed
 };

@@ -16,7 +16,8 @@ namespace {
 // One element for assistive technologies: label and value, no children.
 class StatusDotAccessible : public QAccessibleWidget {
 public:
-    explicit StatusDotAccessible(StatusDot *dot) : QAccessibleWidget(dot, QAccessible::StaticText) {}
+    explicit StatusDotAccessible(StatusDot *dot)
+        : QAccessibleWidget(dot, QAccessible::StaticText) {}
 
     StatusDot *dot() const { return static_cast<StatusDot *>(widget()); }
     int childCount() const override { return 0; }

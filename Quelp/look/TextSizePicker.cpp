@@ -25,9 +25,8 @@ TextSizePicker::TextSizePicker(Prefs &prefs, QWidget *parent)
     m_box->setAccessibleName(QStringLiteral("Text size"));
     m_box->setAccessibleDescription(QStringLiteral("Makes the words in Quelp bigger or smaller"));
     showSetting();
-    connect(m_box, &QComboBox::activated, this, [this](int index) {
-        m_prefs.setTextSize(m_box->itemData(index).toInt());
-    });
+    connect(m_box, &QComboBox::activated, this,
+            [this](int index) { m_prefs.setTextSize(m_box->itemData(index).toInt()); });
     connect(&prefs, &Prefs::textSizeChanged, this, &TextSizePicker::showSetting);
 }
 

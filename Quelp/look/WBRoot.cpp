@@ -28,6 +28,7 @@ void WBRoot::rebuild() {
         QWidget *old = m_content;
         layout()->removeWidget(old);
         old->hide();
+        old->setParent(nullptr); // out of the window now, so lookups find the new one
         old->deleteLater();
     }
     m_content = m_build ? m_build() : nullptr;

@@ -81,6 +81,7 @@ void WindowManager::setContent(QWidget *window, Builder build) {
         // Later, not now: the call may come from a control inside the old content.
         if (QWidget *old = item->widget()) {
             old->hide();
+            old->setParent(nullptr); // out of the window now, so lookups find the new one
             old->deleteLater();
         }
         delete item;
@@ -113,8 +114,8 @@ void WindowManager::askWindowManager(QPointer<QWidget> window, int triesLeft) {
 
 void WindowManager::show(const QString &id, const QString &title, Builder build, bool resizable) {
     if (QWidget *existing = window(id)) {
-        const bool keepDraft = m_services.drafts && m_services.drafts->unsaved(id) &&
-                               existing->isVisible();
+        const bool keepDraft =
+            m_services.drafts && m_services.drafts->unsaved(id) && existing->isVisible();
         if (!keepDraft) {
             if (m_services.drafts)
                 m_services.drafts->clear(id);

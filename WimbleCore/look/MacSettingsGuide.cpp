@@ -70,8 +70,8 @@ QString MacSettingsGuide::notificationsPath(const QString &appName) const {
 }
 
 QString MacSettingsGuide::previewsHiddenNote() {
-    return QStringLiteral(
-        "Your computer is set to hide what alerts say. To see which AI finished, turn on previews.");
+    return QStringLiteral("Your computer is set to hide what alerts say. To see which AI finished, "
+                          "turn on previews.");
 }
 
 QString MacSettingsGuide::previewsHiddenSteps() const {

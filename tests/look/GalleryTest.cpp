@@ -1,8 +1,8 @@
 // Screenshots of every piece of the kit at the three text sizes, and in the dark and
 // high-contrast looks, for a person to look at (build/screenshots/).
 #include "LookRig.h"
-#include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/Card.h"
 #include "Quelp/look/LegalLinks.h"
 #include "Quelp/look/PanelSurface.h"
@@ -67,8 +67,8 @@ QWidget *symbols(const Look &look) {
     int i = 0;
     for (const QString &name : Symbols::names()) {
         auto *icon = new QLabel(box);
-        icon->setPixmap(Symbols::pixmap(name, i % 2 ? Accent::textColor(look)
-                                                    : QColor(29, 29, 31), 24));
+        icon->setPixmap(
+            Symbols::pixmap(name, i % 2 ? Accent::textColor(look) : QColor(29, 29, 31), 24));
         auto *label = RichLabel::plain(name, box);
         WBFont::apply(label, TextStyle::caption);
         grid->addWidget(icon, i / 2, (i % 2) * 2);
@@ -123,7 +123,8 @@ QList<Variant> variants() {
             {QStringLiteral("standard-high-contrast"), 0, true, false}};
 }
 
-void shoot(const QString &piece, const std::function<QWidget *(LookRig &)> &build, int width = 460) {
+void shoot(const QString &piece, const std::function<QWidget *(LookRig &)> &build,
+           int width = 460) {
     for (const Variant &variant : variants()) {
         SCOPED_TRACE(variant.name.toStdString());
         LookRig rig;
@@ -169,11 +170,13 @@ TEST(Gallery, AccessibilityExplainer) {
         const QString name = QStringLiteral("AccessibilityExplainer-") +
                              (allowed ? QStringLiteral("allowed") : QStringLiteral("not-allowed"));
         shoot(name, [allowed](LookRig &) {
-            return new AccessibilityExplainer(gnome, [allowed] { return allowed; }, settings);
+            return new AccessibilityExplainer(
+                gnome, [allowed] { return allowed; }, settings);
         });
     }
     shoot(QStringLiteral("AccessibilityExplainer-other-desktop"), [](LookRig &) {
-        return new AccessibilityExplainer(plainDesktop, [] { return false; }, settings);
+        return new AccessibilityExplainer(
+            plainDesktop, [] { return false; }, settings);
     });
 }
 
@@ -182,9 +185,8 @@ TEST(Gallery, Notes) {
     static FakePermissions permissions;
     permissions.allowed = true;
     permissions.hidden = true;
-    shoot(QStringLiteral("PreviewsHiddenNote"), [](LookRig &) {
-        return new PreviewsHiddenNote(gnome, permissions, settings);
-    });
+    shoot(QStringLiteral("PreviewsHiddenNote"),
+          [](LookRig &) { return new PreviewsHiddenNote(gnome, permissions, settings); });
     const std::pair<MacSound::Problem, const char *> problems[] = {
         {MacSound::Problem::notificationsSoundOff, "sound-off"},
         {MacSound::Problem::muted, "muted"},

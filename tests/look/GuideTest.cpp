@@ -17,12 +17,13 @@ TEST(GuideLabel, TrimmedAndBoundedInPerceivedCharacters) {
     EXPECT_EQ(MacSettingsGuide(DesktopKind::gnome, QStringLiteral("  Accessibility\n"))
                   .detectedControlName,
               QStringLiteral("Accessibility"));
-    EXPECT_FALSE(MacSettingsGuide(DesktopKind::gnome, QStringLiteral(" \n\t ")).detectedControlName);
+    EXPECT_FALSE(
+        MacSettingsGuide(DesktopKind::gnome, QStringLiteral(" \n\t ")).detectedControlName);
     EXPECT_EQ(MacSettingsGuide(DesktopKind::gnome, QString(60, QLatin1Char('a')))
                   .detectedControlName->size(),
               60);
-    EXPECT_FALSE(MacSettingsGuide(DesktopKind::gnome, QString(61, QLatin1Char('a')))
-                     .detectedControlName);
+    EXPECT_FALSE(
+        MacSettingsGuide(DesktopKind::gnome, QString(61, QLatin1Char('a'))).detectedControlName);
     // "e" with a combining accent, 60 times: 120 code units, 60 characters.
     QString accented;
     for (int i = 0; i < 60; ++i)
@@ -45,8 +46,8 @@ TEST(GuideLabel, TheLabelDecidesTheNameAndTheReassurance) {
                        "and more). Quelp only looks for buttons like **Stop** and **Allow**")));
 
     // The comparison is exact.
-    EXPECT_FALSE(MacSettingsGuide(DesktopKind::gnome, QStringLiteral("accessibility"))
-                     .usesOldControlName());
+    EXPECT_FALSE(
+        MacSettingsGuide(DesktopKind::gnome, QStringLiteral("accessibility")).usesOldControlName());
 }
 
 struct DesktopTexts {
@@ -121,9 +122,9 @@ TEST(DesktopKinds, FromTheCurrentDesktopList) {
 }
 
 TEST(DesktopSettingsProgram, PagesPerDesktop) {
-    EXPECT_EQ(XdgDesktopSettings::command(DesktopKind::gnome, SettingsPlace::accessibility),
-              (QStringList{QStringLiteral("gnome-control-center"),
-                           QStringLiteral("universal-access")}));
+    EXPECT_EQ(
+        XdgDesktopSettings::command(DesktopKind::gnome, SettingsPlace::accessibility),
+        (QStringList{QStringLiteral("gnome-control-center"), QStringLiteral("universal-access")}));
     EXPECT_EQ(XdgDesktopSettings::command(DesktopKind::gnome, SettingsPlace::sound),
               (QStringList{QStringLiteral("gnome-control-center"), QStringLiteral("sound")}));
     EXPECT_EQ(XdgDesktopSettings::command(DesktopKind::kde, SettingsPlace::appNotifications),

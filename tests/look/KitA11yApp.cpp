@@ -35,7 +35,8 @@ int main(int argc, char **argv) {
         column->addWidget(new StatusDot(true, QStringLiteral("Permission given")));
         column->addWidget(new StatusDot(false, QStringLiteral("Not switched on yet")));
         column->addWidget(new TextSizePicker(prefs));
-        column->addWidget(new AccessibilityExplainer(guide, [] { return false; }, desktopSettings));
+        column->addWidget(new AccessibilityExplainer(
+            guide, [] { return false; }, desktopSettings));
         column->addWidget(new LegalLinks(
             [](const QString &) -> std::optional<QString> {
                 return QStringLiteral("https://quelp.example/page");

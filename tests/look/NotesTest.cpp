@@ -26,16 +26,20 @@ TEST(Explainer, TurnsOnWithinASecondOfTheSwitch) {
     RecordingDesktopSettings settings;
     bool trusted = false;
     AccessibilityExplainer *explainer = nullptr;
-    auto root = rig.root([&] {
-        return explainer = new AccessibilityExplainer(gnome, [&] { return trusted; }, settings);
-    }, 480);
+    auto root = rig.root(
+        [&] {
+            return explainer = new AccessibilityExplainer(
+                       gnome, [&] { return trusted; }, settings);
+        },
+        480);
     auto *dot = explainer->findChild<StatusDot *>();
     ASSERT_TRUE(dot);
     EXPECT_FALSE(dot->isOn());
     EXPECT_TRUE(explainer->checking());
     QPushButton *open = buttonTitled(explainer, QStringLiteral("Open Settings"));
     ASSERT_TRUE(open);
-    EXPECT_EQ(open->accessibleDescription(), QStringLiteral("Opens Accessibility in GNOME Settings"));
+    EXPECT_EQ(open->accessibleDescription(),
+              QStringLiteral("Opens Accessibility in GNOME Settings"));
     open->click();
     EXPECT_EQ(settings.opened, QList<SettingsPlace>{SettingsPlace::accessibility});
 
@@ -57,8 +61,8 @@ TEST(PreviewsNote, ShowsOnlyForAllowedAlertsWithHiddenText) {
     RecordingDesktopSettings settings;
     FakePermissions permissions;
     PreviewsHiddenNote *note = nullptr;
-    auto root = rig.root([&] { return note = new PreviewsHiddenNote(gnome, permissions, settings); },
-                         480);
+    auto root =
+        rig.root([&] { return note = new PreviewsHiddenNote(gnome, permissions, settings); }, 480);
     EXPECT_FALSE(note->showing()); // undecided
     EXPECT_GE(permissions.refreshes, 1);
     EXPECT_TRUE(note->refreshing());
@@ -110,7 +114,8 @@ TEST(NoteTimers, TicksAskThePipelineAgainWhileShown) {
     RecordingDesktopSettings settings;
     FakePermissions permissions;
     PreviewsHiddenNote *note = nullptr;
-    auto root = rig.root([&] { return note = new PreviewsHiddenNote(gnome, permissions, settings); });
+    auto root =
+        rig.root([&] { return note = new PreviewsHiddenNote(gnome, permissions, settings); });
     const int before = permissions.refreshes;
     EXPECT_TRUE(TestEnv::waitFor([&] { return permissions.refreshes > before; },
                                  SettingsNote::refreshMs + 1500));

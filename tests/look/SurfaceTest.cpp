@@ -3,8 +3,8 @@
 #include "LookRig.h"
 #include "Quelp/look/Accent.h"
 #include "Quelp/look/Card.h"
-#include "Quelp/look/PanelSurface.h"
 #include "Quelp/look/Palette.h"
+#include "Quelp/look/PanelSurface.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBButton.h"
 
@@ -65,10 +65,10 @@ TEST(PanelSurfaceLook, OpaqueOrTranslucentWithItsOutline) {
         expectNear(centre, Palette::windowBackground(look), 2);
         // The top edge's first row lies wholly under the outline.
         if (c.opaque) {
-            expectNear(image.pixelColor(100, 0),
-                       over(Palette::primaryText(look), c.borderOpacity,
-                            Palette::windowBackground(look)),
-                       6);
+            expectNear(
+                image.pixelColor(100, 0),
+                over(Palette::primaryText(look), c.borderOpacity, Palette::windowBackground(look)),
+                6);
         }
         if (c.highContrast) {
             // 1.5 points wide: the second row is half covered, the third not at all.
@@ -104,10 +104,10 @@ TEST(WBButtonLook, PrimaryIsFilledWithTheAccentFill) {
             auto *row = new QWidget;
             auto *layout = new QHBoxLayout(row);
             layout->setContentsMargins(12, 12, 12, 12);
-            layout->addWidget(primary = new WBButton(QStringLiteral("Paste anyway"),
-                                                     WBButton::Kind::primary));
-            layout->addWidget(secondary = new WBButton(QStringLiteral("Don't paste"),
-                                                       WBButton::Kind::secondary));
+            layout->addWidget(
+                primary = new WBButton(QStringLiteral("Paste anyway"), WBButton::Kind::primary));
+            layout->addWidget(
+                secondary = new WBButton(QStringLiteral("Don't paste"), WBButton::Kind::secondary));
             return row;
         });
         screenshot(root.get(), QStringLiteral("WBButton-%1").arg(QLatin1String(c.name)));

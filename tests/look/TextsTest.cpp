@@ -26,7 +26,8 @@ TEST(BoldTextConverter, MarksBecomeBoldAndEverythingElseIsEscaped) {
         SCOPED_TRACE(marked);
         EXPECT_EQ(BoldText::toRichText(QString::fromUtf8(marked)), QString::fromUtf8(rich));
     }
-    EXPECT_EQ(BoldText::plain(QStringLiteral("turn on **Quelp**.")), QStringLiteral("turn on Quelp."));
+    EXPECT_EQ(BoldText::plain(QStringLiteral("turn on **Quelp**.")),
+              QStringLiteral("turn on Quelp."));
 }
 
 LegalLinks::Lookup lookup(QMap<QString, QString> values) {
@@ -40,15 +41,20 @@ LegalLinks::Lookup lookup(QMap<QString, QString> values) {
 TEST(LegalLinksRows, OnlyUsableWebAddressesGiveALink) {
     const QString help = QStringLiteral("SupportPageURL");
     const QString privacy = QStringLiteral("PrivacyPolicyURL");
-    auto rows = LegalLinks::rows(lookup({{help, QStringLiteral("https://quelp.example/help")},
-                                         {privacy, QStringLiteral("http://quelp.example/privacy")}}));
+    auto rows =
+        LegalLinks::rows(lookup({{help, QStringLiteral("https://quelp.example/help")},
+                                 {privacy, QStringLiteral("http://quelp.example/privacy")}}));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].title, QStringLiteral("Help"));
     EXPECT_EQ(rows[1].title, QStringLiteral("Privacy Policy"));
     EXPECT_TRUE(rows[0].link && rows[1].link);
 
-    const char *unusable[] = {"javascript:alert(1)", "file:///etc/passwd", "not a url at all",
-                              "https://", "x-apple.systempreferences:foo", ""};
+    const char *unusable[] = {"javascript:alert(1)",
+                              "file:///etc/passwd",
+                              "not a url at all",
+                              "https://",
+                              "x-apple.systempreferences:foo",
+                              ""};
     for (const char *value : unusable) {
         SCOPED_TRACE(value);
         rows = LegalLinks::rows(lookup({{help, QString::fromUtf8(value)}}));

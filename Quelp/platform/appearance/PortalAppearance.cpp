@@ -50,19 +50,18 @@ PortalAppearance::~PortalAppearance() {
 }
 
 void PortalAppearance::read(const QString &nameSpace, const QString &key) {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                       settingsInterface, QStringLiteral("Read"));
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       QStringLiteral("Read"));
     call << nameSpace << key;
     auto *watcher =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 3000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, nameSpace, key] {
-                watcher->deleteLater();
-                QDBusPendingReply<QDBusVariant> reply = *watcher;
-                if (reply.isError())
-                    return; // no portal, or it does not know the key: the default stays
-                apply(nameSpace, key, reply.value().variant());
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, nameSpace, key] {
+        watcher->deleteLater();
+        QDBusPendingReply<QDBusVariant> reply = *watcher;
+        if (reply.isError())
+            return; // no portal, or it does not know the key: the default stays
+        apply(nameSpace, key, reply.value().variant());
+    });
 }
 
 void PortalAppearance::settingChanged(const QString &nameSpace, const QString &key,

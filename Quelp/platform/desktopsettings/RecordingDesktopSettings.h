@@ -7,8 +7,9 @@
 // Stand-in for tests: a chosen desktop and label, and a record of the pages asked for.
 class RecordingDesktopSettings : public DesktopSettings {
 public:
-    explicit RecordingDesktopSettings(DesktopKind kind = DesktopKind::gnome,
-                                      std::optional<QString> label = QStringLiteral("Accessibility"))
+    explicit RecordingDesktopSettings(
+        DesktopKind kind = DesktopKind::gnome,
+        std::optional<QString> label = QStringLiteral("Accessibility"))
         : m_kind(kind), m_label(std::move(label)) {}
 
     DesktopKind kind() const override { return m_kind; }
