@@ -3,6 +3,7 @@
 #include "Quelp/look/Accent.h"
 #include "Quelp/platform/appearance/DesktopAppearance.h"
 #include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 LookKit::LookKit(Prefs &prefs, DesktopAppearance &desktop, QObject *parent)
     : QObject(parent), m_prefs(prefs), m_desktop(desktop) {
@@ -13,6 +14,10 @@ LookKit::LookKit(Prefs &prefs, DesktopAppearance &desktop, QObject *parent)
     Accent::setHighContrast(prefs.highContrast());
     m_look =
         Look::derive({prefs.textSize(), prefs.highContrast(), prefs.playful(), desktop.look()});
+}
+
+LookKit &LookKit::shared() {
+    return SharedInstance<LookKit>::get();
 }
 
 void LookKit::update() {

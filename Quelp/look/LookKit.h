@@ -15,6 +15,8 @@ class LookKit : public QObject {
     Q_OBJECT
 public:
     LookKit(Prefs &prefs, DesktopAppearance &desktop, QObject *parent = nullptr);
+    // The one kit the composition root registered (SharedInstance<LookKit>).
+    static LookKit &shared();
 
     Look look() const { return m_look; }
     Prefs &prefs() const { return m_prefs; }

@@ -1,6 +1,8 @@
 // The kit's accessible names, values and hints, read back through the real accessibility bus
 // from a separate program that shows them.
+#include "Quelp/look/AccessTrust.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
+#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDBusConnection>
@@ -50,6 +52,11 @@ TEST(KitAccessibility, NamesValuesAndHintsReachTheBus) {
     switchAccessibilityOn();
     AtspiTree tree;
     ASSERT_TRUE(TestEnv::waitFor([&] { return tree.refreshTrustNow(); }, 10000));
+    // The explainer's trust: the bus is on and the X server can type (Xvfb has XTest).
+    EXPECT_TRUE(AccessTrust::of(tree)());
+    MemoryAccessibilityTree untrusted;
+    untrusted.setTrusted(false);
+    EXPECT_FALSE(AccessTrust::of(untrusted)());
 
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
