@@ -12,15 +12,20 @@ Explainer explainer(const MacSettingsGuide &guide, bool allowed) {
     text.reassurance = guide.reassurance();
     text.statusLabel =
         allowed ? QStringLiteral("Permission given") : QStringLiteral("Not switched on yet");
-    text.showButton = !allowed;
+    // Without a known settings program there is no window to open: the steps say where to go.
+    const bool canOpen = guide.desktop != DesktopKind::other;
+    text.showButton = !allowed && canOpen;
     text.buttonHint = QStringLiteral("Opens ") + guide.controlName() + QStringLiteral(" in ") +
                       guide.settingsName();
+    const QString where =
+        canOpen ? QStringLiteral("In the window that opens (**") + guide.controlPath() +
+                      QStringLiteral("**), turn on")
+                : QStringLiteral("In **") + guide.controlPath() + QStringLiteral("**, turn on");
     if (!allowed)
-        text.steps = QStringLiteral("In the window that opens (**") + guide.controlPath() +
-                     QStringLiteral("**), turn on **Screen Reader** or another assistive "
-                                    "feature: that switches on the accessibility service Quelp "
-                                    "reads the apps through. Your computer may ask for your "
-                                    "password.");
+        text.steps = where + QStringLiteral(" **Screen Reader** or another assistive "
+                                            "feature: that switches on the accessibility service "
+                                            "Quelp reads the apps through. Your computer may ask "
+                                            "for your password.");
     return text;
 }
 
@@ -34,7 +39,8 @@ std::optional<Note> previewsNote(const MacSettingsGuide &guide,
                 QStringLiteral("Open Notifications settings"),
                 QStringLiteral("Opens ") + guide.settingsName() +
                     QStringLiteral(" \u2192 Notifications"),
-                SettingsPlace::notifications};
+                SettingsPlace::notifications,
+                guide.desktop != DesktopKind::other};
 }
 
 std::optional<MacSettingsGuide::SoundProblem> guideProblem(MacSound::Problem problem) {
@@ -69,7 +75,8 @@ std::optional<Note> soundsNote(const MacSettingsGuide &guide,
                 off ? QStringLiteral("Open Notifications settings")
                     : QStringLiteral("Open Sound settings"),
                 QString(),
-                off ? SettingsPlace::appNotifications : SettingsPlace::sound};
+                off ? SettingsPlace::appNotifications : SettingsPlace::sound,
+                guide.desktop != DesktopKind::other};
 }
 
 } // namespace NoteTexts

@@ -28,6 +28,7 @@ struct Note {
     QString button;
     QString buttonHint; // empty: none
     SettingsPlace place;
+    bool showButton = true; // false where no settings program is known to open
 };
 
 // Shown only when alerts are allowed (not undecided) and the server hides what they say.

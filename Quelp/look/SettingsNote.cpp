@@ -70,6 +70,7 @@ void SettingsNote::showNote() {
     m_line->setText(m_note->line);
     RichLabel::setMarked(m_steps, m_note->steps);
     m_button->setText(m_note->button);
+    m_button->setVisible(m_note->showButton);
     m_button->setAccessibleDescription(m_note->buttonHint);
     m_button->updateGeometry();
     QWidget::update();

@@ -5,6 +5,7 @@
 #include "Quelp/look/WBFont.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QVBoxLayout>
 
 WBRoot::WBRoot(LookKit &kit, Builder build, QWidget *parent)
@@ -12,7 +13,6 @@ WBRoot::WBRoot(LookKit &kit, Builder build, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    setAutoFillBackground(true);
     connect(&kit, &LookKit::lookChanged, this, &WBRoot::lookChanged);
     rebuild();
 }
@@ -58,4 +58,13 @@ void WBRoot::lookChanged(const Look &previous, const Look &current) {
         return;
     }
     restyle();
+}
+
+void WBRoot::paintEvent(QPaintEvent *) {
+    // A floating panel with a see-through window draws its own surface; every other window
+    // gets the look's background.
+    if (window()->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
 }

@@ -31,6 +31,9 @@ public:
     // The event the root sends to every widget inside after the look changed.
     static QEvent::Type lookChangeEvent();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 signals:
     // The content was built anew (after a high-contrast flip).
     void rebuilt();

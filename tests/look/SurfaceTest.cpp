@@ -166,3 +166,23 @@ TEST(SymbolTable, EveryNameDrawsInTheGivenColour) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PanelWindow, ARootInASeeThroughWindowLeavesTheBackgroundToTheSurface) {
+    LookRig rig;
+    PanelSurface *surface = nullptr;
+    WBRoot root(rig.kit, [&] {
+        surface = new PanelSurface(12);
+        surface->setFixedSize(160, 80);
+        return surface;
+    });
+    root.setAttribute(Qt::WA_TranslucentBackground);
+    root.show();
+    LookRig::layOut(&root);
+    const QImage image = root.grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0); // outside the rounded corner
+    EXPECT_NEAR(image.pixelColor(80, 40).alpha(), 219, 3);
+}
+
+} // namespace

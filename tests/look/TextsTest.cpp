@@ -80,6 +80,14 @@ TEST(ExplainerTexts, ButtonAndStepsOnlyWhileNotAllowed) {
                              "switch it on under **Accessibility**."));
     EXPECT_EQ(off.buttonHint, QStringLiteral("Opens Accessibility in GNOME Settings"));
 
+    // Where no settings program is known, the steps say where to go and no button shows.
+    const auto plain =
+        NoteTexts::explainer(MacSettingsGuide(DesktopKind::other, std::nullopt), false);
+    EXPECT_FALSE(plain.showButton);
+    EXPECT_TRUE(plain.steps->startsWith(
+        QStringLiteral("In **your desktop's settings \u2192 Accessibility**, turn on")));
+    EXPECT_FALSE(NoteTexts::previewsNote(MacSettingsGuide(), true, true)->showButton);
+
     const auto on = NoteTexts::explainer(gnome, true);
     EXPECT_EQ(on.statusLabel, QStringLiteral("Permission given"));
     EXPECT_FALSE(on.showButton);
