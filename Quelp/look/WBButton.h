@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 // The panels' button: `primary` filled with the accent fill colour and white text, `secondary`
-// bordered in the window's button colour. (The glass looks of newer Macs have no counterpart:
-// `onGlass` is kept for the callers and changes nothing.)
+// bordered in the window's button colour. The desktop has no glass material, so a button that
+// sits on a panel surface (`onGlass`) looks the same as any other; the flag is kept for callers.
 class WBButton : public QPushButton {
     Q_OBJECT
 public:
