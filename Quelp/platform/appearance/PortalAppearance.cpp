@@ -36,6 +36,8 @@ PortalAppearance::PortalAppearance(QObject *parent) : DesktopAppearance(parent) 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // The slot's argument type must be known by name before the connection is checked.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                 this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     read(appearanceNs, QStringLiteral("color-scheme"));
