@@ -5,6 +5,7 @@
 #include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/Card.h"
 #include "Quelp/look/LegalLinks.h"
+#include "Quelp/look/Palette.h"
 #include "Quelp/look/PanelSurface.h"
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/SettingsNote.h"
@@ -67,8 +68,8 @@ QWidget *symbols(const Look &look) {
     int i = 0;
     for (const QString &name : Symbols::names()) {
         auto *icon = new QLabel(box);
-        icon->setPixmap(
-            Symbols::pixmap(name, i % 2 ? Accent::textColor(look) : QColor(29, 29, 31), 24));
+        icon->setPixmap(Symbols::pixmap(
+            name, i % 2 ? Accent::textColor(look) : Palette::primaryText(look), 24));
         auto *label = RichLabel::plain(name, box);
         WBFont::apply(label, TextStyle::caption);
         grid->addWidget(icon, i / 2, (i % 2) * 2);
