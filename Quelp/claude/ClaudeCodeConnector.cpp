@@ -37,7 +37,31 @@ std::optional<QString> currentText(const QString &path) {
 
 ClaudeCodeConnector::Locations ClaudeCodeConnector::defaultLocations() {
     return {[] { return QDir::homePath() + QStringLiteral("/.claude/settings.json"); },
-            [] { return AppPaths::support(); }};
+            [] { return AppPaths::support(); }, [] { return findCurl(programFolders()); }};
+}
+
+QStringList ClaudeCodeConnector::programFolders() {
+    QStringList folders;
+    const QStringList path =
+        qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // A relative entry would name a different program depending on where Claude Code runs.
+    for (const QString &folder : path)
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
+    if (folders.isEmpty())
+        folders = {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
+                   QStringLiteral("/bin")};
+    return folders;
+}
+
+std::optional<QString> ClaudeCodeConnector::findCurl(const QStringList &folders) {
+    for (const QString &folder : folders) {
+        const QString candidate = QDir::cleanPath(folder + QStringLiteral("/curl"));
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 ClaudeCodeConnector::ClaudeCodeConnector(Locations locations, QObject *parent)
@@ -52,8 +76,12 @@ QString ClaudeCodeConnector::scriptPath() const {
 }
 
 void ClaudeCodeConnector::writeScript() const {
+    // Without curl every signal would be lost in silence, so there is no script to write.
+    const std::optional<QString> curl = m_locations.curl ? m_locations.curl() : std::nullopt;
+    if (!curl)
+        throw ClaudeHooks::Failure(curlMissing);
     const QString path = scriptPath();
-    const QString wanted = ClaudeHooks::hookScript(serverPort);
+    const QString wanted = ClaudeHooks::hookScript(serverPort, *curl);
     if (currentText(path) != wanted) {
         QSaveFile file(path);
         const QByteArray bytes = wanted.toUtf8();

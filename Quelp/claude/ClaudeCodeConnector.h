@@ -18,12 +18,24 @@ public:
     static constexpr int serverPort = 51789;
     static inline const QString scriptName = QStringLiteral("quelp-hook.sh");
 
+    // What connecting says when the system has no curl for the hook script to run.
+    static inline const QString curlMissing = QStringLiteral(
+        "Claude Code can't reach Quelp without curl, which isn't installed. Install the “curl” "
+        "package, then connect again.");
+
     // Where the files are; computed on each use, so a changed HOME is followed.
     struct Locations {
         std::function<QString()> settingsFile;  // ~/.claude/settings.json
         std::function<QString()> supportFolder; // AppPaths::support()
+        // The curl the hook script runs; none when the system has none.
+        std::function<std::optional<QString>()> curl; // findCurl(programFolders())
     };
     static Locations defaultLocations();
+
+    // The folders of PATH (absolute ones only), or the usual system folders when PATH is empty.
+    static QStringList programFolders();
+    // The first executable file named curl in `folders`, as a path in that folder.
+    static std::optional<QString> findCurl(const QStringList &folders);
 
     explicit ClaudeCodeConnector(Locations locations = defaultLocations(),
                                  QObject *parent = nullptr);
@@ -54,7 +66,8 @@ signals:
     void messageChanged();
 
 private:
-    // Writes the script when its content differs and sets mode 0755; throws ClaudeHooks::FileError.
+    // Writes the script when its content differs and sets mode 0755; throws ClaudeHooks::FileError,
+    // or ClaudeHooks::Failure with curlMissing when there is no curl to write it for.
     void writeScript() const;
     void setMessage(const QString &text);
 
