@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace {
 
@@ -148,6 +150,42 @@ void ClaudeCodeConnector::refresh() {
             // The next refresh tries again.
         }
     }
+}
+
+void ClaudeCodeConnector::watchSettings() {
+    if (m_watch)
+        return;
+    m_watch = new QFileSystemWatcher(this);
+    m_settle = new QTimer(this);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(settleMs);
+    QObject::connect(m_settle, &QTimer::timeout, this, [this] {
+        armWatch();
+        refresh();
+    });
+    // A busy home folder must not keep postponing the refresh, so a running timer is left alone.
+    const auto changed = [this] {
+        if (!m_settle->isActive())
+            m_settle->start();
+    };
+    QObject::connect(m_watch, &QFileSystemWatcher::directoryChanged, this, changed);
+    QObject::connect(m_watch, &QFileSystemWatcher::fileChanged, this, changed);
+    armWatch();
+}
+
+void ClaudeCodeConnector::armWatch() {
+    const QString file = settingsFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString home = QFileInfo(folder).absolutePath();
+    const QStringList watched = m_watch->files() + m_watch->directories();
+    if (!watched.isEmpty())
+        m_watch->removePaths(watched);
+    QStringList paths;
+    for (const QString &path : {home, folder, file})
+        if (QFileInfo::exists(path))
+            paths.append(path);
+    if (!paths.isEmpty())
+        m_watch->addPaths(paths);
 }
 
 void ClaudeCodeConnector::setMessage(const QString &text) {

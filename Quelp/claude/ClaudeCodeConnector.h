@@ -5,6 +5,9 @@
 #include <functional>
 #include <optional>
 
+class QFileSystemWatcher;
+class QTimer;
+
 // The app's side of the Claude Code connection: places the hook script in the
 // application-support folder and has ClaudeHooks add or remove the hook entries in Claude Code's
 // settings file. Publishes whether the hooks are installed and the text of the last connect or
@@ -57,6 +60,12 @@ public:
     bool disconnect();
     // Re-reads the settings file, sets connected, and puts the script back while connected.
     void refresh();
+    // From now on, refreshes whenever Claude Code's settings may have changed (Claude Code, the
+    // user or another Quelp process writing them): watches the home folder for ~/.claude to
+    // appear, ~/.claude for the settings file to be created or replaced, and the file itself for
+    // changes in place. Changes within `settleMs` make one refresh.
+    void watchSettings();
+    static constexpr int settleMs = 100;
 
     QString settingsFile() const { return m_locations.settingsFile(); }
     QString scriptPath() const;
@@ -70,8 +79,12 @@ private:
     // or ClaudeHooks::Failure with curlMissing when there is no curl to write it for.
     void writeScript() const;
     void setMessage(const QString &text);
+    // Watches what exists now of the three paths; the file anew, as it may have been replaced.
+    void armWatch();
 
     Locations m_locations;
+    QFileSystemWatcher *m_watch = nullptr;
+    QTimer *m_settle = nullptr;
     bool m_connected = false;
     std::optional<QString> m_message;
 };

@@ -141,6 +141,9 @@ void AppDelegate::setUpAlertCenter() {
 
 void AppDelegate::refreshClaudeCodeConnection() {
     ClaudeCodeConnector::shared().refresh();
+    // Claude Code's settings may change while we run (a connect from the command line, Claude
+    // Code itself, the user's editor): the state follows them.
+    ClaudeCodeConnector::shared().watchSettings();
 }
 
 void AppDelegate::registerHotKey() {}

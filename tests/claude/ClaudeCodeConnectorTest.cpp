@@ -207,3 +207,35 @@ TEST_F(Connector, WithoutCurlConnectingFailsAndSaysWhatToInstall) {
     EXPECT_EQ(readBytes(settings()), QByteArray(R"({"model": "opus"})"));
     EXPECT_TRUE(backups().isEmpty());
 }
+
+TEST_F(Connector, AWatchFollowsTheSettingsFromAHomeWithoutClaudeCode) {
+    ASSERT_FALSE(QFileInfo::exists(TestEnv::home() + "/.claude"));
+    connector.refresh();
+    connector.watchSettings();
+    QSignalSpy spy(&connector, &ClaudeCodeConnector::connectedChanged);
+    const auto becomes = [&](bool connected) {
+        return TestEnv::waitFor([&] { return connector.connected() == connected; });
+    };
+
+    // Someone else connects: ~/.claude and the file appear (the file replaced atomically).
+    ClaudeCodeConnector other(curlIn({"/usr/bin"}));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+    other.disconnect();
+    EXPECT_TRUE(becomes(false));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+
+    // Edited in place, then the whole folder removed and made again.
+    writeBytes(settings(), "{}");
+    EXPECT_TRUE(becomes(false));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+    ASSERT_TRUE(QDir(TestEnv::home() + "/.claude").removeRecursively());
+    EXPECT_TRUE(becomes(false));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+    EXPECT_EQ(spy.count(), 7);
+    // Only the connection state follows; the message is this connector's own.
+    EXPECT_FALSE(connector.message().has_value());
+}
