@@ -3,6 +3,7 @@
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
+#include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/BannerCheck.h"
 #include "Quelp/desktop/DesktopWatcher.h"
@@ -54,6 +55,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     startLocalServer();
     setUpAlertCenter();
     refreshClaudeCodeConnection();
+    refreshSafariAddonState();
     registerHotKey();
     startPasteGuard();
     startDesktopWatcher();
@@ -144,6 +146,13 @@ void AppDelegate::refreshClaudeCodeConnection() {
     // Claude Code's settings may change while we run (a connect from the command line, Claude
     // Code itself, the user's editor): the state follows them.
     ClaudeCodeConnector::shared().watchSettings();
+}
+
+// Asked once at start, so that the status report shows what Safari says (on this desktop, the
+// platform layer's answer for an add-on Safari does not know) rather than "unknown" until a view
+// happens to ask.
+void AppDelegate::refreshSafariAddonState() {
+    root_->safari()->refresh();
 }
 
 void AppDelegate::registerHotKey() {}

@@ -1,5 +1,5 @@
 // What a running quelp reports in GET /status of the world around it: Claude Code's settings as
-// they change after the start.
+// they change after the start, and Safari's answer from the start.
 #include "tests/support/FileBytes.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
@@ -60,4 +60,16 @@ TEST_F(RunningState, ClaudeCodeConnectedElsewhereShowsWithoutARestart) {
     writeBytes(TestEnv::home() + "/.claude/settings.json", "{}\n");
     EXPECT_TRUE(statusSays("claudeCodeConnected", false));
     EXPECT_TRUE(quelp.running());
+}
+
+TEST_F(RunningState, SafarisAnswerIsAskedForAtStart) {
+    RunningQuelp quelp({}, headless);
+    ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
+        << quelp.log().join('\n').toStdString();
+    // This desktop has no Safari: the layer answers as Safari does for an add-on it does not know.
+    EXPECT_TRUE(
+        statusSays("safariLastError",
+                   QStringLiteral("state: SFErrorDomain 1 The extension could not be found.")))
+        << QJsonDocument(status()).toJson().toStdString();
+    EXPECT_EQ(status().value("safariAddonOn"), QStringLiteral("unknown"));
 }
