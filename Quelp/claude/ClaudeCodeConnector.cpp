@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace {
 
@@ -37,7 +39,31 @@ std::optional<QString> currentText(const QString &path) {
 
 ClaudeCodeConnector::Locations ClaudeCodeConnector::defaultLocations() {
     return {[] { return QDir::homePath() + QStringLiteral("/.claude/settings.json"); },
-            [] { return AppPaths::support(); }};
+            [] { return AppPaths::support(); }, [] { return findCurl(programFolders()); }};
+}
+
+QStringList ClaudeCodeConnector::programFolders() {
+    QStringList folders;
+    const QStringList path =
+        qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    // A relative entry would name a different program depending on where Claude Code runs.
+    for (const QString &folder : path)
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
+    if (folders.isEmpty())
+        folders = {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
+                   QStringLiteral("/bin")};
+    return folders;
+}
+
+std::optional<QString> ClaudeCodeConnector::findCurl(const QStringList &folders) {
+    for (const QString &folder : folders) {
+        const QString candidate = QDir::cleanPath(folder + QStringLiteral("/curl"));
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 ClaudeCodeConnector::ClaudeCodeConnector(Locations locations, QObject *parent)
@@ -52,8 +78,12 @@ QString ClaudeCodeConnector::scriptPath() const {
 }
 
 void ClaudeCodeConnector::writeScript() const {
+    // Without curl every signal would be lost in silence, so there is no script to write.
+    const std::optional<QString> curl = m_locations.curl ? m_locations.curl() : std::nullopt;
+    if (!curl)
+        throw ClaudeHooks::Failure(curlMissing);
     const QString path = scriptPath();
-    const QString wanted = ClaudeHooks::hookScript(serverPort);
+    const QString wanted = ClaudeHooks::hookScript(serverPort, *curl);
     if (currentText(path) != wanted) {
         QSaveFile file(path);
         const QByteArray bytes = wanted.toUtf8();
@@ -120,6 +150,42 @@ void ClaudeCodeConnector::refresh() {
             // The next refresh tries again.
         }
     }
+}
+
+void ClaudeCodeConnector::watchSettings() {
+    if (m_watch)
+        return;
+    m_watch = new QFileSystemWatcher(this);
+    m_settle = new QTimer(this);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(settleMs);
+    QObject::connect(m_settle, &QTimer::timeout, this, [this] {
+        armWatch();
+        refresh();
+    });
+    // A busy home folder must not keep postponing the refresh, so a running timer is left alone.
+    const auto changed = [this] {
+        if (!m_settle->isActive())
+            m_settle->start();
+    };
+    QObject::connect(m_watch, &QFileSystemWatcher::directoryChanged, this, changed);
+    QObject::connect(m_watch, &QFileSystemWatcher::fileChanged, this, changed);
+    armWatch();
+}
+
+void ClaudeCodeConnector::armWatch() {
+    const QString file = settingsFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString home = QFileInfo(folder).absolutePath();
+    const QStringList watched = m_watch->files() + m_watch->directories();
+    if (!watched.isEmpty())
+        m_watch->removePaths(watched);
+    QStringList paths;
+    for (const QString &path : {home, folder, file})
+        if (QFileInfo::exists(path))
+            paths.append(path);
+    if (!paths.isEmpty())
+        m_watch->addPaths(paths);
 }
 
 void ClaudeCodeConnector::setMessage(const QString &text) {

@@ -14,6 +14,19 @@ namespace {
 // Many add-on tabs and hook calls may connect at once; the default backlog of 50 would drop some.
 constexpr int listenBacklog = 1024;
 
+// Hands each accepted HTTP socket on as it is, for HTTPConnection to drive itself.
+class DescriptorListener final : public QTcpServer {
+public:
+    DescriptorListener(std::function<void(qintptr)> accepted, QObject *parent)
+        : QTcpServer(parent), accepted_(std::move(accepted)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { accepted_(descriptor); }
+
+private:
+    std::function<void(qintptr)> accepted_;
+};
+
 bool listenOn(QTcpServer *server, quint16 port, const char *what) {
     server->setListenBacklogSize(listenBacklog);
     server->setMaxPendingConnections(std::numeric_limits<int>::max());
@@ -39,8 +52,7 @@ ServerTransport::~ServerTransport() {
 }
 
 void ServerTransport::listen() {
-    http_ = new QTcpServer(this);
-    connect(http_, &QTcpServer::newConnection, this, &ServerTransport::acceptHTTP);
+    http_ = new DescriptorListener([this](qintptr descriptor) { acceptHTTP(descriptor); }, this);
     if (!listenOn(http_, httpPort_, "HTTP")) {
         delete http_;
         http_ = nullptr;
@@ -70,18 +82,16 @@ bool ServerTransport::wsListening() const {
     return wsTcp_ && wsTcp_->isListening();
 }
 
-void ServerTransport::acceptHTTP() {
-    while (QTcpSocket *socket = http_->nextPendingConnection()) {
-        const quint64 id = nextID_++;
-        auto *connection = new HTTPConnection(id, socket, this);
-        httpConnections_.insert(id, connection);
-        connect(connection, &QObject::destroyed, this, [this, id] { httpConnections_.remove(id); });
-        connect(connection, &HTTPConnection::requestReady, this,
-                [this](quint64 connectionID, const HTTPRequest &request) {
-                    if (hooks_.request)
-                        hooks_.request(connectionID, request);
-                });
-    }
+void ServerTransport::acceptHTTP(qintptr descriptor) {
+    const quint64 id = nextID_++;
+    auto *connection = new HTTPConnection(id, descriptor, this);
+    httpConnections_.insert(id, connection);
+    connect(connection, &QObject::destroyed, this, [this, id] { httpConnections_.remove(id); });
+    connect(connection, &HTTPConnection::requestReady, this,
+            [this](quint64 connectionID, const HTTPRequest &request) {
+                if (hooks_.request)
+                    hooks_.request(connectionID, request);
+            });
 }
 
 void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {

@@ -47,7 +47,7 @@ public:
     void send(const QList<quint64> &sockets, const QString &text);
 
 private:
-    void acceptHTTP();
+    void acceptHTTP(qintptr descriptor);
     void acceptWSConnection();
     void socketOpened();
     void watchSocket(quint64 id, QWebSocket *socket);

@@ -3,6 +3,7 @@
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
+#include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/focus/Focuser.h"
@@ -53,6 +54,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     startLocalServer();
     setUpAlertCenter();
     refreshClaudeCodeConnection();
+    refreshSafariAddonState();
     registerHotKey();
     startPasteGuard();
     startDesktopWatcher();
@@ -130,6 +132,16 @@ void AppDelegate::setUpAlertCenter() {
 
 void AppDelegate::refreshClaudeCodeConnection() {
     ClaudeCodeConnector::shared().refresh();
+    // Claude Code's settings may change while we run (a connect from the command line, Claude
+    // Code itself, the user's editor): the state follows them.
+    ClaudeCodeConnector::shared().watchSettings();
+}
+
+// Asked once at start, so that the status report shows what Safari says (on this desktop, the
+// platform layer's answer for an add-on Safari does not know) rather than "unknown" until a view
+// happens to ask.
+void AppDelegate::refreshSafariAddonState() {
+    root_->safari()->refresh();
 }
 
 void AppDelegate::registerHotKey() {}

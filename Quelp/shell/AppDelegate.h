@@ -46,6 +46,7 @@ private:
     void startLocalServer();            // 5
     void setUpAlertCenter();            // 6
     void refreshClaudeCodeConnection(); // 7
+    void refreshSafariAddonState();     // with 7: Safari's answer, for the status report
     void registerHotKey();              // 8
     void startPasteGuard();             // 9
     void startDesktopWatcher();         // 10

@@ -3,6 +3,7 @@
 #include "WimbleCore/claude/ClaudeHooks.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -77,6 +78,20 @@ QJsonObject quelpGroup(const QString &scriptPath, const QString &arg) {
                             {commandKey, ClaudeHooks::command(scriptPath, arg)},
                             {QStringLiteral("timeout"), 10}};
     return QJsonObject{{hooksKey, QJsonArray{entry}}};
+}
+
+// Inside single quotes the shell expands nothing; a quote itself is closed, escaped, reopened.
+QString singleQuoted(const QString &text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// A path the shell takes as it is when it holds nothing but letters, digits and "/._+-" (so the
+// usual /usr/bin/curl stays as it always was); anything else goes in single quotes.
+QString shellWord(const QString &path) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
+    return plain.match(path).hasMatch() ? path : singleQuoted(path);
 }
 
 } // namespace
@@ -155,13 +170,10 @@ QJsonObject install(const QJsonObject &settings, const QString &scriptPath) {
 }
 
 QString command(const QString &scriptPath, const QString &arg) {
-    // Inside single quotes the shell expands nothing; a quote itself is closed, escaped, reopened.
-    QString quoted = scriptPath;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + quoted + QStringLiteral("' ") + arg;
+    return singleQuoted(scriptPath) + QLatin1Char(' ') + arg;
 }
 
-QString hookScript(int port) {
+QString hookScript(int port, const QString &curlPath) {
     return QStringLiteral(
                "#!/bin/sh\n"
                "# quelp-hook: written by Quelp. Sends \"done\" / \"needs you\" signals to the app "
@@ -169,7 +181,7 @@ QString hookScript(int port) {
                "# Safe to delete; use \"Disconnect Claude Code\" in Quelp's settings to remove the "
                "hooks too.\n"
                "EVENT=\"${1:-stop}\"\n"
-               "/usr/bin/curl -s -m 2 -o /dev/null -X POST "
+               "%2 -s -m 2 -o /dev/null -X POST "
                "\"http://127.0.0.1:%1/claude-code/$EVENT\" \\\n"
                "  -H \"Content-Type: application/json\" \\\n"
                "  -H \"Expect:\" \\\n"
@@ -178,7 +190,7 @@ QString hookScript(int port) {
                "  -H \"X-Term-Program: ${TERM_PROGRAM:-}\" \\\n"
                "  --data-binary @- >/dev/null 2>&1\n"
                "exit 0\n")
-        .arg(port);
+        .arg(QString::number(port), shellWord(curlPath));
 }
 
 } // namespace ClaudeHooks

@@ -66,8 +66,10 @@ std::optional<QString> connect(const QString &settingsPath, const QString &scrip
 std::optional<QString> disconnect(const QString &settingsPath,
                                   const QDateTime &now = QDateTime::currentDateTime());
 
-// The twelve-line POSIX shell script that posts its standard input to the local server.
-QString hookScript(int port);
+// The twelve-line POSIX shell script that posts its standard input to the local server with
+// curl at `curlPath` (absolute; quoted for the shell when it holds more than letters, digits and
+// "/._+-").
+QString hookScript(int port, const QString &curlPath);
 
 // The command line of one hook entry: the script's path in POSIX single quotes (so that no
 // character of the home folder's path can end the word or be expanded), a space, the argument.

@@ -24,22 +24,26 @@ std::optional<QJsonObject> object(const QByteArray &bytes) {
     return document.object();
 }
 
+bool ourHostName(const QString &name) {
+    const QString lower = name.toLower();
+    return lower == QLatin1String("127.0.0.1") || lower == QLatin1String("localhost");
+}
+
 // A web page that rebinds its own host name to 127.0.0.1 reaches us with its name in Host (and
-// no Origin on simple GETs), so only our own address and port are let through. Our clients
-// (curl in the hook script, the add-ons) always send one of those; a request with no Host at all
-// comes from no browser.
+// no Origin on simple GETs), so only our own address or name is let through, on our port when a
+// port is named. Our clients (curl in the hook script, the add-ons) always send one of those; a
+// bare "localhost" or "127.0.0.1" comes from simple clients that leave the port out, and a
+// request with no Host at all comes from no browser.
 bool hostAllowed(const HTTPRequest &request, quint16 httpPort) {
     const std::optional<QString> host = header(request, QStringLiteral("host"));
     if (!host)
         return true;
     const qsizetype colon = host->lastIndexOf(u':');
     if (colon < 0)
-        return false;
-    const QString name = host->left(colon).toLower();
+        return ourHostName(*host);
     bool ok = false;
     const uint port = host->mid(colon + 1).toUInt(&ok, 10);
-    return ok && port == httpPort &&
-           (name == QLatin1String("127.0.0.1") || name == QLatin1String("localhost"));
+    return ok && port == httpPort && ourHostName(host->left(colon));
 }
 
 bool marked(const HTTPRequest &request) {

@@ -24,6 +24,15 @@ mode_t modeOf(const QString &path) {
     return info.st_mode & 07777;
 }
 
+// The usual places, with curl found only in `folders`.
+ClaudeCodeConnector::Locations curlIn(const QStringList &folders) {
+    ClaudeCodeConnector::Locations locations = ClaudeCodeConnector::defaultLocations();
+    locations.curl = [folders] { return ClaudeCodeConnector::findCurl(folders); };
+    return locations;
+}
+
+const QString standardScript = ClaudeHooks::hookScript(51789, "/usr/bin/curl");
+
 class Connector : public ::testing::Test {
 protected:
     void SetUp() override { TestEnv::resetHome(); }
@@ -34,7 +43,7 @@ protected:
         return QDir(TestEnv::home() + "/.claude").entryList({"*.quelp-backup-*"}, QDir::Files);
     }
 
-    ClaudeCodeConnector connector;
+    ClaudeCodeConnector connector{curlIn({"/usr/bin"})};
 };
 
 const QString disconnected =
@@ -52,7 +61,7 @@ TEST_F(Connector, FirstConnectCreatesSettingsAndScript) {
     EXPECT_TRUE(connector.connected());
     EXPECT_EQ(connectedSpy.count(), 1);
     EXPECT_EQ(messageSpy.count(), 1);
-    EXPECT_EQ(readBytes(script()), ClaudeHooks::hookScript(51789).toUtf8());
+    EXPECT_EQ(readBytes(script()), standardScript.toUtf8());
     EXPECT_EQ(modeOf(script()), 0755u);
     const QJsonObject written = ClaudeHooks::read(settings());
     EXPECT_TRUE(ClaudeHooks::isInstalled(written));
@@ -90,7 +99,7 @@ TEST_F(Connector, DisconnectWithoutSettingsSaysOnlyTheFirstSentence) {
 }
 
 TEST_F(Connector, ARightScriptIsNotRewrittenButItsModeIsReset) {
-    writeBytes(script(), ClaudeHooks::hookScript(51789).toUtf8());
+    writeBytes(script(), standardScript.toUtf8());
     QFile::setPermissions(script(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
     {
@@ -115,7 +124,7 @@ TEST_F(Connector, RefreshPutsBackAnEditedScriptOnlyWhileConnected) {
     connector.connect();
     writeBytes(script(), "#!/bin/sh\necho edited\n");
     connector.refresh();
-    EXPECT_EQ(readBytes(script()), ClaudeHooks::hookScript(51789).toUtf8());
+    EXPECT_EQ(readBytes(script()), standardScript.toUtf8());
 
     connector.disconnect();
     writeBytes(script(), "#!/bin/sh\necho edited\n");
@@ -160,4 +169,73 @@ TEST_F(Connector, AScriptThatCannotBeWrittenStopsBeforeTheSettingsAreTouched) {
     EXPECT_TRUE(connector.message()->contains("quelp-hook.sh"));
     EXPECT_FALSE(QFileInfo::exists(settings()));
     EXPECT_FALSE(connector.connected());
+}
+
+TEST_F(Connector, CurlIsTakenFromTheFirstFolderThatHasIt) {
+    const QString home = TestEnv::home();
+    QDir().mkpath(home + "/empty");
+    QDir().mkpath(home + "/folder/curl"); // a folder named curl is no program
+    QDir().mkpath(home + "/plain");
+    writeBytes(home + "/plain/curl", "#!/bin/sh\n"); // nor is a file that cannot run
+    const QString tools = home + "/it's my tools";
+    QDir().mkpath(tools);
+    ASSERT_TRUE(QFile::link("/usr/bin/curl", tools + "/curl"));
+    const QStringList folders{home + "/empty", home + "/folder", home + "/plain", tools,
+                              "/usr/bin"};
+    EXPECT_EQ(ClaudeCodeConnector::findCurl(folders), tools + "/curl");
+    EXPECT_EQ(ClaudeCodeConnector::findCurl({home + "/empty", home + "/plain"}), std::nullopt);
+
+    ClaudeCodeConnector elsewhere(curlIn(folders));
+    EXPECT_TRUE(elsewhere.connect());
+    EXPECT_EQ(elsewhere.message(), QString("Connected."));
+    EXPECT_EQ(readBytes(script()), ClaudeHooks::hookScript(51789, tools + "/curl").toUtf8());
+}
+
+TEST_F(Connector, WithoutCurlConnectingFailsAndSaysWhatToInstall) {
+    QDir().mkpath(TestEnv::home() + "/bin");
+    ClaudeCodeConnector noCurl(curlIn({TestEnv::home() + "/bin"}));
+    EXPECT_FALSE(noCurl.connect());
+    EXPECT_EQ(noCurl.message(), ClaudeCodeConnector::curlMissing);
+    EXPECT_TRUE(noCurl.message()->contains("Install the “curl” package"));
+    EXPECT_FALSE(noCurl.connected());
+    EXPECT_FALSE(QFileInfo::exists(settings())); // no hooks for signals nobody could send
+    EXPECT_FALSE(QFileInfo::exists(script()));
+
+    // A settings file of the user's is left as it was, with no backup.
+    writeBytes(settings(), R"({"model": "opus"})");
+    EXPECT_FALSE(noCurl.connect());
+    EXPECT_EQ(readBytes(settings()), QByteArray(R"({"model": "opus"})"));
+    EXPECT_TRUE(backups().isEmpty());
+}
+
+TEST_F(Connector, AWatchFollowsTheSettingsFromAHomeWithoutClaudeCode) {
+    ASSERT_FALSE(QFileInfo::exists(TestEnv::home() + "/.claude"));
+    connector.refresh();
+    connector.watchSettings();
+    QSignalSpy spy(&connector, &ClaudeCodeConnector::connectedChanged);
+    const auto becomes = [&](bool connected) {
+        return TestEnv::waitFor([&] { return connector.connected() == connected; });
+    };
+
+    // Someone else connects: ~/.claude and the file appear (the file replaced atomically).
+    ClaudeCodeConnector other(curlIn({"/usr/bin"}));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+    other.disconnect();
+    EXPECT_TRUE(becomes(false));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+
+    // Edited in place, then the whole folder removed and made again.
+    writeBytes(settings(), "{}");
+    EXPECT_TRUE(becomes(false));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+    ASSERT_TRUE(QDir(TestEnv::home() + "/.claude").removeRecursively());
+    EXPECT_TRUE(becomes(false));
+    other.connect();
+    EXPECT_TRUE(becomes(true));
+    EXPECT_EQ(spy.count(), 7);
+    // Only the connection state follows; the message is this connector's own.
+    EXPECT_FALSE(connector.message().has_value());
 }

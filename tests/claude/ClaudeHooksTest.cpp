@@ -52,7 +52,7 @@ protected:
 } // namespace
 
 TEST(ClaudeHooks, HookScriptIsTheExactTwelveLines) {
-    const QString text = ClaudeHooks::hookScript(51789);
+    const QString text = ClaudeHooks::hookScript(51789, "/usr/bin/curl");
     EXPECT_EQ(text.count('\n'), 12);
     EXPECT_FALSE(text.contains('\r'));
     EXPECT_TRUE(text.startsWith("#!/bin/sh\n# quelp-hook: written by Quelp. Sends \"done\" / "
@@ -62,7 +62,27 @@ TEST(ClaudeHooks, HookScriptIsTheExactTwelveLines) {
                               "  -H \"Content-Type: application/json\" \\\n"));
     EXPECT_TRUE(text.endsWith("  -H \"X-Term-Program: ${TERM_PROGRAM:-}\" \\\n"
                               "  --data-binary @- >/dev/null 2>&1\nexit 0\n"));
-    EXPECT_TRUE(ClaudeHooks::hookScript(8).contains("127.0.0.1:8/claude-code"));
+    EXPECT_TRUE(ClaudeHooks::hookScript(8, "/usr/bin/curl").contains("127.0.0.1:8/claude-code"));
+}
+
+TEST(ClaudeHooks, HookScriptRunsCurlWhereItWasFound) {
+    // Only the curl word changes: a plain path as it is, any other in single quotes.
+    const QString standard = ClaudeHooks::hookScript(51789, "/usr/bin/curl");
+    const auto withCurl = [&](const QString &word) {
+        QString text = standard;
+        return text.replace("\n/usr/bin/curl -s ", "\n" + word + " -s ");
+    };
+    const struct {
+        QString path;
+        QString word;
+    } cases[] = {
+        {"/usr/local/bin/curl", "/usr/local/bin/curl"},
+        {"/opt/curl-8.5_x+1/bin/curl", "/opt/curl-8.5_x+1/bin/curl"},
+        {"/home/u/my tools/curl", "'/home/u/my tools/curl'"},
+        {"/home/u/it's $HOME `id`/curl", "'/home/u/it'\\''s $HOME `id`/curl'"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ClaudeHooks::hookScript(51789, c.path), withCurl(c.word)) << c.path.toStdString();
 }
 
 TEST(ClaudeHooks, CommandQuotesThePathSoTheShellTakesItAsOneWord) {

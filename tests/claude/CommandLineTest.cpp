@@ -20,8 +20,10 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
-    // As a user would run it: HOME set, no XDG folders, so the defaults under HOME apply.
-    TestEnv::ProcessResult quelp(const QStringList &switches) {
+    // As a user would run it: HOME set, no XDG folders, so the defaults under HOME apply; the
+    // system's own programs on PATH unless told otherwise.
+    TestEnv::ProcessResult quelp(const QStringList &switches,
+                                 const QString &path = QStringLiteral("/usr/bin:/bin")) {
         const QStringList args = QStringList{"-u",
                                              "XDG_CONFIG_HOME",
                                              "-u",
@@ -31,6 +33,7 @@ protected:
                                              "-u",
                                              "XDG_STATE_HOME",
                                              "HOME=" + home.path(),
+                                             "PATH=" + path,
                                              TestEnv::quelpBinary()} +
                                  switches;
         return TestEnv::run("/usr/bin/env", args, {}, 60000);
@@ -63,7 +66,7 @@ TEST_F(CommandLine, ConnectThenDisconnectLeavesTheUsersSettingsAsTheyWere) {
     EXPECT_TRUE(ClaudeHooks::isInstalled(written));
     EXPECT_EQ(written["hooks"]["Stop"][0]["hooks"][0]["command"].toString(),
               "'" + script() + "' stop");
-    EXPECT_EQ(readBytes(script()), ClaudeHooks::hookScript(51789).toUtf8());
+    EXPECT_EQ(readBytes(script()), ClaudeHooks::hookScript(51789, "/usr/bin/curl").toUtf8());
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(script()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
@@ -101,4 +104,27 @@ TEST_F(CommandLine, AnUnparseableSettingsFileIsLeftByteForByte) {
         EXPECT_EQ(readBytes(settings()), broken);
     }
     EXPECT_EQ(QDir(home.path() + "/.claude").entryList(QDir::Files), QStringList{"settings.json"});
+}
+
+TEST_F(CommandLine, WithoutCurlOnThePathConnectingFailsAndSaysWhatToInstall) {
+    const QString bin = home.path() + "/bin";
+    QDir().mkpath(bin);
+    const TestEnv::ProcessResult result = quelp({"--connect-claude-code"}, bin);
+    ASSERT_TRUE(result.finished) << result.err.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, QString("Claude Code can't reach Quelp without curl, which isn't "
+                                  "installed. Install the “curl” package, then connect again. "
+                                  "(not connected)\n")
+                              .toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(settings()));
+}
+
+TEST_F(CommandLine, CurlOutsideUsrBinIsTheOneTheScriptRuns) {
+    const QString tools = home.path() + "/my tools";
+    QDir().mkpath(tools);
+    ASSERT_TRUE(QFile::link("/usr/bin/curl", tools + "/curl"));
+    const TestEnv::ProcessResult result =
+        quelp({"--connect-claude-code"}, home.path() + "/nothing-here:" + tools);
+    EXPECT_EQ(result.out, QByteArray("Connected. (connected)\n")) << result.err.toStdString();
+    EXPECT_EQ(readBytes(script()), ClaudeHooks::hookScript(51789, tools + "/curl").toUtf8());
 }

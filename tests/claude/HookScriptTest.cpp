@@ -1,4 +1,4 @@
-// The hook script as Claude Code runs it: the real /bin/sh and /usr/bin/curl, a real hook
+// The hook script as Claude Code runs it: the real /bin/sh and curl, a real hook
 // payload on standard input, against a loopback peer.
 #include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/server/LocalServer.h"
@@ -33,11 +33,11 @@ QByteArray stopPayload() {
            message.toUtf8() + QByteArrayLiteral("\"}");
 }
 
-QString writeScript(quint16 port) {
+QString writeScript(quint16 port, const QString &curl = QStringLiteral("/usr/bin/curl")) {
     const QString path = TestEnv::home() + QStringLiteral("/quelp-hook.sh");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(ClaudeHooks::hookScript(port).toUtf8());
+    file.write(ClaudeHooks::hookScript(port, curl).toUtf8());
     file.close();
     QFile::setPermissions(path,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -233,4 +233,18 @@ TEST_F(HookScriptServer, TheInstalledCommandRunsTheScriptFromAnAwkwardHomeFolder
     ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 1; }));
     EXPECT_EQ(sink.calls[0].kind, AlertKind::needsYou);
     EXPECT_EQ(sink.calls[0].hook.notificationType, "idle_prompt");
+}
+
+TEST_F(HookScriptServer, CurlFromAnAwkwardFolderStillCarriesTheSignal) {
+    // curl kept outside /usr/bin, in a folder whose name the shell would otherwise take apart.
+    const QString folder = TestEnv::home() + "/it's \"my\" $HOME `id` tools";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::link("/usr/bin/curl", folder + "/curl"));
+    script = writeScript(server->httpPort(), folder + "/curl");
+    const ScriptRun run =
+        runScript(script, {"notification"}, R"({"session_id":"s4"})", std::nullopt);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return sink.calls.size() == 1; }));
+    EXPECT_EQ(sink.calls[0].kind, AlertKind::needsYou);
+    EXPECT_EQ(sink.calls[0].hook.sessionID, "s4");
 }

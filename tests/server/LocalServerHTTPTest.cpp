@@ -89,7 +89,17 @@ TEST_F(HTTPTest, RoutesAnswerInOrder) {
          403,
          forbidden},
         {"our address on another port", "/ping", {"-H", "Host: 127.0.0.1:1"}, 403, forbidden},
-        {"Host without port", "/ping", {"-H", "Host: localhost"}, 403, forbidden},
+        {"our name without a port",
+         "/ping",
+         {"-H", "Host: localhost"},
+         200,
+         R"({"app":"Quelp","ok":true})"},
+        {"our address without a port",
+         "/ping",
+         {"-H", "Host: 127.0.0.1"},
+         200,
+         R"({"app":"Quelp","ok":true})"},
+        {"a rebound name without a port", "/ping", {"-H", "Host: rebound.example"}, 403, forbidden},
         {"localhost in capitals",
          "/ping",
          {"-H", "Host: LocalHost:" + QString::number(httpPort)},
@@ -190,6 +200,41 @@ TEST_F(HTTPTest, RequestsInPiecesAreAnsweredOnceComplete) {
     EXPECT_EQ(slow.out(), R"({"ok":true})");
     ASSERT_EQ(sink.claude.size(), 2);
     EXPECT_EQ(sink.claude[1].hook.message, "waiting!");
+}
+
+TEST_F(HTTPTest, APeerThatHalfClosesAfterItsRequestIsAnswered) {
+    // As nc -N and socat do: the whole request, then shutdown(SHUT_WR) straight away, and the
+    // reply read until the server closes.
+    EXPECT_EQ(collectReply(httpPort, {"GET /ping HTTP/1.1\r\n\r\n"},
+                           /*halfClose=*/true, 0),
+              pingReply);
+    const QByteArray body = R"({"session_id":"half"})";
+    const QByteArray reply =
+        collectReply(httpPort,
+                     {"POST /claude-code/stop HTTP/1.1\r\nX-Quelp: 1\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body},
+                     /*halfClose=*/true, 0);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\n")) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith(R"({"ok":true})")) << reply.toStdString();
+    ASSERT_EQ(sink.claude.size(), 1);
+    EXPECT_EQ(sink.claude[0].hook.sessionID, "half");
+}
+
+TEST_F(HTTPTest, AReplyLargerThanTheSocketTakesAtOnceArrivesWhole) {
+    struct Large : StatusReportSource {
+        QByteArray statusJSON() override { return "\"" + QByteArray(4'000'000, 'q') + "\""; }
+    } source;
+    server.reset();
+    services.status = &source;
+    startServer();
+    for (const bool halfClose : {false, true}) {
+        const QByteArray reply =
+            collectReply(httpPort, {"GET /status HTTP/1.1\r\n\r\n"}, halfClose, 0);
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 OK\r\n")) << halfClose;
+        EXPECT_TRUE(reply.contains("\r\nContent-Length: 4000002\r\n")) << halfClose;
+        EXPECT_TRUE(reply.endsWith("\r\n\r\n\"" + QByteArray(4'000'000, 'q') + "\""))
+            << halfClose << " " << reply.size();
+    }
 }
 
 TEST_F(HTTPTest, UnusableRequestsCloseWithoutReply) {

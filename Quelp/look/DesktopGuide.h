@@ -1,0 +1,13 @@
+#pragma once
+
+#include "WimbleCore/look/MacSettingsGuide.h"
+
+class DesktopSettings;
+
+// The settings guide for a desktop: its kind and its settings program's own label of the
+// accessibility page.
+namespace DesktopGuide {
+MacSettingsGuide forDesktop(const DesktopSettings &settings);
+// The guide of the running desktop, built once on first use and kept.
+const MacSettingsGuide &current();
+} // namespace DesktopGuide

@@ -1,0 +1,82 @@
+#include "Quelp/look/NoteTexts.h"
+
+namespace NoteTexts {
+
+Explainer explainer(const MacSettingsGuide &guide, bool allowed) {
+    Explainer text;
+    text.header = QStringLiteral("Your computer needs your permission");
+    text.explanation = QStringLiteral("So Quelp can notice when the Claude and ChatGPT apps "
+                                      "finish, and paste your saved instructions for you, your "
+                                      "computer needs you to switch it on under **") +
+                       guide.controlName() + QStringLiteral("**.");
+    text.reassurance = guide.reassurance();
+    text.statusLabel =
+        allowed ? QStringLiteral("Permission given") : QStringLiteral("Not switched on yet");
+    // Without a known settings program there is no window to open: the steps say where to go.
+    const bool canOpen = guide.desktop != DesktopKind::other;
+    text.showButton = !allowed && canOpen;
+    text.buttonHint = QStringLiteral("Opens ") + guide.controlName() + QStringLiteral(" in ") +
+                      guide.settingsName();
+    const QString where =
+        canOpen ? QStringLiteral("In the window that opens (**") + guide.controlPath() +
+                      QStringLiteral("**), turn on")
+                : QStringLiteral("In **") + guide.controlPath() + QStringLiteral("**, turn on");
+    if (!allowed)
+        text.steps = where + QStringLiteral(" **Screen Reader** or another assistive "
+                                            "feature: that switches on the accessibility service "
+                                            "Quelp reads the apps through. Your computer may ask "
+                                            "for your password.");
+    return text;
+}
+
+std::optional<Note> previewsNote(const MacSettingsGuide &guide,
+                                 std::optional<bool> notificationsAllowed, bool previewsHidden) {
+    if (notificationsAllowed != true || !previewsHidden)
+        return std::nullopt;
+    return Note{QStringLiteral("eye.slash"),
+                MacSettingsGuide::previewsHiddenNote(),
+                guide.previewsHiddenSteps(),
+                QStringLiteral("Open Notifications settings"),
+                QStringLiteral("Opens ") + guide.settingsName() +
+                    QStringLiteral(" \u2192 Notifications"),
+                SettingsPlace::notifications,
+                guide.desktop != DesktopKind::other};
+}
+
+std::optional<MacSettingsGuide::SoundProblem> guideProblem(MacSound::Problem problem) {
+    using P = MacSettingsGuide::SoundProblem;
+    switch (problem) {
+    case MacSound::Problem::notificationsSoundOff:
+        return P::off;
+    case MacSound::Problem::muted:
+        return P::muted;
+    case MacSound::Problem::volumeZero:
+        return P::volumeZero;
+    case MacSound::Problem::alertVolumeZero:
+        return P::alertVolumeZero;
+    case MacSound::Problem::noOutput:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Note> soundsNote(const MacSettingsGuide &guide,
+                               std::optional<bool> notificationsAllowed, const QString &alertSound,
+                               std::optional<MacSound::Problem> problem) {
+    if (notificationsAllowed != true || alertSound == QLatin1String("none") || !problem)
+        return std::nullopt;
+    const auto p = guideProblem(*problem);
+    if (!p)
+        return std::nullopt;
+    const bool off = *p == MacSettingsGuide::SoundProblem::off;
+    return Note{QStringLiteral("speaker.slash"),
+                MacSettingsGuide::soundNote(*p),
+                guide.soundSteps(*p),
+                off ? QStringLiteral("Open Notifications settings")
+                    : QStringLiteral("Open Sound settings"),
+                QString(),
+                off ? SettingsPlace::appNotifications : SettingsPlace::sound,
+                guide.desktop != DesktopKind::other};
+}
+
+} // namespace NoteTexts

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Quelp/alerts/MacSound.h"
+#include "WimbleCore/look/MacSettingsGuide.h"
+
+#include <QString>
+#include <optional>
+
+// What the accessibility explainer and the previews and sounds notes show, from their inputs.
+// Texts marked "marked" carry **bold** marks; the others are plain.
+namespace NoteTexts {
+
+struct Explainer {
+    QString header;
+    QString explanation; // marked
+    QString reassurance; // marked
+    QString statusLabel; // "Permission given" or "Not switched on yet"
+    bool showButton;     // "Open Settings", only while not allowed
+    QString buttonHint;
+    std::optional<QString> steps; // marked; only while not allowed
+};
+Explainer explainer(const MacSettingsGuide &guide, bool allowed);
+
+struct Note {
+    QString symbol;
+    QString line;  // plain
+    QString steps; // marked
+    QString button;
+    QString buttonHint; // empty: none
+    SettingsPlace place;
+    bool showButton = true; // false where no settings program is known to open
+};
+
+// Shown only when alerts are allowed (not undecided) and the server hides what they say.
+std::optional<Note> previewsNote(const MacSettingsGuide &guide,
+                                 std::optional<bool> notificationsAllowed, bool previewsHidden);
+
+// The sound problem the note speaks of; none for a finding the settings cannot fix (no audio
+// output at all).
+std::optional<MacSettingsGuide::SoundProblem> guideProblem(MacSound::Problem problem);
+
+// Shown only when alerts are allowed, the alert sound is not "none" and a sound problem is set.
+std::optional<Note> soundsNote(const MacSettingsGuide &guide,
+                               std::optional<bool> notificationsAllowed, const QString &alertSound,
+                               std::optional<MacSound::Problem> problem);
+
+} // namespace NoteTexts
