@@ -19,7 +19,11 @@ TEST(Keyring, StoresReadsReplacesAndRemovesItems) {
     KeyringSecrets keyring;
     const QString service = freshService();
     EXPECT_EQ(keyring.read(service, QStringLiteral("phones")), std::nullopt);
+    EXPECT_EQ(keyring.lookup(service, QStringLiteral("phones")).outcome,
+              SecretLookup::Outcome::missing);
     ASSERT_TRUE(keyring.write(service, QStringLiteral("phones"), "[1]"));
+    EXPECT_EQ(keyring.lookup(service, QStringLiteral("phones")).outcome,
+              SecretLookup::Outcome::found);
     EXPECT_EQ(keyring.read(service, QStringLiteral("phones")), QByteArray("[1]"));
     ASSERT_TRUE(
         keyring.write(service, QStringLiteral("phones"), QByteArray("[2,\"\\u00e9\"]\0x", 12)));
