@@ -1,0 +1,55 @@
+// Finding a site table's markers in the page. A marker is a CSS selector, or an object
+// { css, text } whose element must also show text matching `text` (a regular expression):
+// buttons keep their words longer than their class names. Only elements that are shown count,
+// so templates and hidden copies of a button never say anything.
+(function () {
+  "use strict";
+  const Quelp = (globalThis.Quelp = globalThis.Quelp || {});
+
+  function shown(el) {
+    if (!el.isConnected) return false;
+    if (el.closest("[hidden],[aria-hidden='true'],template")) return false;
+    return el.getClientRects().length > 0;
+  }
+
+  function textOf(el) {
+    return (el.innerText || el.textContent || el.getAttribute("aria-label") || "").trim();
+  }
+
+  function* matches(root, marker) {
+    const css = typeof marker === "string" ? marker : marker.css;
+    let list;
+    try {
+      list = root.querySelectorAll(css);
+    } catch (e) {
+      return; // a selector this browser cannot read counts as absent
+    }
+    const self = root.matches && root.matches(css) ? [root] : [];
+    for (const el of [...self, ...list]) {
+      if (!shown(el)) continue;
+      if (typeof marker !== "string" && marker.text && !marker.text.test(textOf(el))) continue;
+      yield el;
+    }
+  }
+
+  // The first shown element that any of `markers` names, with the marker; or null.
+  function find(root, markers) {
+    for (const marker of markers || []) {
+      for (const el of matches(root, marker)) return { el, marker };
+    }
+    return null;
+  }
+
+  // The last shown element, in page order, that any of `markers` names; or null.
+  function last(root, markers) {
+    let best = null;
+    for (const marker of markers || []) {
+      for (const el of matches(root, marker)) {
+        if (!best || best.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) best = el;
+      }
+    }
+    return best;
+  }
+
+  Quelp.markers = { find, last, shown, textOf };
+})();
