@@ -54,7 +54,8 @@ async function startPages(dir) {
       return;
     }
     const shared = req.url === "/__test/page.js";
-    const page = fs.readFileSync(path.join(__dirname, "pages", shared ? "page.js" : `${site}.html`));
+    const file = shared ? "page.js" : req.url.endsWith("/unrecognised") ? "unrecognised.html" : `${site}.html`;
+    const page = fs.readFileSync(path.join(__dirname, "pages", file));
     const type = shared ? "text/javascript" : "text/html; charset=utf-8";
     res.writeHead(200, { "Content-Type": type, "Cache-Control": "no-store" });
     res.end(page);

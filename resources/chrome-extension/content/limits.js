@@ -1,7 +1,7 @@
 // Limit messages: the services' own words when the user has run out. One shared rule (the
 // desktop watcher of the Quelp app recognises the same phrases) plus each table's own phrases.
-// Only the program's own texts around the chat box and in alerts or dialogs are read, never
-// the conversation and never what the user is typing.
+// Only the short texts of the page's own furniture are read (banners around the chat box,
+// alerts, dialogs), never the conversation and never what the user is typing.
 (function () {
   "use strict";
   const Quelp = (globalThis.Quelp = globalThis.Quelp || {});
@@ -13,19 +13,51 @@
     "i"
   );
   const weekly = /\bweek(ly)?\b/i;
+  // A banner is a sentence or two; longer texts are not the service talking about its limits.
+  const maxText = 300;
+  const unread = new Set(["SCRIPT", "STYLE", "NOSCRIPT", "TEMPLATE", "svg"]);
 
-  // Text of `root` outside the elements named by `skip` (the chat box, the turns).
-  function textOutside(root, skip) {
-    const parts = [];
-    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
+  function skipped(el, skip) {
+    return unread.has(el.tagName) || skip.some((css) => el.matches(css));
+  }
+
+  // The text of `el` outside the skipped parts, or null when it is longer than a banner.
+  function shortText(el, skip) {
+    let text = "";
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT | NodeFilter.SHOW_ELEMENT, {
       acceptNode(node) {
         if (node.nodeType === Node.ELEMENT_NODE)
-          return skip.some((css) => node.matches(css)) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_SKIP;
+          return skipped(node, skip) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_SKIP;
         return NodeFilter.FILTER_ACCEPT;
       },
     });
-    for (let n = walker.nextNode(); n; n = walker.nextNode()) parts.push(n.nodeValue);
-    return parts.join(" ").replace(/\s+/g, " ").trim();
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      text += n.nodeValue + " ";
+      if (text.length > maxText * 4) return null;
+    }
+    text = text.replace(/\s+/g, " ").trim();
+    return text.length <= maxText ? text : null;
+  }
+
+  function ownText(el) {
+    for (const n of el.childNodes) if (n.nodeType === Node.TEXT_NODE && n.nodeValue.trim()) return true;
+    return false;
+  }
+
+  function findIn(place, skip, rules) {
+    const walker = document.createTreeWalker(place, NodeFilter.SHOW_ELEMENT, {
+      acceptNode: (el) => (skipped(el, skip) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+    });
+    for (let el = place; el; el = walker.nextNode()) {
+      if (!ownText(el) || !Quelp.markers.shown(el)) continue;
+      const text = shortText(el, skip);
+      if (!text) continue;
+      for (const rule of rules) {
+        const m = rule.exec(text);
+        if (m) return { text, scope: weekly.test(text) ? "weekly" : "window" };
+      }
+    }
+    return null;
   }
 
   // The limit message the page shows, as { text, scope }, or null.
@@ -39,18 +71,14 @@
     }
     // The few levels around the chat box, where the services put their banners.
     let around = input;
-    for (let i = 0; around && i < (site.limitLevelsAboveInput || 0); i++) around = around.parentElement;
+    for (let i = 0; around && around.parentElement && i < (site.limitLevelsAboveInput || 0); i++)
+      around = around.parentElement;
     if (around) places.push(around);
+    const rules = [shared, ...(site.limitTexts || [])];
     for (const place of places) {
-      if (!Quelp.markers.shown(place)) continue;
       if ((site.turns || []).some((css) => place.closest(css))) continue; // a reply quoting one
-      const text = textOutside(place, skip);
-      if (!text || text.length > 2000) continue;
-      const rules = [shared, ...(site.limitTexts || [])];
-      for (const rule of rules) {
-        const m = rule.exec(text);
-        if (m) return { text: m[0], scope: weekly.test(text) ? "weekly" : "window" };
-      }
+      const found = findIn(place, skip, rules);
+      if (found) return found;
     }
     return null;
   }
