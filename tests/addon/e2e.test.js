@@ -39,6 +39,20 @@ async function usageOf(rig, service) {
   return (await rig.status()).usage.find((u) => u.service === service);
 }
 
+// Relative path to bytes for every file below `dir`.
+function snapshot(dir) {
+  const files = {};
+  const walk = (sub) => {
+    for (const e of fs.readdirSync(path.join(dir, sub), { withFileTypes: true })) {
+      const rel = path.join(sub, e.name);
+      if (e.isDirectory()) walk(rel);
+      else files[rel] = fs.readFileSync(path.join(dir, rel)).toString("base64");
+    }
+  };
+  walk("");
+  return files;
+}
+
 // ---- the in-page warning, read and clicked through the DevTools protocol (its shadow root is
 // closed, so the page's own scripts cannot reach it) ----
 
@@ -79,6 +93,8 @@ const warningShown = (page) => page.evaluate(() => !!document.querySelector("que
 test("done: a finished reply gives a done alert, and its start counts a message", scenario, () =>
   withRig("done", async (rig) => {
     assert.strictEqual(rig.id, idFromManifestKey(), "the manifest's key fixes the add-on's id");
+    const copy = path.join(rig.quelp.home, ".local/share/Quelp/Chrome Add-on");
+    assert.deepStrictEqual(snapshot(copy), snapshot(addonDir), "quelp's copy is the add-on, file for file");
     const page = await rig.openChat("https://claude.ai/chat/1");
     const [tab] = await waitForHello(rig);
     assert.deepStrictEqual(tab, { alerts: true, problem: "", protected: true, site: "claude", test: false });
