@@ -198,8 +198,20 @@ test("paste-guard: a pasted card number waits behind the warning, and each answe
     assert.strictEqual(await warningShown(page), false);
     await page.evaluate(() => testPage.clearEditor());
 
+    // The first paste as a person makes it: the text on the clipboard, Ctrl+V in the chat box.
+    await rig.browser.defaultBrowserContext().overridePermissions("https://claude.ai", ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await page.evaluate((t) => navigator.clipboard.writeText(t), pasted);
+    let byKeyboard = true;
     const ask = async () => {
-      await page.evaluate((t) => testPage.paste(t), pasted);
+      if (byKeyboard) {
+        await page.click(".ProseMirror");
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV", { commands: ["paste"] });
+        await page.keyboard.up("Control");
+        byKeyboard = false;
+      } else {
+        await page.evaluate((t) => testPage.paste(t), pasted);
+      }
       await waitFor("the warning", () => warningShown(page));
       assert.strictEqual(await page.evaluate(() => testPage.editorText()), "", "held back");
     };
@@ -277,6 +289,7 @@ test("problem: a chat page that matches none of the markers says so in the hello
       return t && t.problem && t;
     }, 20000);
     assert.strictEqual(tab.alerts, false);
+    assert.strictEqual(tab.protected, false, "no chat box, so no paste is checked");
     assert.match(tab.problem, /doesn't recognise this Claude page/);
   }));
 

@@ -36,8 +36,8 @@
     event(e) {
       send({ kind: "event", event: { ...e, source: site.source, chatName: watcher.chatName() } });
     },
-    state(s) {
-      send({ kind: "state", state: { ...s, site: site.source, protected: guarded } });
+    state({ guarded: inChatBox, ...s }) {
+      send({ kind: "state", state: { ...s, site: site.source, protected: guarded && inChatBox } });
     },
   });
   send({ kind: "tab" }).then(accept);

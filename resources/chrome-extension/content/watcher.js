@@ -61,6 +61,7 @@
       const now = Date.now();
 
       this.seen = this.seen || !!input || !!reply || !!find(document, site.finished);
+      this.inputSeen = this.inputSeen || !!input;
 
       if (limit && limit.text !== this.limitText) {
         this.report.event({ kind: "limit", scope: limit.scope });
@@ -119,6 +120,8 @@
         title: name ? `${name} - ${this.site.name}` : document.title,
         working: this.writing,
         alerts: !lost,
+        // Pastes are checked in the chat box, so a chat page without one is not protected.
+        guarded: this.inputSeen || !onChatPage,
         problem: lost
           ? `Quelp doesn't recognise this ${this.site.name} page, so it can't tell when a reply is done or check what you paste. Reload the tab; if that doesn't help, the add-on needs an update.`
           : undefined,
