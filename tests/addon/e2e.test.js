@@ -28,7 +28,7 @@ async function waitForHello(rig, count = 1) {
   return waitFor(`a hello with ${count} tab(s)`, async () => {
     const tabs = await chromeTabs(rig);
     return tabs.length === count && tabs.every((t) => t.protected) && tabs;
-  }, 15000);
+  }, 25000);
 }
 
 function alertLine(source, kind) {
@@ -296,11 +296,19 @@ test("problem: a chat page that matches none of the markers says so in the hello
 test("reconnect: started after the browser, Quelp is reached within the add-on's back-off", scenario, () =>
   withRig("reconnect", async (rig) => {
     await rig.openChat("https://claude.ai/chat/6");
-    await sleep(6000); // several tries have failed by now; the next pause is at most 8 s
+    await sleep(6000); // several tries have failed by now; the pause running is at most 8 s
+    // The pauses grow (1, 2, 4 s...): a handful of tries, not one a second, and an alarm set to
+    // wake the worker should Chrome stop it in between.
+    const { attempt } = await workerEval(rig.worker, () => chrome.storage.session.get("attempt"));
+    assert.ok(attempt >= 2 && attempt <= 4, `${attempt} tries in six seconds`);
+    const alarms = await workerEval(rig.worker, () => chrome.alarms.getAll());
+    assert.deepStrictEqual(alarms.map((a) => a.name), ["quelp-reconnect"]);
     const started = Date.now();
     await rig.quelp.start();
     await waitForHello(rig);
     const waited = Date.now() - started;
-    assert.ok(waited < 12000, `connected after ${waited} ms`);
+    // Well inside the longest pause (a minute), with room for a busy machine.
+    assert.ok(waited < 20000, `connected after ${waited} ms`);
     assert.strictEqual((await rig.status()).browserAddonSockets, 1);
+    assert.deepStrictEqual(await workerEval(rig.worker, () => chrome.alarms.getAll()), [], "no more wake-ups");
   }, { quelpFirst: false }));

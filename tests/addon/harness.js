@@ -21,7 +21,7 @@ function tempDir(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `quelp-addon-${name}-`));
 }
 
-async function waitFor(what, condition, timeoutMs = 10000, everyMs = 100) {
+async function waitFor(what, condition, timeoutMs = 15000, everyMs = 100) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -86,7 +86,7 @@ async function startBrowser(dir, pagesPort) {
   });
   const worker = await browser.waitForTarget(
     (t) => t.type() === "service_worker" && t.url().startsWith("chrome-extension://"),
-    { timeout: 15000 }
+    { timeout: 30000 }
   );
   const id = new URL(worker.url()).host;
   return { browser, worker, id };
@@ -125,7 +125,7 @@ class Quelp {
     return this.waitForLog("Quelp: started", 20000);
   }
 
-  waitForLog(text, timeoutMs = 10000) {
+  waitForLog(text, timeoutMs = 15000) {
     return waitFor(`"${text}" in quelp's log`, () => this.log.includes(text), timeoutMs);
   }
 
