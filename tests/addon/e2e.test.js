@@ -311,4 +311,10 @@ test("reconnect: started after the browser, Quelp is reached within the add-on's
     assert.ok(waited < 20000, `connected after ${waited} ms`);
     assert.strictEqual((await rig.status()).browserAddonSockets, 1);
     assert.deepStrictEqual(await workerEval(rig.worker, () => chrome.alarms.getAll()), [], "no more wake-ups");
+
+    // Quelp quits and comes back: the add-on finds it again, starting from the shortest pause.
+    await rig.quelp.stop();
+    await rig.quelp.start();
+    await waitForHello(rig);
+    assert.strictEqual((await rig.status()).browserAddonSockets, 1);
   }, { quelpFirst: false }));

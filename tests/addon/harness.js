@@ -118,6 +118,7 @@ class Quelp {
     const config = path.join(this.home, ".config/Quelp");
     fs.mkdirSync(config, { recursive: true });
     fs.writeFileSync(path.join(config, "Quelp.ini"), `[General]\nonboardingDone=true\n${this.settings}`);
+    this.log = "";
     const env = { ...process.env, HOME: this.home };
     for (const k of ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"]) delete env[k];
     this.child = spawn(path.join(binary, "bin/quelp"), [], { env, stdio: ["ignore", "ignore", "pipe"] });
