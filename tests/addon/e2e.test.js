@@ -39,14 +39,14 @@ async function usageOf(rig, service) {
   return (await rig.status()).usage.find((u) => u.service === service);
 }
 
-// Relative path to bytes for every file below `dir`.
+// Relative path to a digest of the bytes, for every file below `dir`.
 function snapshot(dir) {
   const files = {};
   const walk = (sub) => {
     for (const e of fs.readdirSync(path.join(dir, sub), { withFileTypes: true })) {
       const rel = path.join(sub, e.name);
       if (e.isDirectory()) walk(rel);
-      else files[rel] = fs.readFileSync(path.join(dir, rel)).toString("base64");
+      else files[rel] = crypto.createHash("sha256").update(fs.readFileSync(path.join(dir, rel))).digest("hex");
     }
   };
   walk("");

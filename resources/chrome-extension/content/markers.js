@@ -40,15 +40,15 @@
     return null;
   }
 
-  // The last shown element, in page order, that any of `markers` names; or null.
+  // The newest (last in page order) shown element of the first marker that names any: the
+  // markers come most trusted first, and a later one may name a part inside the first's.
   function last(root, markers) {
-    let best = null;
     for (const marker of markers || []) {
-      for (const el of matches(root, marker)) {
-        if (!best || best.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING) best = el;
-      }
+      let newest = null;
+      for (const el of matches(root, marker)) newest = el;
+      if (newest) return newest;
     }
-    return best;
+    return null;
   }
 
   Quelp.markers = { find, last, shown, textOf };
