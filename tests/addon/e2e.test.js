@@ -183,7 +183,13 @@ test("focus: clicking the alert brings the chat's tab and window forward", scena
     execFileSync("dunstctl", ["action", "0"]);
     await waitFor("the claude tab in front", async () => (await claudeTab()).active, 10000);
     await waitFor("the click noted", async () => (await rig.status()).lastClick.type === "browser");
+    // The alert named the chat as the page shows it.
     execFileSync("dunstctl", ["close-all"]);
+    const history = await waitFor("the alert in the history", () => {
+      const shown = execFileSync("dunstctl", ["history"]).toString();
+      return shown.includes("Trip plan") && shown;
+    });
+    assert.ok(!history.includes("Braga"), "nothing of the reply itself");
   }));
 
 test("paste-guard: a pasted card number waits behind the warning, and each answer does what it says", scenario, () =>

@@ -28,6 +28,7 @@
       this.lingering = false; // writing markers still up after a reply was seen to finish
       this.asking = null;
       this.limitText = null;
+      this.limitsReported = new Set();
       this.limitDuringReply = false;
       this.startedAt = Date.now();
       this.lastState = "";
@@ -64,8 +65,12 @@
       this.inputSeen = this.inputSeen || !!input;
 
       if (limit && limit.text !== this.limitText) {
-        this.report.event({ kind: "limit", scope: limit.scope });
         if (this.writing) this.limitDuringReply = true;
+        // Each limit message counts once for the page: a banner drawn again is not a new limit.
+        if (!this.limitsReported.has(limit.text)) {
+          this.limitsReported.add(limit.text);
+          this.report.event({ kind: "limit", scope: limit.scope });
+        }
       }
       this.limitText = limit ? limit.text : null;
 
