@@ -39,6 +39,13 @@ async function usageOf(rig, service) {
   return (await rig.status()).usage.find((u) => u.service === service);
 }
 
+// Where the views' pictures go, for a person to look at.
+function screenshot(name) {
+  const dir = path.join(process.env.QUELP_BINARY_DIR || path.join(__dirname, "../../build"), "screenshots");
+  fs.mkdirSync(dir, { recursive: true });
+  return path.join(dir, name);
+}
+
 // Relative path to a digest of the bytes, for every file below `dir`.
 function snapshot(dir) {
   const files = {};
@@ -231,8 +238,7 @@ test("paste-guard: a pasted card number waits behind the warning, and each answe
       "Don't paste",
       "Paste anyway",
     ]);
-    fs.mkdirSync(path.join(process.env.QUELP_BINARY_DIR || "build", "screenshots"), { recursive: true });
-    await page.screenshot({ path: path.join(process.env.QUELP_BINARY_DIR || "build", "screenshots", "addon-paste-warning.png") });
+    await page.screenshot({ path: screenshot("addon-paste-warning.png") });
     await clickInWarning(page, "Paste, but hide the private parts");
     assert.strictEqual(await warningShown(page), false);
     assert.strictEqual(
@@ -266,8 +272,10 @@ test("paste-settings: the words to watch for come from Quelp, and Paste Guard sw
   await withRig("words", async (rig) => {
     const page = await rig.openChat("https://chatgpt.com/c/5");
     await waitForHello(rig);
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
     await page.evaluate(() => testPage.paste("the Bluebird launch is on"));
     await waitFor("the warning", () => warningShown(page));
+    await page.screenshot({ path: screenshot("addon-paste-warning-dark.png") });
     const texts = await warningTexts(page);
     assert.ok(texts.includes("You're about to paste this into ChatGPT. It seems to include:"), texts);
     assert.ok(texts.includes("A word you asked me to watch for"), texts);

@@ -13,7 +13,7 @@
   }
 
   function textOf(el) {
-    return (el.innerText || el.textContent || el.getAttribute("aria-label") || "").trim();
+    return (el.textContent || el.getAttribute("aria-label") || "").replace(/\s+/g, " ").trim();
   }
 
   function* matches(root, marker) {
@@ -26,8 +26,9 @@
     }
     const self = root.matches && root.matches(css) ? [root] : [];
     for (const el of [...self, ...list]) {
-      if (!shown(el)) continue;
+      // The words first: reading them costs no layout, and most buttons fail there.
       if (typeof marker !== "string" && marker.text && !marker.text.test(textOf(el))) continue;
+      if (!shown(el)) continue;
       yield el;
     }
   }
