@@ -1,14 +1,10 @@
 #include "Quelp/shell/AppDelegate.h"
 
 #include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
-#include "Quelp/focus/Focuser.h"
 #include "Quelp/migration/LegacyMigration.h"
-#include "Quelp/mood/MoodCenter.h"
-#include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
@@ -19,11 +15,9 @@
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/shell/Switches.h"
-#include "Quelp/status/StatusReport.h"
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/Log.h"
-#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -34,7 +28,9 @@
 AppDelegate::AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
                          QObject *parent)
     : QObject(parent), arguments_(std::move(arguments)), platform_(std::move(platform)),
-      root_(std::make_unique<CompositionRoot>(*platform_)) {}
+      root_(std::make_unique<CompositionRoot>(*platform_)) {
+    lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
+}
 
 // The services and the platform under them stay until the process exits, as they always have:
 // services of other parts still hold them, and nothing is torn down after the event loop.
@@ -48,7 +44,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     chooseSecretStore();
     if (answerClaudeCodeSwitches())
         return;
-    wireServices();
+    root_->buildServices();
     installChromeAddonCopy();
     startLocalServer();
     setUpAlertCenter();
@@ -92,28 +88,6 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     endedBySwitch_ = true;
     QCoreApplication::exit(0);
     return true;
-}
-
-void AppDelegate::wireServices() {
-    root_->buildServices(CompositionRoot::sharedNeighbours());
-    // The alert centre counts with the usage meter (its `shared` passes it in); the meter raises
-    // its notices through the alert centre, which is built after it.
-    UsageMeter::shared().setNotices(&AlertCenter::shared());
-    lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
-    // Alerts reach the paired phones through the phone connections, and the ntfy topic through
-    // the legacy push; the alert rules ask the phone connections whether a phone is paired.
-    AlertCenter::shared().setPhoneDelivery(&PhoneConnections::shared());
-    AlertCenter::shared().setLegacyPush(&NtfyPush::shared());
-    Prefs::shared().setPairedPhones(&PhoneConnections::shared());
-    // The local server hands Claude Code signals and browser events to the alert centre, and
-    // every add-on hello to the browser connector.
-    SharedInstance<AlertSignals>::set(&AlertCenter::shared());
-    SharedInstance<HelloListener>::set(&BrowserConnector::shared());
-    // A click brings the alert's source forward; a Claude Code hook's terminal is found by the
-    // focuser.
-    AlertCenter::shared().setSourceFocus(&Focuser::shared());
-    // GET /status answers with the whole app's report.
-    SharedInstance<StatusReportSource>::set(&StatusReport::shared());
 }
 
 void AppDelegate::installChromeAddonCopy() {
