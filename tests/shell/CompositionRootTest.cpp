@@ -136,10 +136,12 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
         // bundle's.
         AlertCenter::shared().postInfo("Title", "Body");
         ASSERT_EQ(standIns.notifier->posted.size(), 1);
-        AlertCenter::shared().playStandard();
+        AlertCenter::shared().previewSound(AlertKind::done);
         EXPECT_EQ(standIns.sound->played.size(), 1);
 
-        // The desktop watcher walks the same process table (on its worker thread).
+        // The desktop watcher walks the same process table (on its worker thread), once the same
+        // accessibility tree says it may.
+        standIns.tree->setTrusted(true);
         const int tableReads = standIns.processes->reads;
         DesktopWatcher::shared().tick();
         EXPECT_TRUE(TestEnv::waitFor([&] { return !DesktopWatcher::shared().scanning(); }));
@@ -147,7 +149,6 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
 
         // The banner check looks through the bundle's accessibility tree; finding no banner
         // there, its record rests on the alert centre's last delivery.
-        standIns.tree->setTrusted(true);
         const int treeReads = standIns.tree->reads();
         BannerCheck::shared().checkShown(AlertSource::claudeCode, AlertKind::done, "Title", "app");
         ASSERT_TRUE(
@@ -155,7 +156,8 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
         EXPECT_GT(standIns.tree->reads(), treeReads);
         const QString reason =
             BannerCheck::shared().shownChecks().value(0).toMap().value("reason").toString();
-        EXPECT_TRUE(reason.endsWith(AlertCenter::shared().lastMacDelivery())) << reason.toStdString();
+        EXPECT_NE(AlertCenter::shared().lastMacDelivery(), "none yet");
+        EXPECT_EQ(reason, BannerCheck::serverReason(true, AlertCenter::shared().lastMacDelivery()));
 
         // The server hands Claude Code signals to the alert centre and answers GET /status with
         // the whole report.
