@@ -95,15 +95,15 @@ void AppDelegate::installChromeAddonCopy() {
 }
 
 void AppDelegate::startLocalServer() {
-    LocalServer::shared().start();
+    root_->server()->start();
 }
 
 void AppDelegate::setUpAlertCenter() {
-    AlertCenter::shared().setUp();
+    root_->alerts()->setUp();
 }
 
 void AppDelegate::refreshClaudeCodeConnection() {
-    ClaudeCodeConnector::shared().refresh();
+    root_->claudeCode().refresh();
 }
 
 void AppDelegate::registerHotKey() {}
@@ -111,23 +111,23 @@ void AppDelegate::registerHotKey() {}
 void AppDelegate::startPasteGuard() {}
 
 void AppDelegate::startDesktopWatcher() {
-    DesktopWatcher::shared().start();
+    root_->desktop()->start();
 }
 
 void AppDelegate::startUsageMeter() {
-    UsageMeter::shared().start();
+    root_->usage()->start();
 }
 
 void AppDelegate::startPhoneConnections() {
-    PhoneConnections::shared().start();
+    root_->phones()->start();
 }
 
 void AppDelegate::startUpdater() {
-    Updater::shared().start();
+    root_->updater()->start();
 }
 
 void AppDelegate::startRunningWatch() {
-    RunningWatch::shared().start();
+    root_->runningWatch()->start();
 }
 
 // Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
@@ -141,9 +141,10 @@ void AppDelegate::createMenuBar() {
 void AppDelegate::openOnboardingUnlessDone() {}
 
 void AppDelegate::applicationWillTerminate() {
-    if (endedBySwitch_)
+    // Nothing to record when a switch ended the process, or it ends before start-up ran.
+    if (endedBySwitch_ || !root_->runningWatch())
         return;
-    RunningWatch::shared().mark();
+    root_->runningWatch()->mark();
 }
 
 void AppDelegate::applicationShouldHandleReopen() {

@@ -51,10 +51,6 @@ std::optional<QString> configured(const char *key) {
     return AppConfig::string(QString::fromLatin1(key));
 }
 
-} // namespace
-
-namespace {
-
 // Makes a service's `shared()` return the root's instance.
 template <class T> void registerAs(const std::unique_ptr<T> &service) {
     SharedInstance<T>::set(service.get());
