@@ -1,4 +1,5 @@
 #include "Quelp/alerts/BannerCheck.h"
+
 #include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
