@@ -19,6 +19,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "tests/focus/DesktopStop.h"
 #include "tests/focus/FakeTerminalProcess.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ TEST_P(FocusDesktopTerminal, ClickingAStopNotificationBringsTheAgentsTerminalToT
     const quint16 httpPort = TestEnv::freePort();
     LocalServer::Services serverServices;
     serverServices.alerts = &center;
-    serverServices.prefs = &Prefs::shared();
+    serverServices.prefs = &programPrefs();
     LocalServer server(httpPort, TestEnv::freePort(), serverServices);
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));

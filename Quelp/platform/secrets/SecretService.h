@@ -37,10 +37,9 @@ public:
 
 namespace Secrets {
 
-// The implementation in use: the Secret Service unless the composition root or a test set
-// another one.
+// The implementation in use: the platform bundle's, as the composition root (or a test) set it.
 SecretService &platform();
-// Replaces the implementation (not owned; nullptr returns to the Secret Service).
+// Sets the implementation (not owned; nullptr withdraws it).
 void setPlatform(SecretService *service);
 
 } // namespace Secrets
