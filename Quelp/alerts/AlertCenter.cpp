@@ -5,23 +5,22 @@
 
 #include "Quelp/alerts/AlertLog.h"
 #include "Quelp/alerts/AlertSounds.h"
-#include "Quelp/alerts/BannerCheck.h"
+#include "Quelp/alerts/BannerChecks.h"
 #include "Quelp/alerts/ClickRouter.h"
 #include "Quelp/alerts/DesktopPoster.h"
 #include "Quelp/alerts/LegacyPush.h"
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/alerts/SourceFocus.h"
 #include "Quelp/mood/MoodCenter.h"
-#include "Quelp/platform/frontapp/EwmhFrontApp.h"
-#include "Quelp/platform/idle/XScreenSaverIdleTime.h"
-#include "Quelp/platform/notifications/FreedesktopNotifier.h"
-#include "Quelp/platform/sound/QtSoundOutput.h"
-#include "Quelp/processes/ClaudeCodeProcesses.h"
+#include "Quelp/platform/frontapp/FrontApp.h"
+#include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/notifications/Notifier.h"
+#include "Quelp/platform/sound/SoundOutput.h"
 #include "Quelp/settings/Prefs.h"
-#include "Quelp/settings/SelfTestRun.h"
-#include "Quelp/usage/UsageMeter.h"
+#include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/alerts/AlertStep.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -30,29 +29,7 @@
 QMutex &AlertCenter::clickLock = ClickRouter::clickLock;
 
 AlertCenter &AlertCenter::shared() {
-    static AlertCenter *instance = [] {
-        Services services;
-        services.notifier = new FreedesktopNotifier();
-        services.sound = new QtSoundOutput();
-        services.idle = new XScreenSaverIdleTime();
-        services.frontApp = new EwmhFrontApp();
-        services.moods = &MoodCenter::shared();
-        services.prefs = &Prefs::shared();
-        services.usage = &UsageMeter::shared();
-        // Every alert handed to the notification server is checked for its banner on screen.
-        services.bannerChecks = &BannerCheck::shared();
-        services.selfTest = [] { return SelfTestRun::active(); };
-        services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
-        services.processShells = [](qint32 pid) -> std::optional<qint64> {
-            const ClaudeCodeProcesses &processes = ClaudeCodeProcesses::shared();
-            const auto claude = processes.claudeProcess(pid);
-            if (!claude)
-                return std::nullopt;
-            return processes.backgroundShells(claude->claude, claude->chain).size();
-        };
-        return new AlertCenter(std::move(services));
-    }();
-    return *instance;
+    return SharedInstance<AlertCenter>::get();
 }
 
 AlertCenter::AlertCenter(Services services, QObject *parent)
@@ -86,11 +63,6 @@ AlertCenter::AlertCenter(Services services, QObject *parent)
 }
 
 AlertCenter::~AlertCenter() = default;
-
-void AlertCenter::setPhoneDelivery(PhoneDelivery *phone) {
-    m_services.phone = phone;
-    m_log->setPhoneDelivery(phone);
-}
 
 void AlertCenter::setSourceFocus(SourceFocus *focus) {
     m_services.focus = focus;

@@ -44,7 +44,7 @@ class UsageRecording;
 class AlertCenter : public QObject, public AlertSignals, public UsageNotices {
     Q_OBJECT
 public:
-    // What the alert centre works with; `shared` builds the program's own.
+    // What the alert centre works with; the composition root passes the program's own.
     struct Services {
         Notifier *notifier = nullptr;
         SoundOutput *sound = nullptr;
@@ -71,10 +71,9 @@ public:
     explicit AlertCenter(Services services, QObject *parent = nullptr);
     ~AlertCenter() override;
 
-    // The collaborators whose modules build on this one; the app wires them after building.
-    void setPhoneDelivery(PhoneDelivery *phone);
+    // The focuser, which is built after this centre: it records its click results here and
+    // reaches browser tabs through the local server, which hands its signals to this centre.
     void setSourceFocus(SourceFocus *focus);
-    void setLegacyPush(LegacyPush *push) { m_services.legacy = push; }
 
     // Start-up: read the permission state. Called once.
     void setUp();

@@ -1,7 +1,6 @@
 #include "Quelp/alerts/BannerCheck.h"
 
-#include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/platform/accessibility/AtspiTree.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -9,13 +8,7 @@
 #include <QTimer>
 
 BannerCheck &BannerCheck::shared() {
-    static BannerCheck *instance = [] {
-        Services services;
-        services.tree = &AtspiTree::shared();
-        services.serverAnswer = [] { return AlertCenter::shared().lastMacDelivery(); };
-        return new BannerCheck(std::move(services));
-    }();
-    return *instance;
+    return SharedInstance<BannerCheck>::get();
 }
 
 BannerCheck::BannerCheck(Services services, QObject *parent)

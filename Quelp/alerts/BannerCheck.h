@@ -23,7 +23,7 @@ public:
     struct Services {
         AccessibilityTree *tree = nullptr;
         // The server's answer to the latest post: "delivered", "failed: ..." or "none yet".
-        // The shared check reads the alert centre's last desktop delivery.
+        // The program's check reads the alert centre's last desktop delivery.
         std::function<QString()> serverAnswer;
         std::function<QDateTime()> clock; // default: the current time
         int intervalMs = 250;             // wait before each look

@@ -1,14 +1,11 @@
 #include "Quelp/desktop/DesktopWatcher.h"
 
-#include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/mood/MoodCenter.h"
-#include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
-#include "Quelp/platform/processes/ProcProcessTable.h"
-#include "Quelp/settings/Prefs.h"
-#include "Quelp/usage/UsageMeter.h"
+#include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/usage/UsageRecording.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,18 +53,7 @@ const QList<DesktopWatcher::Target> &DesktopWatcher::targets() {
 }
 
 DesktopWatcher &DesktopWatcher::shared() {
-    static DesktopWatcher *instance = [] {
-        Services services;
-        services.tree = &AtspiTree::shared();
-        services.processes = new ProcProcessTable();
-        services.moods = &MoodCenter::shared();
-        services.alerts = &AlertCenter::shared();
-        // Replies and limit messages the watcher sees are counted by the usage meter.
-        services.usage = &UsageMeter::shared();
-        services.enabled = [] { return Prefs::shared().desktopAlerts(); };
-        return new DesktopWatcher(std::move(services));
-    }();
-    return *instance;
+    return SharedInstance<DesktopWatcher>::get();
 }
 
 DesktopWatcher::DesktopWatcher(Services services, QObject *parent)

@@ -261,12 +261,18 @@ std::optional<Focuser::TerminalTarget> Focuser::terminalTarget(qint32 pid,
         if (!windows)
             windows =
                 m_services.windows ? m_services.windows->clientWindows() : QList<ClientWindow>();
+        // The first process with a window hosts the terminal, whatever program it is: one we
+        // do not know goes by the name its window gives.
         for (const ClientWindow &window : *windows) {
             if (window.pid != pid)
                 continue;
-            if (const auto appID = AppIdentifiers::forProgram(window.executable, window.wmClasses))
+            if (const auto appID = AppIdentifiers::forWindow(window.executable, window.wmClasses))
                 return TerminalTarget{*appID, pid, tty};
         }
+        // A process on another terminal device runs inside another terminal (this one was
+        // started from its shell): nothing above it hosts the agent's device.
+        if (record->terminal && !tty.isEmpty() && *record->terminal != tty)
+            break;
         if (record->parentPid < 2)
             break;
         pid = record->parentPid;
@@ -293,6 +299,9 @@ std::optional<quint64> Focuser::terminalWindow(const QString &tty, qint64 appPid
                 if (current->terminal != tty)
                     if (const auto window = windowOfProcess(windows, current->pid))
                         return window;
+                // Started from a shell of another terminal: that one is not this device's.
+                if (current->terminal && current->terminal != tty)
+                    break;
                 if (current->parentPid < 2)
                     break;
                 current = m_services.processes->record(current->parentPid);

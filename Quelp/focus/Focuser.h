@@ -75,7 +75,8 @@ public:
     QList<ClientWindow> windowsOf(const QString &appID) const;
     // The topmost window of the terminal that shows a terminal device: the first window found
     // above a process of that device (windows of processes on the device itself, such as an
-    // editor started from that shell, do not count), else a window of `appPid`.
+    // editor started from that shell, do not count; a process on another device ends the way
+    // up), else a window of `appPid`.
     std::optional<quint64> terminalWindow(const QString &tty, qint64 appPid) const;
 
 private:

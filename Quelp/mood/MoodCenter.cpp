@@ -1,22 +1,14 @@
 #include "Quelp/mood/MoodCenter.h"
 
-#include "Quelp/usage/UsageMeter.h"
 #include "Quelp/usage/UsageRecording.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/usage/UsageCounter.h"
 
 #include <algorithm>
 #include <cmath>
 
 MoodCenter &MoodCenter::shared() {
-    static MoodCenter *instance = [] {
-        UsageMeter &usage = UsageMeter::shared();
-        auto *center = new MoodCenter({}, &usage);
-        // The frog's careful sentence follows the usage meter.
-        connect(&usage, &UsageMeter::recordsChanged, center, &MoodCenter::refreshCareful);
-        connect(&usage, &UsageMeter::nowChanged, center, &MoodCenter::refreshCareful);
-        return center;
-    }();
-    return *instance;
+    return SharedInstance<MoodCenter>::get();
 }
 
 MoodCenter::MoodCenter(Clock clock, const UsageRecording *usage, QObject *parent)

@@ -5,6 +5,7 @@
 #include "WimbleCore/base/SharedInstance.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 
@@ -14,18 +15,50 @@ QString isoSeconds(const QDateTime &at) {
     return at.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
+// The list as the secret store's JSON encoder writes it, and back.
+QByteArray encodeList(const QList<PhoneRecord> &phones) {
+    return QJsonDocument(PhoneRecord::listToJson(phones)).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QList<PhoneRecord>> decodeList(const QByteArray &bytes) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    return PhoneRecord::listFromJson(document.array());
+}
+
 } // namespace
 
 PhoneConnections::ListStore PhoneConnections::secretStore() {
     ListStore store;
-    store.read = [] { return Keychain::getCodable(kAccount); };
-    store.present = [] {
-        const Keychain::Backend &backend = Keychain::backend();
-        if (backend.kind == Keychain::Backend::Kind::keychain)
-            return Keychain::keychainRead(backend.value, kAccount).has_value();
-        return Keychain::fileRead(backend.value).contains(kAccount);
+    store.read = [](const QString &account) {
+        return secretStore(Keychain::backend()).read(account);
     };
-    store.write = [](const QJsonValue &list) { Keychain::setCodable(kAccount, list); };
+    store.write = [](const QString &account, const QByteArray &bytes) {
+        return secretStore(Keychain::backend()).write(account, bytes);
+    };
+    return store;
+}
+
+PhoneConnections::ListStore PhoneConnections::secretStore(const Keychain::Backend &backend) {
+    ListStore store;
+    store.read = [backend](const QString &account) -> SecretLookup {
+        if (backend.kind == Keychain::Backend::Kind::keychain)
+            return Secrets::platform().lookup(backend.value, account);
+        const Keychain::AccountMap map = Keychain::fileRead(backend.value);
+        const auto found = map.constFind(account);
+        if (found == map.constEnd())
+            return {SecretLookup::Outcome::missing, {}};
+        return {SecretLookup::Outcome::found, *found};
+    };
+    store.write = [backend](const QString &account, const QByteArray &bytes) {
+        if (backend.kind == Keychain::Backend::Kind::keychain)
+            return Keychain::keychainWrite(backend.value, account, bytes);
+        Keychain::AccountMap map = Keychain::fileRead(backend.value);
+        map.insert(account, bytes);
+        return Keychain::fileWrite(backend.value, map);
+    };
     return store;
 }
 
@@ -49,7 +82,7 @@ struct PhoneConnections::RefreshRun {
 
 PhoneConnections::PhoneConnections(Environment environment, QObject *parent)
     : QObject(parent), env_(std::move(environment)) {
-    Q_ASSERT(env_.store.read && env_.store.present && env_.store.write);
+    Q_ASSERT(env_.store.read && env_.store.write);
     loadPhones();
 }
 
@@ -63,52 +96,99 @@ PhoneConnections &PhoneConnections::shared() {
 
 // ---- the stored list
 
-PhoneConnections::StoreState PhoneConnections::readStored(QList<Phone> *out) const {
-    if (const std::optional<QJsonValue> value = env_.store.read()) {
-        if (std::optional<QList<Phone>> list = PhoneRecord::listFromJson(*value)) {
-            *out = *list;
-            return StoreState::loaded;
-        }
-        return StoreState::unreadable;
-    }
-    return env_.store.present() ? StoreState::unreadable : StoreState::absent;
-}
-
 void PhoneConnections::loadPhones() {
-    storeState_ = readStored(&phones_);
-    if (storeState_ == StoreState::unreadable)
-        Log::line(
-            QStringLiteral("Quelp: the stored phone list cannot be read; it is kept as it is"));
+    storeState_ = StoreState::read;
+    if (!readStored())
+        scheduleRetry();
 }
 
-void PhoneConnections::storePhones() {
-    // A list that could not be read is never written over: it still holds every pairing. Until
-    // one has been read or written, look again (a locked store may have opened meanwhile) and
-    // keep the phones it holds.
-    if (storeState_ != StoreState::loaded) {
-        QList<Phone> stored;
-        const StoreState now = readStored(&stored);
-        if (now == StoreState::unreadable) {
-            storeState_ = now;
-            Log::line(
-                QStringLiteral("Quelp: phone list not stored: the stored one cannot be read"));
-            return;
-        }
-        if (now == StoreState::loaded) {
-            QList<Phone> merged;
-            for (const Phone &phone : stored) {
+// Reads the stored list and takes in its phones, ahead of any paired since (there are none at
+// creation). A store that gives no answer says nothing about the list: it stays as it is and
+// is read again later. A list that cannot be parsed is kept aside under a name of its own and
+// a new list starts in its place. False while the list is not read.
+bool PhoneConnections::readStored() {
+    const StoreState before = storeState_;
+    const SecretLookup found = env_.store.read(kAccount);
+    if (found.outcome == SecretLookup::Outcome::failed) {
+        storeState_ = StoreState::unanswered;
+        if (before != storeState_)
+            Log::line(QStringLiteral("Quelp: the secret store gave no answer for the phone list; "
+                                     "it is kept as it is and read again later"));
+        return false;
+    }
+    if (found.outcome == SecretLookup::Outcome::found) {
+        if (const std::optional<QList<Phone>> stored = decodeList(found.bytes)) {
+            QList<Phone> merged = *stored;
+            for (const Phone &phone : std::as_const(phones_)) {
                 const bool known =
-                    std::any_of(phones_.cbegin(), phones_.cend(),
+                    std::any_of(stored->cbegin(), stored->cend(),
                                 [&](const Phone &p) { return p.pairingID == phone.pairingID; });
                 if (!known)
                     merged.append(phone);
             }
-            if (!merged.isEmpty())
-                setPhones(merged + phones_);
+            setPhones(merged);
+        } else if (!keepAside(found.bytes)) {
+            storeState_ = StoreState::damaged;
+            return false;
         }
-        storeState_ = StoreState::loaded;
     }
-    env_.store.write(PhoneRecord::listToJson(phones_));
+    storeState_ = StoreState::read;
+    return true;
+}
+
+bool PhoneConnections::keepAside(const QByteArray &bytes) {
+    const QString base = kAccount + QStringLiteral(".damaged-") +
+                         env_.now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString name = base;
+    for (int n = 2;; ++n) {
+        const SecretLookup::Outcome taken = env_.store.read(name).outcome;
+        if (taken == SecretLookup::Outcome::missing)
+            break;
+        if (taken == SecretLookup::Outcome::failed || n > 99)
+            return false;
+        name = base + QLatin1Char('-') + QString::number(n);
+    }
+    if (!env_.store.write(name, bytes)) {
+        if (storeState_ != StoreState::damaged)
+            Log::line(QStringLiteral("Quelp: the stored phone list could not be read, nor kept "
+                                     "aside; it is kept as it is"));
+        return false;
+    }
+    Log::line(QStringLiteral("Quelp: the stored phone list could not be read; kept it as ") + name);
+    // A new list in its place, so that the phones paired from now on are kept.
+    env_.store.write(kAccount, encodeList(phones_));
+    return true;
+}
+
+void PhoneConnections::storePhones() {
+    // The stored list is never written over before it has been read: it may hold every
+    // pairing. Until then, read it again first and keep the phones it holds.
+    if (storeState_ != StoreState::read && !readStored()) {
+        scheduleRetry();
+        return;
+    }
+    env_.store.write(kAccount, encodeList(phones_));
+}
+
+void PhoneConnections::scheduleRetry() {
+    if (!retryTimer_) {
+        retryTimer_ = new QTimer(this);
+        retryTimer_->setSingleShot(true);
+        connect(retryTimer_, &QTimer::timeout, this, [this] {
+            if (storeState_ == StoreState::read)
+                return;
+            const QList<Phone> before = phones_;
+            if (!readStored()) {
+                scheduleRetry();
+                return;
+            }
+            // Phones paired while the list could not be read are stored now.
+            if (!before.isEmpty())
+                storePhones();
+        });
+    }
+    if (!retryTimer_->isActive())
+        retryTimer_->start(env_.retryInterval);
 }
 
 void PhoneConnections::setPhones(const QList<Phone> &phones) {

@@ -3,6 +3,8 @@
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/phone/PhonePairing.h"
 #include "Quelp/phone/RelayClient.h"
+#include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/PairedPhones.h"
 #include "WimbleCore/phone/PairingState.h"
 #include "WimbleCore/phone/PhoneRecord.h"
@@ -26,14 +28,17 @@ class PhoneConnections : public QObject, public PhoneDelivery, public PairedPhon
 public:
     using Phone = PhoneRecord;
 
-    // Where the list of phones is kept: the secret store's account "phones".
+    // Where the list of phones is kept: items of the secret store by account name ("phones",
+    // and the names a damaged list is kept aside under).
     struct ListStore {
-        std::function<std::optional<QJsonValue>()> read; // the stored list, when it parses
-        std::function<bool()> present;                   // bytes there, whether or not they parse
-        std::function<void(const QJsonValue &)> write;
+        // What the store holds under an account: the bytes, nothing, or no answer.
+        std::function<SecretLookup(const QString &account)> read;
+        // Stores bytes under an account; true when they were stored.
+        std::function<bool(const QString &account, const QByteArray &bytes)> write;
     };
-    // The program's secret store (Keychain), under the account "phones".
+    // The program's secret store (Keychain), or the given backend of it.
     static ListStore secretStore();
+    static ListStore secretStore(const Keychain::Backend &backend);
 
     // What the service takes from the rest of the program; tests pass their own.
     struct Environment {
@@ -46,6 +51,8 @@ public:
         std::chrono::milliseconds pollInterval{2000};
         std::chrono::seconds codeLife{900};
         std::chrono::milliseconds refreshInterval{600000};
+        // How soon the stored list is read again after the store gave no answer.
+        std::chrono::milliseconds retryInterval{60000};
     };
 
     // The composition root hands in the configuration, the settings, the host name and the
@@ -90,13 +97,18 @@ signals:
     void lastTestResultChanged();
 
 private:
-    enum class StoreState { absent, loaded, unreadable };
+    // What the service knows of the stored list: read (or kept aside, or known to be missing),
+    // or not yet, because the store gave no answer or a damaged list could not be kept aside.
+    // Until it is read the stored list is never written over.
+    enum class StoreState { read, unanswered, damaged };
     struct SendRun;
     struct RefreshRun;
 
     void loadPhones();
+    bool readStored();
+    bool keepAside(const QByteArray &bytes);
     void storePhones();
-    StoreState readStored(QList<Phone> *out) const;
+    void scheduleRetry();
     void setPhones(const QList<Phone> &phones);
     bool removeByID(const QString &pairingID);
     void setPairing(const PairingState &state);
@@ -119,5 +131,6 @@ private:
     QPointer<PhonePairing> pollTask_;
     QTimer *refreshTimer_ = nullptr;
     QJsonObject lastDelivery_;
-    StoreState storeState_ = StoreState::absent;
+    StoreState storeState_ = StoreState::unanswered;
+    QTimer *retryTimer_ = nullptr;
 };

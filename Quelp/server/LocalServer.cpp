@@ -4,85 +4,15 @@
 #include "Quelp/server/HelloListener.h"
 #include "Quelp/server/ServerTransport.h"
 #include "Quelp/server/StatusReportSource.h"
-#include "Quelp/settings/AppConfig.h"
-#include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/JsonWriter.h"
 #include "WimbleCore/base/SharedInstance.h"
-#include "WimbleCore/browser/AddonOrigin.h"
 
 #include <QThread>
 #include <QTimer>
 
-namespace {
-
-// The production collaborators that live in modules above this one. The composition root
-// registers them while it wires the services, which may be after this server was built (the
-// status report itself reads the server), so each is looked up when it is first needed.
-class RegisteredAlerts final : public AlertSignals {
-public:
-    void handleClaudeCode(const ClaudeCodeSignal &signal) override {
-        if (SharedInstance<AlertSignals>::isSet())
-            SharedInstance<AlertSignals>::get().handleClaudeCode(signal);
-    }
-    void handleBrowser(const BrowserEvent &event) override {
-        if (SharedInstance<AlertSignals>::isSet())
-            SharedInstance<AlertSignals>::get().handleBrowser(event);
-    }
-    void handleDesktop(const DesktopObservation &observation) override {
-        if (SharedInstance<AlertSignals>::isSet())
-            SharedInstance<AlertSignals>::get().handleDesktop(observation);
-    }
-};
-
-class RegisteredHellos final : public HelloListener {
-public:
-    void helloArrived(const QString &browser, const BrowserHello &hello) override {
-        if (SharedInstance<HelloListener>::isSet())
-            SharedInstance<HelloListener>::get().helloArrived(browser, hello);
-    }
-};
-
-class RegisteredStatus final : public StatusReportSource {
-public:
-    explicit RegisteredStatus(std::function<QByteArray()> fallback)
-        : fallback_(std::move(fallback)) {}
-    QByteArray statusJSON() override {
-        if (SharedInstance<StatusReportSource>::isSet())
-            return SharedInstance<StatusReportSource>::get().statusJSON();
-        return fallback_();
-    }
-
-private:
-    std::function<QByteArray()> fallback_;
-};
-
-} // namespace
-
 LocalServer &LocalServer::shared() {
-    // Kept until the process exits: never destroyed, so its thread outlives every caller.
-    static LocalServer *server = [] {
-        static RegisteredAlerts alerts;
-        static RegisteredHellos hellos;
-        static LocalServer *built = nullptr;
-        static RegisteredStatus status([] { return built->fallbackStatus(); });
-        Services services;
-        services.alerts = &alerts;
-        services.hellos = &hellos;
-        services.status = &status;
-        services.prefs = &Prefs::shared();
-        services.origins.chromeStoreURL =
-            AppConfig::string(QLatin1String(AppConfig::chromeWebStoreURL));
-        services.origins.anyChrome = anyChromeAddon();
-        built = new LocalServer(defaultHTTPPort, defaultWSPort, services);
-        return built;
-    }();
-    return *server;
-}
-
-bool LocalServer::anyChromeAddon() {
-    static const bool any = AddonOrigin::anyChromeAddon(Keychain::teamID());
-    return any;
+    return SharedInstance<LocalServer>::get();
 }
 
 LocalServer::LocalServer(quint16 httpPort, quint16 wsPort, Services services, QObject *parent)

@@ -50,13 +50,17 @@ public:
         Scheduler scheduler; // the delayed re-checks; default: a timer on this thread
     };
 
-    // The process-wide server on the two fixed ports, created on first use, kept until exit.
+    // The process-wide server on the two fixed ports, as the composition root registered it.
     static LocalServer &shared();
-    // True when the app carries no signing team: then any Chrome add-on may connect.
-    static bool anyChromeAddon();
 
     LocalServer(quint16 httpPort, quint16 wsPort, Services services, QObject *parent = nullptr);
     ~LocalServer() override;
+
+    // The two listeners that read this server themselves (the browser connector asks for the
+    // stored hellos, the status report for the whole server), so they are built after it and
+    // handed over before `start`.
+    void setHelloListener(HelloListener *hellos) { services_.hellos = hellos; }
+    void setStatusSource(StatusReportSource *status) { services_.status = status; }
 
     // Starts both listeners on 127.0.0.1; called once. There is no stop.
     void start();

@@ -3,6 +3,7 @@
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/settings/SecretsFile.h"
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/InternetDate.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -109,15 +110,7 @@ QString dateText(const QDateTime &date) {
 }
 
 std::optional<QDateTime> dateFrom(const QString &text) {
-    static const QRegularExpression form(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
-    if (!date.isValid())
-        return std::nullopt;
-    date.setTimeZone(QTimeZone::utc());
-    return date;
+    return InternetDate::fromUtcText(text);
 }
 
 std::optional<QByteArray> keychainRead(const QString &serviceName, const QString &account) {

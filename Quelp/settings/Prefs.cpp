@@ -1,14 +1,13 @@
 #include "Quelp/settings/Prefs.h"
 
 #include "Quelp/settings/PairedPhones.h"
+#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>
 
 Prefs &Prefs::shared() {
-    static QSettings *store = openProgramStore().release();
-    static Prefs *instance = new Prefs(*store, QCoreApplication::instance());
-    return *instance;
+    return SharedInstance<Prefs>::get();
 }
 
 std::unique_ptr<QSettings> Prefs::openProgramStore() {

@@ -63,10 +63,11 @@ class Prefs : public QObject {
                    showUsageInMenuBarChanged)
 
 public:
-    // The one instance over the program's settings file, loaded on first use (main thread).
+    // The one instance over the program's settings file, as the composition root registered it.
     static Prefs &shared();
-    // A new handle on the program's own settings file; `shared` keeps one, and the legacy
-    // migration, which runs before anything loads the settings, opens its own.
+    // A new handle on the program's own settings file; the composition root keeps one for
+    // `shared`, and the legacy migration, which runs before anything loads the settings, opens
+    // its own.
     static std::unique_ptr<QSettings> openProgramStore();
     // The defaults of the 24 user settings.
     static const QVariantMap &registeredDefaults();
@@ -101,7 +102,8 @@ public:
     AlertRules alertRules() const;
     // The legacy push topic is switched on (set from outside the program; absent is off).
     bool legacyNtfyPhoneAlerts() const { return get(Settings::legacyNtfyPhoneAlerts); }
-    // Who knows whether a phone is paired (the phone connections); unset counts as none.
+    // Who knows whether a phone is paired (the phone connections); unset counts as none. A
+    // setter, as the phone connections are built over these settings.
     void setPairedPhones(const PairedPhones *phones);
 
     // alert when an answer is finished

@@ -1,15 +1,11 @@
 #include "Quelp/shell/AppDelegate.h"
 
 #include "Quelp/alerts/AlertCenter.h"
-#include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
-#include "Quelp/focus/Focuser.h"
 #include "Quelp/migration/LegacyMigration.h"
-#include "Quelp/mood/MoodCenter.h"
-#include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
@@ -20,11 +16,9 @@
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/shell/Switches.h"
-#include "Quelp/status/StatusReport.h"
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/Log.h"
-#include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -35,7 +29,9 @@
 AppDelegate::AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
                          QObject *parent)
     : QObject(parent), arguments_(std::move(arguments)), platform_(std::move(platform)),
-      root_(std::make_unique<CompositionRoot>(*platform_)) {}
+      root_(std::make_unique<CompositionRoot>(*platform_)) {
+    lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
+}
 
 // The services and the platform under them stay until the process exits, as they always have:
 // services of other parts still hold them, and nothing is torn down after the event loop.
@@ -49,7 +45,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     chooseSecretStore();
     if (answerClaudeCodeSwitches())
         return;
-    wireServices();
+    root_->buildServices();
     installChromeAddonCopy();
     startLocalServer();
     setUpAlertCenter();
@@ -96,45 +92,23 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     return true;
 }
 
-void AppDelegate::wireServices() {
-    root_->buildServices(CompositionRoot::sharedNeighbours());
-    // The alert centre counts with the usage meter (its `shared` passes it in); the meter raises
-    // its notices through the alert centre, which is built after it.
-    UsageMeter::shared().setNotices(&AlertCenter::shared());
-    lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
-    // Alerts reach the paired phones through the phone connections, and the ntfy topic through
-    // the legacy push; the alert rules ask the phone connections whether a phone is paired.
-    AlertCenter::shared().setPhoneDelivery(&PhoneConnections::shared());
-    AlertCenter::shared().setLegacyPush(&NtfyPush::shared());
-    Prefs::shared().setPairedPhones(&PhoneConnections::shared());
-    // The local server hands Claude Code signals and browser events to the alert centre, and
-    // every add-on hello to the browser connector.
-    SharedInstance<AlertSignals>::set(&AlertCenter::shared());
-    SharedInstance<HelloListener>::set(&BrowserConnector::shared());
-    // A click brings the alert's source forward; a Claude Code hook's terminal is found by the
-    // focuser.
-    AlertCenter::shared().setSourceFocus(&Focuser::shared());
-    // GET /status answers with the whole app's report.
-    SharedInstance<StatusReportSource>::set(&StatusReport::shared());
-}
-
 void AppDelegate::installChromeAddonCopy() {
     ChromeAddonFolder::installChromeAddonCopy();
 }
 
 void AppDelegate::startLocalServer() {
-    LocalServer::shared().start();
+    root_->server()->start();
 }
 
 void AppDelegate::setUpAlertCenter() {
-    AlertCenter::shared().setUp();
+    root_->alerts()->setUp();
 }
 
 void AppDelegate::refreshClaudeCodeConnection() {
-    ClaudeCodeConnector::shared().refresh();
+    root_->claudeCode().refresh();
     // Claude Code's settings may change while we run (a connect from the command line, Claude
     // Code itself, the user's editor): the state follows them.
-    ClaudeCodeConnector::shared().watchSettings();
+    root_->claudeCode().watchSettings();
 }
 
 // Asked once at start, so that the status report shows what Safari says (on this desktop, the
@@ -149,23 +123,23 @@ void AppDelegate::registerHotKey() {}
 void AppDelegate::startPasteGuard() {}
 
 void AppDelegate::startDesktopWatcher() {
-    DesktopWatcher::shared().start();
+    root_->desktop()->start();
 }
 
 void AppDelegate::startUsageMeter() {
-    UsageMeter::shared().start();
+    root_->usage()->start();
 }
 
 void AppDelegate::startPhoneConnections() {
-    PhoneConnections::shared().start();
+    root_->phones()->start();
 }
 
 void AppDelegate::startUpdater() {
-    Updater::shared().start();
+    root_->updater()->start();
 }
 
 void AppDelegate::startRunningWatch() {
-    RunningWatch::shared().start();
+    root_->runningWatch()->start();
 }
 
 // Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
@@ -179,9 +153,10 @@ void AppDelegate::createMenuBar() {
 void AppDelegate::openOnboardingUnlessDone() {}
 
 void AppDelegate::applicationWillTerminate() {
-    if (endedBySwitch_)
+    // Nothing to record when a switch ended the process, or it ends before start-up ran.
+    if (endedBySwitch_ || !root_->runningWatch())
         return;
-    RunningWatch::shared().mark();
+    root_->runningWatch()->mark();
 }
 
 void AppDelegate::applicationShouldHandleReopen() {

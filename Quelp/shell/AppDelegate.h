@@ -23,10 +23,10 @@ public:
                 QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    // Set by the composition root once the services exist (both may stay unset).
     // The time of the last notification click (AlertCenter; read under its lock).
     std::function<std::optional<QDateTime>()> lastNotificationClick;
-    // Brings the settings window forward on the page it last showed (WindowManager).
+    // Brings the settings window forward on the page it last showed (WindowManager); unset
+    // until the settings window exists.
     std::function<void()> openSettings;
 
 public slots:
@@ -38,10 +38,10 @@ public slots:
 
 private:
     // Start-up, in this order.
-    void runLegacyMigration();          // 1
-    void chooseSecretStore();           // 2
-    bool answerClaudeCodeSwitches();    // 3: true when the process ends here
-    void wireServices();                // role interfaces and settings effects
+    void runLegacyMigration();       // 1
+    void chooseSecretStore();        // 2
+    bool answerClaudeCodeSwitches(); // 3: true when the process ends here
+    // Then the composition root builds every other service, in the order of these steps.
     void installChromeAddonCopy();      // 4
     void startLocalServer();            // 5
     void setUpAlertCenter();            // 6

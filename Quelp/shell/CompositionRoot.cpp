@@ -1,6 +1,7 @@
 #include "Quelp/shell/CompositionRoot.h"
 
 #include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/BannerCheck.h"
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/browsers/ChromePages.h"
@@ -11,9 +12,9 @@
 #include "Quelp/focus/WindowArranger.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
+#include "Quelp/mood/MoodCenter.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
-#include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
@@ -26,9 +27,14 @@
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/status/StatusReport.h"
 #include "Quelp/updater/Updater.h"
+#include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/SharedInstance.h"
+#include "WimbleCore/browser/AddonOrigin.h"
 
+#include <QCoreApplication>
+#include <QSettings>
 #include <QSysInfo>
 
 #ifndef QUELP_VERSION
@@ -45,17 +51,18 @@ std::optional<QString> configured(const char *key) {
     return AppConfig::string(QString::fromLatin1(key));
 }
 
-} // namespace
-
-CompositionRoot::Neighbours CompositionRoot::sharedNeighbours() {
-    Neighbours n;
-    n.alerts = &AlertCenter::shared();
-    n.server = &LocalServer::shared();
-    n.prefs = &Prefs::shared();
-    n.usage = &UsageMeter::shared();
-    n.desktop = &DesktopWatcher::shared();
-    return n;
+// Makes a service's `shared()` return the root's instance.
+template <class T> void registerAs(const std::unique_ptr<T> &service) {
+    SharedInstance<T>::set(service.get());
 }
+
+// Withdraws the registration, then destroys the service.
+template <class T> void withdraw(std::unique_ptr<T> &service) {
+    SharedInstance<T>::set(nullptr);
+    service.reset();
+}
+
+} // namespace
 
 CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platform) {
     registerPlatform();
@@ -63,93 +70,214 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 }
 
 CompositionRoot::~CompositionRoot() {
-    SharedInstance<StatusReport>::set(nullptr);
-    SharedInstance<RunningWatch>::set(nullptr);
-    SharedInstance<Updater>::set(nullptr);
-    SharedInstance<InstructionStore>::set(nullptr);
-    SharedInstance<PhoneConnections>::set(nullptr);
-    SharedInstance<NtfyPush>::set(nullptr);
-    SharedInstance<BrowserConnector>::set(nullptr);
-    SharedInstance<ChromePages>::set(nullptr);
-    SharedInstance<SafariSupport>::set(nullptr);
-    SharedInstance<Focuser>::set(nullptr);
-    SharedInstance<ClaudeCodeProcesses>::set(nullptr);
-    SharedInstance<ClaudeCodeConnector>::set(nullptr);
-    SharedInstance<AtspiTree>::set(nullptr);
+    withdraw(m_statusReport);
+    withdraw(m_runningWatch);
+    withdraw(m_updater);
+    withdraw(m_instructions);
+    withdraw(m_browserConnector);
+    withdraw(m_chromePages);
+    withdraw(m_safari);
+    withdraw(m_desktop);
+    withdraw(m_focuser);
+    withdraw(m_server);
+    withdraw(m_alerts);
+    withdraw(m_bannerCheck);
+    withdraw(m_phones);
+    withdraw(m_ntfyPush);
+    withdraw(m_processes);
+    withdraw(m_moods);
+    withdraw(m_usage);
+    withdraw(m_prefs);
+    m_store.reset();
+    withdraw(m_claudeCode);
     Secrets::setPlatform(nullptr);
-    m_statusReport.reset();
-    m_runningWatch.reset();
-    m_updater.reset();
-    m_instructions.reset();
-    m_phones.reset();
-    m_ntfyPush.reset();
-    m_browserConnector.reset();
-    m_chromePages.reset();
-    m_safari.reset();
-    m_focuser.reset();
-    m_processes.reset();
-    m_claudeCode.reset();
 }
 
-// The secret store reads and writes through the bundle's Secret Service; the desktop watcher and
-// the banner check still ask for the AT-SPI reader by type, so the bundle's one is registered.
+// The secret store reads and writes through the bundle's Secret Service.
 void CompositionRoot::registerPlatform() {
     Secrets::setPlatform(&m_platform.secrets());
-    if (m_platform.atspi())
-        SharedInstance<AtspiTree>::set(m_platform.atspi());
 }
 
 void CompositionRoot::buildClaudeCodeConnector() {
     m_claudeCode = std::make_unique<ClaudeCodeConnector>(ClaudeCodeConnector::defaultLocations());
-    SharedInstance<ClaudeCodeConnector>::set(m_claudeCode.get());
+    registerAs(m_claudeCode);
 }
 
-void CompositionRoot::buildServices(const Neighbours &neighbours,
-                                    std::shared_ptr<InstructionDialogs> dialogs) {
-    Q_ASSERT(neighbours.alerts && neighbours.server && neighbours.prefs && neighbours.usage &&
-             neighbours.desktop);
+void CompositionRoot::buildServices() {
+    buildServices(Setup());
+}
+
+void CompositionRoot::buildServices(Setup setup) {
+    buildSettings(setup.store ? std::move(setup.store) : Prefs::openProgramStore());
+    buildUsageMeter();
+    buildMoodCenter();
     buildClaudeCodeProcesses();
-    buildFocuser(neighbours);
-    buildBrowsers(neighbours);
-    buildPhoneDelivery(neighbours);
-    buildInstructions(dialogs ? std::move(dialogs) : std::make_shared<QtInstructionDialogs>());
+    buildPhoneDelivery();
+    buildAlertCenter();
+    buildLocalServer(setup.httpPort, setup.wsPort);
+    buildFocuser();
+    buildDesktopWatcher();
+    buildBrowsers();
+    buildInstructions(setup.dialogs ? std::move(setup.dialogs)
+                                    : std::make_shared<QtInstructionDialogs>());
     buildUpdater();
-    buildRunningWatch(neighbours);
-    buildStatusReport(neighbours);
+    buildRunningWatch();
+    buildStatusReport();
+}
+
+// The settings load after the migration, which works on the file itself.
+void CompositionRoot::buildSettings(std::unique_ptr<QSettings> store) {
+    m_store = std::move(store);
+    m_prefs = std::make_unique<Prefs>(*m_store);
+    registerAs(m_prefs);
+}
+
+// Self-tests and UI renders count into a file and a tracker key of their own.
+void CompositionRoot::buildUsageMeter() {
+    const QStringList arguments = SelfTestRun::processArguments();
+    Prefs *prefs = m_prefs.get();
+    UsageMeter::Setup setup;
+    setup.recordsURL = UsageMeter::recordsURLFor(arguments, QCoreApplication::applicationPid());
+    setup.prefs = prefs;
+    setup.trackerKey = &UsageMeter::trackerKeyFor(arguments);
+    setup.clock = UsageStore::systemClock;
+    setup.cleanUp = [prefs] {
+        EarlierUsageData::remove(*prefs, AppPaths::support(), Keychain::backend());
+    };
+    m_usage = std::make_unique<UsageMeter>(std::move(setup));
+    registerAs(m_usage);
+}
+
+// The frog's careful sentence follows the usage meter.
+void CompositionRoot::buildMoodCenter() {
+    m_moods = std::make_unique<MoodCenter>(MoodCenter::Clock(), m_usage.get());
+    MoodCenter *moods = m_moods.get();
+    QObject::connect(m_usage.get(), &UsageMeter::recordsChanged, moods,
+                     &MoodCenter::refreshCareful);
+    QObject::connect(m_usage.get(), &UsageMeter::nowChanged, moods, &MoodCenter::refreshCareful);
+    registerAs(m_moods);
 }
 
 void CompositionRoot::buildClaudeCodeProcesses() {
     m_processes = std::make_unique<ClaudeCodeProcesses>(m_platform.processes());
-    SharedInstance<ClaudeCodeProcesses>::set(m_processes.get());
+    registerAs(m_processes);
 }
 
-void CompositionRoot::buildFocuser(const Neighbours &n) {
+void CompositionRoot::buildPhoneDelivery() {
+    Prefs *prefs = m_prefs.get();
+    m_ntfyPush = std::make_unique<NtfyPush>(NtfyPush::defaultServer(),
+                                            [prefs] { return prefs->ntfyTopic(); });
+    registerAs(m_ntfyPush);
+
+    PhoneConnections::Environment env;
+    env.store = PhoneConnections::secretStore();
+    env.relayURL = [] { return configured(AppConfig::relayURL); };
+    env.macName = [] { return QSysInfo::machineHostName(); };
+    env.playful = [prefs] { return prefs->playful(); };
+    env.switchPhoneAlertsOn = [prefs] { prefs->setPhoneAlerts(true); };
+    env.now = currentTime;
+    m_phones = std::make_unique<PhoneConnections>(std::move(env));
+    registerAs(m_phones);
+    // Setter (cycle): the alert rules in the settings ask whether a phone is paired, and the
+    // phone connections read and switch settings, so they are built over the settings.
+    prefs->setPairedPhones(m_phones.get());
+}
+
+void CompositionRoot::buildAlertCenter() {
+    // Every alert handed to the notification server is checked for its banner on screen. The
+    // check, built first since the alert centre records through it, reads the alert centre's
+    // last delivery only once a check ends (cycle: the alert centre is reached through this root).
+    BannerCheck::Services checks;
+    checks.tree = &m_platform.accessibility();
+    checks.serverAnswer = [this] { return m_alerts->lastMacDelivery(); };
+    m_bannerCheck = std::make_unique<BannerCheck>(std::move(checks));
+    registerAs(m_bannerCheck);
+
+    AlertCenter::Services services;
+    services.notifier = &m_platform.notifier();
+    services.sound = &m_platform.sound();
+    services.idle = &m_platform.idle();
+    services.frontApp = &m_platform.frontApp();
+    services.moods = m_moods.get();
+    services.prefs = m_prefs.get();
+    services.usage = m_usage.get();
+    services.bannerChecks = m_bannerCheck.get();
+    services.phone = m_phones.get();
+    services.legacy = m_ntfyPush.get();
+    services.selfTest = [] { return SelfTestRun::active(); };
+    services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
+    const ClaudeCodeProcesses *processes = m_processes.get();
+    services.processShells = [processes](qint32 pid) -> std::optional<qint64> {
+        const auto claude = processes->claudeProcess(pid);
+        if (!claude)
+            return std::nullopt;
+        return processes->backgroundShells(claude->claude, claude->chain).size();
+    };
+    m_alerts = std::make_unique<AlertCenter>(std::move(services));
+    registerAs(m_alerts);
+    // Setter (cycle): the meter raises its warnings and limit notices through the alert centre,
+    // which counts with the meter (and shows the mood of the mood centre built over it).
+    m_usage->setNotices(m_alerts.get());
+}
+
+// The browser connector and the status report read the server, so they are handed to it once
+// they exist (see buildBrowsers and buildStatusReport).
+void CompositionRoot::buildLocalServer(quint16 httpPort, quint16 wsPort) {
+    LocalServer::Services services;
+    services.alerts = m_alerts.get();
+    services.prefs = m_prefs.get();
+    services.origins.chromeStoreURL = configured(AppConfig::chromeWebStoreURL);
+    services.origins.anyChrome = AddonOrigin::anyChromeAddon(Keychain::teamID());
+    m_server = std::make_unique<LocalServer>(httpPort, wsPort, std::move(services));
+    registerAs(m_server);
+}
+
+void CompositionRoot::buildFocuser() {
     Focuser::Services services;
     services.windows = &m_platform.windows();
     services.launcher = &m_platform.launcher();
     services.processes = &m_platform.processes();
     services.frontApp = &m_platform.frontApp();
-    LocalServer *server = n.server;
+    LocalServer *server = m_server.get();
     services.browserTab = [server](qint64 tab, qint64 window, const QString &browser) {
         (void)server->focusTab(tab, window, browser);
     };
-    AlertCenter *alerts = n.alerts;
+    AlertCenter *alerts = m_alerts.get();
     services.clickResult = [alerts](const QVariantMap &result) {
         alerts->setLastClickResult(result);
     };
     services.clock = currentTime;
     m_focuser = std::make_unique<Focuser>(std::move(services));
-    SharedInstance<Focuser>::set(m_focuser.get());
+    registerAs(m_focuser);
+    // Setter (cycle): a click brings the alert's source forward and a hook's terminal is found
+    // by the focuser, which records its click results on the alert centre and reaches browser
+    // tabs through the server, which hands its signals to the alert centre.
+    alerts->setSourceFocus(m_focuser.get());
 }
 
-void CompositionRoot::buildBrowsers(const Neighbours &n) {
+// Replies and limit messages the watcher sees are counted by the usage meter.
+void CompositionRoot::buildDesktopWatcher() {
+    DesktopWatcher::Services services;
+    services.tree = &m_platform.accessibility();
+    services.processes = &m_platform.processes();
+    services.moods = m_moods.get();
+    services.alerts = m_alerts.get();
+    services.usage = m_usage.get();
+    Prefs *prefs = m_prefs.get();
+    services.enabled = [prefs] { return prefs->desktopAlerts(); };
+    m_desktop = std::make_unique<DesktopWatcher>(std::move(services));
+    registerAs(m_desktop);
+}
+
+void CompositionRoot::buildBrowsers() {
     Focuser *focuser = m_focuser.get();
     const auto activate = [focuser](const QString &appID) { focuser->activate(appID); };
 
     m_safari = std::make_unique<SafariSupport>(
         SafariSupport::Services{&m_platform.safari(), &m_platform.launcher(), activate});
-    SharedInstance<SafariSupport>::set(m_safari.get());
-    // Safari tabs come forward through the Safari add-on.
+    registerAs(m_safari);
+    // Setter (cycle): Safari tabs come forward through the Safari add-on, and Safari support
+    // brings Safari forward through the focuser.
     SafariSupport *safari = m_safari.get();
     focuser->setSafariTab(
         [safari](qint64 tabId, qint64 windowId) { safari->focusTab(tabId, windowId); });
@@ -166,7 +294,7 @@ void CompositionRoot::buildBrowsers(const Neighbours &n) {
     pages.installCopy = [] { ChromeAddonFolder::installChromeAddonCopy(); };
     pages.copyPath = [] { return ChromeAddonFolder::copyPath(); };
     m_chromePages = std::make_unique<ChromePages>(std::move(pages));
-    SharedInstance<ChromePages>::set(m_chromePages.get());
+    registerAs(m_chromePages);
 
     BrowserConnector::Services connector;
     connector.launcher = &m_platform.launcher();
@@ -175,71 +303,57 @@ void CompositionRoot::buildBrowsers(const Neighbours &n) {
     connector.openChromeWebStore = [chrome] { chrome->openChromeWebStore(); };
     connector.storeURL = [] { return configured(AppConfig::chromeWebStoreURL); };
     connector.teamID = [] { return Keychain::teamID(); };
-    LocalServer *server = n.server;
+    LocalServer *server = m_server.get();
     connector.hellos = [server] { return server->browserHellos(); };
     connector.connected = [server] { return server->connectedBrowsers(); };
-    Prefs *prefs = n.prefs;
+    Prefs *prefs = m_prefs.get();
     connector.pasteGuardEnabled = [prefs] { return prefs->pasteGuardEnabled(); };
-    AlertCenter *alerts = n.alerts;
+    AlertCenter *alerts = m_alerts.get();
     connector.postInfo = [alerts](const QString &title, const QString &body) {
         alerts->postInfo(title, body);
     };
     connector.clock = currentTime;
     m_browserConnector = std::make_unique<BrowserConnector>(std::move(connector));
-    SharedInstance<BrowserConnector>::set(m_browserConnector.get());
-}
-
-void CompositionRoot::buildPhoneDelivery(const Neighbours &n) {
-    Prefs *prefs = n.prefs;
-    m_ntfyPush = std::make_unique<NtfyPush>(NtfyPush::defaultServer(),
-                                            [prefs] { return prefs->ntfyTopic(); });
-    SharedInstance<NtfyPush>::set(m_ntfyPush.get());
-
-    PhoneConnections::Environment env;
-    env.store = PhoneConnections::secretStore();
-    env.relayURL = [] { return configured(AppConfig::relayURL); };
-    env.macName = [] { return QSysInfo::machineHostName(); };
-    env.playful = [prefs] { return prefs->playful(); };
-    env.switchPhoneAlertsOn = [prefs] { prefs->setPhoneAlerts(true); };
-    env.now = currentTime;
-    m_phones = std::make_unique<PhoneConnections>(std::move(env));
-    SharedInstance<PhoneConnections>::set(m_phones.get());
+    registerAs(m_browserConnector);
+    // Setter (cycle): every add-on hello the server stores goes to the connector, which reads
+    // the server's hellos and connected browsers.
+    server->setHelloListener(m_browserConnector.get());
 }
 
 void CompositionRoot::buildInstructions(std::shared_ptr<InstructionDialogs> dialogs) {
     m_instructions = std::make_unique<InstructionStore>(std::move(dialogs));
-    SharedInstance<InstructionStore>::set(m_instructions.get());
+    registerAs(m_instructions);
 }
 
 void CompositionRoot::buildUpdater() {
     m_updater = std::make_unique<Updater>([](const QString &key) { return AppConfig::string(key); },
                                           m_platform.updateControllers());
-    SharedInstance<Updater>::set(m_updater.get());
+    registerAs(m_updater);
 }
 
-void CompositionRoot::buildRunningWatch(const Neighbours &n) {
+void CompositionRoot::buildRunningWatch() {
     RunningWatch::Services services;
-    services.prefs = n.prefs;
+    Prefs *prefs = m_prefs.get();
+    services.prefs = prefs;
     services.clock = currentTime;
     services.selfTest = [] { return SelfTestRun::active(); };
-    Prefs *prefs = n.prefs;
     services.onboardingDone = [prefs] { return prefs->onboardingDone(); };
     services.playful = [prefs] { return prefs->playful(); };
     LoginItemService *login = &m_platform.loginItem();
     services.startsAtLogin = [login] { return LoginItem::enabled(*login); };
-    AlertCenter *alerts = n.alerts;
+    AlertCenter *alerts = m_alerts.get();
     services.postNotice = [alerts](const QString &title, const QString &body, SettingsTab tab) {
         alerts->postNotice(title, body, tab);
     };
     m_runningWatch = std::make_unique<RunningWatch>(std::move(services));
-    SharedInstance<RunningWatch>::set(m_runningWatch.get());
+    registerAs(m_runningWatch);
 }
 
-void CompositionRoot::buildStatusReport(const Neighbours &n) {
+void CompositionRoot::buildStatusReport() {
     StatusReport::Sources s;
-    s.alerts = n.alerts;
-    s.server = n.server;
-    s.prefs = n.prefs;
+    s.alerts = m_alerts.get();
+    s.server = m_server.get();
+    s.prefs = m_prefs.get();
     ClaudeCodeConnector *connector = m_claudeCode.get();
     s.claudeCodeConnected = [connector] { return connector->connected(); };
     InstructionStore *instructions = m_instructions.get();
@@ -247,12 +361,12 @@ void CompositionRoot::buildStatusReport(const Neighbours &n) {
     PhoneConnections *phones = m_phones.get();
     s.phones = [phones] { return phones->phones(); };
     s.lastPhoneDelivery = [phones] { return phones->lastDelivery(); };
-    UsageMeter *usage = n.usage;
+    UsageMeter *usage = m_usage.get();
     s.usage = [usage](UsageServiceID service) { return usage->snapshot(service); };
     s.usageCountsFile = [usage] { return usage->loadResult(); };
     Updater *updater = m_updater.get();
     s.updates = [updater] { return updater->lastCheck(); };
-    DesktopWatcher *desktop = n.desktop;
+    DesktopWatcher *desktop = m_desktop.get();
     s.desktopAppsWatched = [desktop] { return desktop->watching(); };
     AccessibilityTree *tree = &m_platform.accessibility();
     s.accessibilityAllowed = [tree] { return tree->trusted(); };
@@ -265,5 +379,7 @@ void CompositionRoot::buildStatusReport(const Neighbours &n) {
     s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
     s.version = QStringLiteral(QUELP_VERSION);
     m_statusReport = std::make_unique<StatusReport>(std::move(s));
-    SharedInstance<StatusReport>::set(m_statusReport.get());
+    registerAs(m_statusReport);
+    // Setter (cycle): GET /status answers with the whole app's report, which reads the server.
+    m_server->setStatusSource(m_statusReport.get());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Quelp/server/LocalServer.h"
+
 #include <memory>
 
 class AlertCenter;
+class BannerCheck;
 class BrowserConnector;
 class ChromePages;
 class ClaudeCodeConnector;
@@ -11,7 +14,7 @@ class DesktopWatcher;
 class Focuser;
 class InstructionDialogs;
 class InstructionStore;
-class LocalServer;
+class MoodCenter;
 class NtfyPush;
 class PhoneConnections;
 class PlatformServices;
@@ -26,23 +29,20 @@ class UsageMeter;
 // The one place that builds the program's services: each is made once, in start-up order, from
 // the platform bundle and the services made before it, handed its collaborators as constructor
 // arguments, and registered so that its `shared()` returns it. Tests build the same graph with
-// the stand-in bundle. A cycle (the focuser and Safari support call each other) is closed here
-// with a setter after both exist. Main thread only.
+// the stand-in bundle. Where two services need each other, the one built first gets the other
+// through one small setter right after it exists (each is named where it happens). Main thread
+// only.
 class CompositionRoot {
 public:
-    // Services of the program that do not come from this root yet; it takes them as they are
-    // and hands them to the services that need them.
-    struct Neighbours {
-        AlertCenter *alerts = nullptr;
-        LocalServer *server = nullptr;
-        Prefs *prefs = nullptr;
-        UsageMeter *usage = nullptr;
-        DesktopWatcher *desktop = nullptr;
+    // What differs between the program and a test that builds the same graph.
+    struct Setup {
+        std::unique_ptr<QSettings> store;            // the settings file; default: the program's
+        std::shared_ptr<InstructionDialogs> dialogs; // default: the Qt file dialogs
+        quint16 httpPort = LocalServer::defaultHTTPPort; // the local server's two ports
+        quint16 wsPort = LocalServer::defaultWSPort;
     };
-    // The program's own: each neighbour's process-wide instance.
-    static Neighbours sharedNeighbours();
 
-    // Registers the platform's own singletons and builds the Claude Code connector, which the
+    // Registers the platform's secret store and builds the Claude Code connector, which the
     // one-time migration and the Claude Code switches need before anything else starts.
     explicit CompositionRoot(PlatformServices &platform);
     // Withdraws every registration, then destroys the services in reverse order of building.
@@ -50,48 +50,70 @@ public:
     CompositionRoot(const CompositionRoot &) = delete;
     CompositionRoot &operator=(const CompositionRoot &) = delete;
 
-    // After the Claude Code switches: every other service of this root, in start-up order.
-    // `dialogs` are the saved instructions' file dialogs (tests pass stand-ins).
-    void buildServices(const Neighbours &neighbours,
-                       std::shared_ptr<InstructionDialogs> dialogs = {});
+    // After the migration and the Claude Code switches: every other service, in start-up order.
+    void buildServices(Setup setup);
+    // The same over the program's own settings file, file dialogs and ports.
+    void buildServices();
 
     PlatformServices &platform() const { return m_platform; }
     ClaudeCodeConnector &claudeCode() const { return *m_claudeCode; }
     // Present once buildServices has run.
+    Prefs *prefs() const { return m_prefs.get(); }
+    UsageMeter *usage() const { return m_usage.get(); }
+    MoodCenter *moods() const { return m_moods.get(); }
     ClaudeCodeProcesses *processes() const { return m_processes.get(); }
+    NtfyPush *ntfyPush() const { return m_ntfyPush.get(); }
+    PhoneConnections *phones() const { return m_phones.get(); }
+    BannerCheck *bannerCheck() const { return m_bannerCheck.get(); }
+    AlertCenter *alerts() const { return m_alerts.get(); }
+    LocalServer *server() const { return m_server.get(); }
     Focuser *focuser() const { return m_focuser.get(); }
+    DesktopWatcher *desktop() const { return m_desktop.get(); }
     SafariSupport *safari() const { return m_safari.get(); }
     ChromePages *chromePages() const { return m_chromePages.get(); }
     BrowserConnector *browserConnector() const { return m_browserConnector.get(); }
-    NtfyPush *ntfyPush() const { return m_ntfyPush.get(); }
-    PhoneConnections *phones() const { return m_phones.get(); }
     InstructionStore *instructions() const { return m_instructions.get(); }
     Updater *updater() const { return m_updater.get(); }
     RunningWatch *runningWatch() const { return m_runningWatch.get(); }
     StatusReport *statusReport() const { return m_statusReport.get(); }
 
 private:
-    // One function per start-up step that needs a service of this root, in that order.
-    void registerPlatform();                      // before everything
-    void buildClaudeCodeConnector();              // 1 and 3: migration, switches
-    void buildClaudeCodeProcesses();              // 5: the hooks' signals
-    void buildFocuser(const Neighbours &n);       // 5 and 6: focus messages, clicks
-    void buildBrowsers(const Neighbours &n);      // 4 and 5: Chrome pages, add-ons
-    void buildPhoneDelivery(const Neighbours &n); // 6 and 12: alerts to the phone
+    // One function per service, or per group that is built together, in this order; the
+    // comment names the start-up steps that first need it.
+    void registerPlatform();                                 // before everything
+    void buildClaudeCodeConnector();                         // 1 and 3: migration, switches
+    void buildSettings(std::unique_ptr<QSettings> store);    // read by nearly every step
+    void buildUsageMeter();                                  // 6 and 11: counts
+    void buildMoodCenter();                                  // 6 and 10: the frog's mood
+    void buildClaudeCodeProcesses();                         // 6: the hooks' processes
+    void buildPhoneDelivery();                               // 6 and 12: alerts to the phone
+    void buildAlertCenter();                                 // 6: alerts, with banner check
+    void buildLocalServer(quint16 httpPort, quint16 wsPort); // 5
+    void buildFocuser();                                     // 5 and 6: focus, clicks
+    void buildDesktopWatcher();                              // 10
+    void buildBrowsers();                                    // 4 and 5: Chrome pages, add-ons
     void buildInstructions(std::shared_ptr<InstructionDialogs> dialogs); // 8
     void buildUpdater();                                                 // 13
-    void buildRunningWatch(const Neighbours &n);                         // 14
-    void buildStatusReport(const Neighbours &n); // GET /status reads all of the above
+    void buildRunningWatch();                                            // 14
+    void buildStatusReport(); // GET /status reads all of the above
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
+    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<UsageMeter> m_usage;
+    std::unique_ptr<MoodCenter> m_moods;
     std::unique_ptr<ClaudeCodeProcesses> m_processes;
+    std::unique_ptr<NtfyPush> m_ntfyPush;
+    std::unique_ptr<PhoneConnections> m_phones;
+    std::unique_ptr<BannerCheck> m_bannerCheck;
+    std::unique_ptr<AlertCenter> m_alerts;
+    std::unique_ptr<LocalServer> m_server;
     std::unique_ptr<Focuser> m_focuser;
+    std::unique_ptr<DesktopWatcher> m_desktop;
     std::unique_ptr<SafariSupport> m_safari;
     std::unique_ptr<ChromePages> m_chromePages;
     std::unique_ptr<BrowserConnector> m_browserConnector;
-    std::unique_ptr<NtfyPush> m_ntfyPush;
-    std::unique_ptr<PhoneConnections> m_phones;
     std::unique_ptr<InstructionStore> m_instructions;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<RunningWatch> m_runningWatch;

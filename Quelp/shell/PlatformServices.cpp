@@ -39,9 +39,7 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     parts.windows = std::make_unique<EwmhWindows>(*parts.x11);
     parts.launcher = std::make_unique<XdgAppLauncher>();
     parts.processes = std::make_unique<ProcProcessTable>();
-    auto atspi = std::make_unique<AtspiTree>();
-    parts.atspi = atspi.get();
-    parts.accessibility = std::move(atspi);
+    parts.accessibility = std::make_unique<AtspiTree>();
     parts.safari = makeSafari();
     parts.secrets = std::make_unique<KeyringSecrets>();
     // An installed program outlives the build folder it may have been started from.

@@ -20,8 +20,6 @@
 #include <functional>
 #include <memory>
 
-class AtspiTree;
-
 // The desktop as the program sees it: one instance of each platform facility, made once here
 // and handed to every service that needs it (one X connection, one window layer, one process
 // table, one launcher...). The Linux desktop's bundle is `linuxDesktop()`; tests make one from
@@ -33,9 +31,8 @@ public:
     using UpdateControllers = std::function<std::unique_ptr<UpdateController>(
         const QUrl &feed, const QString &publicKey, UpdateDelegate *delegate)>;
 
-    // Everything the bundle owns. `x11` and `atspi` are there only on the real desktop (the
-    // connection the X11 layers share, and the concrete accessibility reader that some services
-    // still ask for by type); every other member is required.
+    // Everything the bundle owns. `x11` is there only on the real desktop (the connection the
+    // X11 layers share); every other member is required.
     struct Parts {
         std::unique_ptr<X11Connection> x11;
         std::unique_ptr<Notifier> notifier;
@@ -46,7 +43,6 @@ public:
         std::unique_ptr<AppLauncher> launcher;
         std::unique_ptr<ProcessTable> processes;
         std::unique_ptr<AccessibilityTree> accessibility;
-        AtspiTree *atspi = nullptr; // the same object as `accessibility`, when it is AT-SPI
         std::unique_ptr<SafariExtensions> safari;
         std::unique_ptr<SecretService> secrets;
         std::unique_ptr<LoginItemService> loginItem;
@@ -80,7 +76,6 @@ public:
     AppLauncher &launcher() const { return *m_parts.launcher; }
     ProcessTable &processes() const { return *m_parts.processes; }
     AccessibilityTree &accessibility() const { return *m_parts.accessibility; }
-    AtspiTree *atspi() const { return m_parts.atspi; }
     SafariExtensions &safari() const { return *m_parts.safari; }
     SecretService &secrets() const { return *m_parts.secrets; }
     LoginItemService &loginItem() const { return *m_parts.loginItem; }

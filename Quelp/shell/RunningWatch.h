@@ -24,14 +24,14 @@ public:
     // What the watch works with; every member is required (the composition root hands in the
     // program's own).
     struct Services {
-        Prefs *prefs = nullptr;               // the settings (Prefs::shared())
+        Prefs *prefs = nullptr;               // the settings
         std::function<QDateTime()> clock;     // the current time
         std::function<bool()> selfTest;       // SelfTestRun::active
-        std::function<bool()> onboardingDone; // Prefs::shared().onboardingDone()
-        std::function<bool()> playful;        // Prefs::shared().playful()
+        std::function<bool()> onboardingDone; // the settings' onboardingDone
+        std::function<bool()> playful;        // the settings' playful
         std::function<bool()> startsAtLogin;  // the login item is enabled
         std::function<void(const QString &title, const QString &body, SettingsTab tab)>
-            postNotice; // AlertCenter::shared().postNotice
+            postNotice; // the alert centre's postNotice
         QTimeZone zone = QTimeZone::systemTimeZone();
         QLocale locale = QLocale::system();
     };

@@ -38,10 +38,6 @@ void removeAccount(const Keychain::Backend &backend, const QString &account) {
 
 } // namespace
 
-void remove() {
-    remove(Prefs::shared(), AppPaths::support(), Keychain::backend());
-}
-
 void remove(Prefs &prefs, const QString &supportFolder, const Keychain::Backend &backend) {
     prefs.remove(Settings::usagePlans);
     prefs.remove(Settings::usageAlertTracker);

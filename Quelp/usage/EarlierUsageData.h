@@ -11,8 +11,7 @@ class Prefs;
 // "signin.claude" and "signin.chatgpt". Removed at every start of the meter; failures ignored.
 namespace EarlierUsageData {
 
-// Over the program's settings, support folder and secret store.
-void remove();
+// Over the given settings, support folder and secret store.
 void remove(Prefs &prefs, const QString &supportFolder, const Keychain::Backend &backend);
 
 } // namespace EarlierUsageData

@@ -2,10 +2,10 @@
 
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/SelfTestRun.h"
-#include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageNotices.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/usage/UsageCounter.h"
 #include "WimbleCore/usage/UsageTime.h"
 
@@ -19,10 +19,7 @@ constexpr int clockIntervalMs = 60 * 1000;
 } // namespace
 
 UsageMeter &UsageMeter::shared() {
-    static UsageMeter *meter =
-        new UsageMeter(Setup{recordsURL(), &Prefs::shared(), &trackerKey(), UsageStore::systemClock,
-                             [] { EarlierUsageData::remove(); }});
-    return *meter;
+    return SharedInstance<UsageMeter>::get();
 }
 
 UsageMeter::UsageMeter(Setup setup, QObject *parent)
@@ -35,17 +32,6 @@ UsageMeter::UsageMeter(Setup setup, QObject *parent)
 }
 
 UsageMeter::~UsageMeter() = default;
-
-QString UsageMeter::recordsURL() {
-    static const QString url =
-        recordsURLFor(SelfTestRun::processArguments(), QCoreApplication::applicationPid());
-    return url;
-}
-
-const Settings::Key<QByteArray> &UsageMeter::trackerKey() {
-    static const Settings::Key<QByteArray> &key = trackerKeyFor(SelfTestRun::processArguments());
-    return key;
-}
 
 QString UsageMeter::recordsURLFor(const QStringList &arguments, qint64 pid) {
     // Self-tests and UI renders count into a folder of their own, never the user's file.

@@ -24,7 +24,7 @@ class UsageMeter : public QObject, public UsageRecording {
 public:
     using Records = UsageStore::Records;
 
-    // What a meter is built over; the shared meter uses the program's own.
+    // What a meter is built over; the composition root passes the program's own.
     struct Setup {
         QString recordsURL;     // the counts file
         Prefs *prefs = nullptr; // where the warning tracker is kept
@@ -33,24 +33,24 @@ public:
         std::function<void()> cleanUp; // removes what earlier versions left behind
     };
 
-    // The one meter of the process, created (and its counts loaded) on first use.
+    // The one meter of the process, as the composition root registered it.
     static UsageMeter &shared();
     // Loads the counts file and the warning tracker, and cleans up after earlier versions.
     explicit UsageMeter(Setup setup, QObject *parent = nullptr);
     ~UsageMeter() override;
 
-    // The counts file: usage-counts.json in the support folder, or in a folder of its own in the
-    // temporary folder during a self-test or a --render-ui run.
-    static QString recordsURL();
-    // "usageWarnings", or "usageWarningsTest" during a self-test.
-    static const Settings::Key<QByteArray> &trackerKey();
-    // The same for a given command line and process id.
+    // The counts file for a command line and process id: usage-counts.json in the support
+    // folder, or in a folder of its own in the temporary folder during a self-test or a
+    // --render-ui run.
     static QString recordsURLFor(const QStringList &arguments, qint64 pid);
+    // "usageWarnings", or "usageWarningsTest" during a self-test.
     static const Settings::Key<QByteArray> &trackerKeyFor(const QStringList &arguments);
     // The time alone for today, else the abbreviated weekday and the time.
     static QString time(const QDateTime &date);
 
-    // Where the warnings and limit notices go (the alert pipeline); none drops them.
+    // Where the warnings and limit notices go (the alert pipeline); none drops them. A setter,
+    // as the alert pipeline is built after the meter: it counts with it, and so does the mood
+    // centre it is built over.
     void setNotices(UsageNotices *notices);
 
     // Starts the 60 s clock (once, at launch).

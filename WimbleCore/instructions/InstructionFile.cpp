@@ -1,5 +1,6 @@
 #include "WimbleCore/instructions/InstructionFile.h"
 
+#include "WimbleCore/base/InternetDate.h"
 #include "WimbleCore/base/JsonWriter.h"
 
 #include <QJsonArray>
@@ -13,7 +14,7 @@
 namespace {
 
 QString dateText(const QDateTime &date) {
-    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    return InternetDate::text(date);
 }
 
 QString idText(const QUuid &id) {
@@ -24,26 +25,7 @@ QString idText(const QUuid &id) {
 std::optional<QDateTime> parseDate(const QJsonValue &value) {
     if (!value.isString())
         return std::nullopt;
-    static const QRegularExpression form(
-        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})"
-                       "(?:([Zz])|([+-])([0-9]{2}):?([0-9]{2}))$"));
-    const QRegularExpressionMatch m = form.match(value.toString());
-    if (!m.hasMatch())
-        return std::nullopt;
-    auto number = [&](int group) { return m.captured(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    const QTime time(number(4), number(5), number(6));
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    int offsetSeconds = 0;
-    if (m.capturedLength(7) == 0) {
-        const int hours = number(9);
-        const int minutes = number(10);
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offsetSeconds = (hours * 60 + minutes) * 60 * (m.captured(8) == u"-" ? -1 : 1);
-    }
-    return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
+    return InternetDate::fromText(value.toString());
 }
 
 // The canonical 8-4-4-4-12 form; hexadecimal digits of either case, no braces.

@@ -1,27 +1,8 @@
 #include "WimbleCore/phone/PhoneRecord.h"
 
-#include <QRegularExpression>
-#include <QTimeZone>
+#include "WimbleCore/base/InternetDate.h"
 
 namespace {
-
-const QString kDateForm = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'");
-
-QString dateText(const QDateTime &date) {
-    return date.toUTC().toString(kDateForm);
-}
-
-std::optional<QDateTime> dateFrom(const QString &text) {
-    static const QRegularExpression form(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    QDateTime date = QDateTime::fromString(text, kDateForm);
-    if (!date.isValid())
-        return std::nullopt;
-    date.setTimeSpec(Qt::UTC);
-    return date;
-}
 
 bool absent(const QJsonValue &value) {
     return value.isUndefined() || value.isNull();
@@ -34,7 +15,7 @@ QJsonObject PhoneRecord::toJson() const {
                      {QStringLiteral("secret"), QString::fromLatin1(secret.toBase64())},
                      {QStringLiteral("relay"), relay.toString(QUrl::FullyEncoded)},
                      {QStringLiteral("macName"), macName},
-                     {QStringLiteral("createdAt"), dateText(createdAt)}};
+                     {QStringLiteral("createdAt"), InternetDate::text(createdAt)}};
     if (name)
         json.insert(QStringLiteral("name"), *name);
     if (prefs)
@@ -59,7 +40,7 @@ std::optional<PhoneRecord> PhoneRecord::fromJson(const QJsonValue &value) {
     const auto secretBytes = QByteArray::fromBase64Encoding(
         secret.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QUrl relayURL(relay.toString(), QUrl::StrictMode);
-    const std::optional<QDateTime> createdAt = dateFrom(created.toString());
+    const std::optional<QDateTime> createdAt = InternetDate::fromUtcText(created.toString());
     if (!secretBytes || !relayURL.isValid() || relayURL.isRelative() || !createdAt)
         return std::nullopt;
     PhoneRecord record{

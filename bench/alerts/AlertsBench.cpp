@@ -11,6 +11,7 @@
 #include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "tests/support/ProgramPrefs.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ void runStopRequests(benchmark::State &state, Notifier &notifier,
     const quint16 port = freePort();
     LocalServer::Services serverServices;
     serverServices.alerts = pipeline.center.get();
-    serverServices.prefs = &Prefs::shared();
+    serverServices.prefs = &programPrefs();
     LocalServer server(port, freePort(), serverServices);
     server.start();
     if (!spinUntil([&] { return server.httpListening(); })) {

@@ -6,6 +6,7 @@
 #include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "tests/support/ProgramPrefs.h"
 #include "WimbleCore/server/HTTPRequest.h"
 #include "WimbleCore/server/ServerRoutes.h"
 
@@ -84,7 +85,7 @@ struct Target {
             port = 51889;
         LocalServer::Services services;
         services.alerts = &sink;
-        services.prefs = &Prefs::shared();
+        services.prefs = &programPrefs();
         server = new LocalServer(port, quint16(port + 1), services);
         server->moveToThread(&routes);
         routes.start();

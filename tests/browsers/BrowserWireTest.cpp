@@ -6,6 +6,7 @@
 #include "Quelp/server/HelloListener.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QProcess>
@@ -73,7 +74,7 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     LocalServer::Services serverServices;
     serverServices.alerts = &alerts;
     serverServices.hellos = &handedOn;
-    serverServices.prefs = &Prefs::shared();
+    serverServices.prefs = &programPrefs();
     serverServices.origins = {std::nullopt, true};
     owned = std::make_unique<LocalServer>(TestEnv::freePort(), wsPort, serverServices);
     LocalServer &server = *owned;

@@ -97,8 +97,12 @@ TEST_F(AddonFolder, NoSourceCreatesNothing) {
 TEST(AddonFolderBundled, TheBundledFolderReachesTheSupportFolder) {
     TestEnv::resetHome();
     const auto bundled = ChromeAddonFolder::snapshot(ChromeAddonFolder::bundledSource());
-    ASSERT_TRUE(bundled.contains(QStringLiteral("/manifest.json")));
-    ASSERT_TRUE(bundled.contains(QStringLiteral("/icons/icon128.png")));
+    // Every file of the add-on, byte for byte: a file missing from chromeaddon.qrc shows here.
+    const auto onDisk = ChromeAddonFolder::snapshot(TestEnv::sourceDir() +
+                                                    QStringLiteral("/resources/chrome-extension"));
+    ASSERT_TRUE(onDisk.contains(QStringLiteral("/manifest.json")));
+    EXPECT_EQ(bundled.keys(), onDisk.keys());
+    EXPECT_EQ(bundled, onDisk);
     ChromeAddonFolder::installChromeAddonCopy();
     const QString copy = ChromeAddonFolder::copyPath();
     EXPECT_TRUE(copy.startsWith(TestEnv::home()));

@@ -4,6 +4,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -168,7 +169,7 @@ protected:
     void SetUp() override {
         LocalServer::Services services;
         services.alerts = &sink;
-        services.prefs = &Prefs::shared();
+        services.prefs = &programPrefs();
         server = std::make_unique<LocalServer>(TestEnv::freePort(), TestEnv::freePort(), services);
         server->start();
         ASSERT_TRUE(TestEnv::waitFor([&] { return server->httpListening(); }));

@@ -1,11 +1,13 @@
 // The focuser on a real desktop (Xvfb, openbox, dunst): a stand-in terminal whose process owns
 // a pty runs "Claude Code"; a Stop posted with curl to the real local server becomes a
 // notification, and clicking it on dunst brings that terminal's window to the front, checked
-// through _NET_ACTIVE_WINDOW. Also: two real windows placed side by side as computed.
+// through _NET_ACTIVE_WINDOW, whether the terminal is one we know or not. Also: two real windows
+// placed side by side as computed.
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/focus/WindowArranger.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/platform/frontapp/AppIdentifiers.h"
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
@@ -17,6 +19,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "tests/focus/DesktopStop.h"
 #include "tests/focus/FakeTerminalProcess.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -25,10 +28,28 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
+namespace {
+
+// A terminal emulator by the names its window gives, and the application it is taken for.
+struct TerminalKind {
+    const char *instance;
+    const char *windowClass;
+    const char *appID;
+};
+
+class FocusDesktopTerminal : public ::testing::TestWithParam<TerminalKind> {};
+
+} // namespace
+
+// xterm is in the table of known terminals; kitty is not, and is found all the same by the
+// window above the agent's terminal device. Nothing is started either way, although the system
+// terminal is installed.
+TEST_P(FocusDesktopTerminal, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
+    const TerminalKind kind = GetParam();
+    const QString appID = QString::fromLatin1(kind.appID);
     EwmhWindows windows;
     ASSERT_TRUE(windowManagerReady(windows)) << "no window manager";
-    FakeTerminal terminal(QStringLiteral("xterm"), QStringLiteral("XTerm"),
+    FakeTerminal terminal(QString::fromLatin1(kind.instance), QString::fromLatin1(kind.windowClass),
                           QStringLiteral("claude"));
     FakeTerminal other(QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("notes"));
     ASSERT_GT(terminal.agent, 1);
@@ -53,6 +74,8 @@ TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
     MoodCenter moods;
     ProcProcessTable processes;
     RecordingLauncher launcher; // nothing may be started here
+    launcher.installed.insert(QStringLiteral("com.apple.Terminal"),
+                              {QStringLiteral("/usr/share/applications/xterm.desktop"), {}});
     AlertCenter::Services services;
     services.notifier = &notifier;
     services.sound = &sound;
@@ -72,15 +95,17 @@ TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
 
     // The walk from the agent finds the terminal's process and the agent's device.
     const auto target = focuser.terminalTarget(terminal.agent, QString());
-    ASSERT_TRUE(target);
-    EXPECT_EQ(target->bundleID, QStringLiteral("com.apple.Terminal"));
-    EXPECT_EQ(target->pid, terminal.process.processId());
-    EXPECT_EQ(target->tty, terminal.tty);
+    EXPECT_TRUE(target);
+    if (target) {
+        EXPECT_EQ(target->bundleID, appID);
+        EXPECT_EQ(target->pid, terminal.process.processId());
+        EXPECT_EQ(target->tty, terminal.tty);
+    }
 
     const quint16 httpPort = TestEnv::freePort();
     LocalServer::Services serverServices;
     serverServices.alerts = &center;
-    serverServices.prefs = &Prefs::shared();
+    serverServices.prefs = &programPrefs();
     LocalServer server(httpPort, TestEnv::freePort(), serverServices);
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
@@ -90,19 +115,26 @@ TEST(FocusDesktop, ClickingAStopNotificationBringsTheAgentsTerminalToTheFront) {
               QByteArray(R"({"ok":true})"));
     ASSERT_TRUE(TestEnv::waitFor([&] { return displayedNotifications() == before + 1; }, 10000));
     const QVariantMap alert = center.lastAlert();
-    EXPECT_EQ(alert.value(QStringLiteral("focusApp")).toString(),
-              QStringLiteral("com.apple.Terminal"));
+    EXPECT_EQ(alert.value(QStringLiteral("focusApp")).toString(), appID);
 
     TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("action"), QStringLiteral("0")});
-    ASSERT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == terminalWindow; }, 10000));
-    ASSERT_TRUE(TestEnv::waitFor([&] { return !center.lastClickResult().isEmpty(); }, 5000));
-    EXPECT_EQ(center.lastClickResult().value(QStringLiteral("wanted")).toString(),
-              QStringLiteral("com.apple.Terminal"));
-    EXPECT_EQ(center.lastClickResult().value(QStringLiteral("frontmost")).toString(),
-              QStringLiteral("com.apple.Terminal"));
-    EXPECT_TRUE(launcher.launched.isEmpty());
+    EXPECT_TRUE(TestEnv::waitFor([&] { return windows.activeWindow() == terminalWindow; }, 10000))
+        << "active " << windows.activeWindow().value_or(0) << " wanted " << terminalWindow;
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !center.lastClickResult().isEmpty(); }, 5000));
+    EXPECT_EQ(center.lastClickResult().value(QStringLiteral("wanted")).toString(), appID);
+    if (AppIdentifiers::entry(appID)) {
+        EXPECT_EQ(center.lastClickResult().value(QStringLiteral("frontmost")).toString(), appID);
+    }
+    EXPECT_TRUE(launcher.launched.isEmpty()) << launcher.launched.first().appID.toStdString();
     TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, FocusDesktopTerminal,
+                         ::testing::Values(TerminalKind{"xterm", "XTerm", "com.apple.Terminal"},
+                                           TerminalKind{"kitty", "kitty", "kitty"}),
+                         [](const ::testing::TestParamInfo<TerminalKind> &param) {
+                             return std::string(param.param.instance);
+                         });
 
 TEST(FocusDesktop, SideBySidePlacesTwoRealWindowsAsComputed) {
     EwmhWindows windows;

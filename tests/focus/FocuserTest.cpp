@@ -1,5 +1,6 @@
 // Every form of the focus dictionary acted on over stand-in windows and applications, the
 // activation re-check, the click record, and the walk from a hook's process to its terminal.
+#include "WimbleCore/alerts/AlertFocus.h"
 #include "tests/focus/FocusFixture.h"
 
 #include <QDir>
@@ -261,14 +262,81 @@ TEST_F(FocusTest, TerminalTargetWalksUpToTheWindowOwner) {
     EXPECT_EQ(target->pid, 900);
     EXPECT_EQ(target->tty, QStringLiteral("/dev/pts/2"));
 
-    // A window of a program we do not know does not end the walk; the table decides then.
+    // A window of a program we do not know ends the walk too: it goes by its own name.
     windows.windows[0].executable = QStringLiteral("someterm");
+    const auto unknown = focuser->terminalTarget(903, QStringLiteral("WezTerm"));
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->bundleID, QStringLiteral("someterm"));
+    EXPECT_EQ(unknown->pid, 900);
+    EXPECT_EQ(unknown->tty, QStringLiteral("/dev/pts/2"));
+
+    // No window on the walk: the table decides.
+    windows.windows.clear();
     const auto fromTable = focuser->terminalTarget(903, QStringLiteral("WezTerm"));
     ASSERT_TRUE(fromTable);
     EXPECT_EQ(fromTable->bundleID, QStringLiteral("com.github.wez.wezterm"));
     EXPECT_EQ(fromTable->pid, 0);
     EXPECT_EQ(fromTable->tty, QStringLiteral("/dev/pts/2"));
     EXPECT_FALSE(focuser->terminalTarget(903, QStringLiteral("wezterm"))); // exact keys
+}
+
+TEST_F(FocusTest, ATerminalNotInOurTableIsFoundByItsWindowAndNothingIsStarted) {
+    // gnome-terminal -> bash -> kitty (started from that shell) -> zsh on pts/7 -> claude. The
+    // system terminal is installed and has a window of its own in front.
+    launcher.installed.insert(terminal,
+                              {QStringLiteral("/usr/share/applications/xterm.desktop"), {}});
+    const QString pts = QStringLiteral("/dev/pts/7");
+    processes.add(700, 1, {QStringLiteral("gnome-terminal-server")});
+    processes.add(701, 700, {QStringLiteral("bash")}, QStringLiteral("/dev/pts/1"));
+    processes.add(702, 701, {QStringLiteral("kitty")}, QStringLiteral("/dev/pts/1"));
+    processes.add(703, 702, {QStringLiteral("zsh")}, pts);
+    processes.add(704, 703, {QStringLiteral("claude")}, pts);
+    windows.add(70, 700, QStringLiteral("gnome-terminal-server"), QStringLiteral("bash"));
+    windows.add(72, 702, QStringLiteral("kitty"), QStringLiteral("claude"),
+                {QStringLiteral("kitty"), QStringLiteral("kitty")});
+    windows.add(80, 800, QStringLiteral("notes"), QStringLiteral("notes"));
+    windows.active = 80;
+
+    const auto target = focuser->terminalTarget(704, QString());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->bundleID, QStringLiteral("kitty"));
+    EXPECT_EQ(target->pid, 702);
+    EXPECT_EQ(target->tty, pts);
+
+    const AlertFocus focus = AlertFocus::claudeCode(
+        QString(), QString(), AlertFocus::TerminalHost{target->bundleID, target->pid, target->tty});
+    focuser->focus(focus.values());
+    EXPECT_EQ(windows.activations, QList<quint64>{72});
+    runPending(Focuser::recheckMs);
+    EXPECT_EQ(windows.activations, QList<quint64>{72}) << "it is in front";
+    runPending(Focuser::clickResultMs);
+    EXPECT_EQ(clicks.last().value(QStringLiteral("wanted")), QStringLiteral("kitty"));
+
+    // Another kitty window when the session's is gone; nothing at all when kitty is gone too.
+    windows.windows.removeIf([](const ClientWindow &w) { return w.id == 72; });
+    windows.add(73, 705, QStringLiteral("kitty"), QStringLiteral("other"),
+                {QStringLiteral("kitty"), QStringLiteral("kitty")});
+    windows.active = 80;
+    windows.activations.clear();
+    focuser->focus(focus.values());
+    EXPECT_EQ(windows.activations, QList<quint64>{73});
+    windows.windows.removeIf([](const ClientWindow &w) { return w.id == 73; });
+    windows.activations.clear();
+    focuser->focus(focus.values());
+    EXPECT_TRUE(windows.activations.isEmpty());
+    EXPECT_TRUE(launcher.launched.isEmpty()) << "no terminal is started for an unknown one";
+
+    // Names that windows give: the class, else the instance, else the executable; never one
+    // of our own identifiers.
+    EXPECT_EQ(AppIdentifiers::forWindow(QStringLiteral("alacritty"),
+                                        {QStringLiteral("Alacritty"), QStringLiteral("Alacritty")}),
+              QStringLiteral("Alacritty"));
+    EXPECT_EQ(AppIdentifiers::forWindow(QString(), {QStringLiteral("foot"), QString()}),
+              QStringLiteral("foot"));
+    EXPECT_EQ(AppIdentifiers::forWindow(QStringLiteral("st"), {}), QStringLiteral("st"));
+    EXPECT_EQ(AppIdentifiers::forWindow(QStringLiteral("xterm"), {}), terminal);
+    EXPECT_EQ(AppIdentifiers::forWindow(QStringLiteral("fake"), {chrome}), std::nullopt);
+    EXPECT_EQ(AppIdentifiers::forWindow(QString(), {}), std::nullopt);
 }
 
 TEST_F(FocusTest, TerminalTargetStopsAtFortyProcessesAndNeverReadsForPidsBelowTwo) {

@@ -13,6 +13,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -155,7 +156,7 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
     const quint16 httpPort = TestEnv::freePort();
     LocalServer::Services serverServices;
     serverServices.alerts = center.get();
-    serverServices.prefs = &Prefs::shared();
+    serverServices.prefs = &programPrefs();
     LocalServer server(httpPort, TestEnv::freePort(), serverServices);
     server.start();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));

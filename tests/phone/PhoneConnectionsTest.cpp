@@ -1,6 +1,8 @@
 // The phone service against the test relay: refresh, delivery with each phone's preferences,
 // the phone test and its texts, removal of phones the relay no longer knows, the stored list.
+#include "Quelp/platform/secrets/MemorySecrets.h"
 #include "Quelp/settings/SecretsFile.h"
+#include "WimbleCore/base/Log.h"
 #include "tests/phone/PhoneServiceFixture.h"
 
 #include <QJsonArray>
@@ -232,7 +234,9 @@ TEST_F(PhoneServiceTest, RefreshStoresTheListEvenWhenNothingChanged) {
     EXPECT_EQ(stored(), QList<PhoneRecord>{one});
 }
 
-TEST_F(PhoneServiceTest, AnUnreadableStoredListIsNeverWrittenOver) {
+TEST_F(PhoneServiceTest, ADamagedStoredListIsKeptAsideAndANewListStarts) {
+    QStringList logged;
+    Log::setSink([&](const QString &line) { logged << line; });
     const QByteArray damaged =
         R"([{"pairingID":"x","secret":"not base64!","relay":"https://r","macName":"M"}])";
     Keychain::AccountMap map;
@@ -241,26 +245,90 @@ TEST_F(PhoneServiceTest, AnUnreadableStoredListIsNeverWrittenOver) {
 
     auto phones = service();
     EXPECT_TRUE(phones->phones().isEmpty());
+    const QString aside = QStringLiteral("phones.damaged-20260302T120000Z");
+    EXPECT_EQ(SecretsFile::read(Keychain::localFilePath()).value(aside), damaged);
+    EXPECT_TRUE(logged.contains(
+        QStringLiteral("Quelp: the stored phone list could not be read; kept it as ") + aside));
+    EXPECT_EQ(stored(), QList<PhoneRecord>{}) << "a new list in its place";
+
+    // A new pairing is stored, and a new start reads it back.
+    pair(*phones, "New");
+    ASSERT_EQ(phones->phones().size(), 1);
+    EXPECT_EQ(stored(), phones->phones());
+    EXPECT_EQ(service()->phones(), phones->phones());
+
+    // Damaged again in the same second: a name of its own beside the first.
+    Keychain::AccountMap again = SecretsFile::read(Keychain::localFilePath());
+    again.insert(QStringLiteral("phones"), "{");
+    ASSERT_TRUE(SecretsFile::write(Keychain::localFilePath(), again));
+    EXPECT_TRUE(service()->phones().isEmpty());
+    const Keychain::AccountMap both = SecretsFile::read(Keychain::localFilePath());
+    EXPECT_EQ(both.value(aside), damaged);
+    EXPECT_EQ(both.value(aside + QStringLiteral("-2")), QByteArray("{"));
+    Log::setSink({});
+}
+
+// The phone list in a keyring (the secret store of a build with a signing team) that gives no
+// answer, as a locked one does until it is unlocked.
+class LockedKeyringTest : public PhoneServiceTest {
+protected:
+    void SetUp() override {
+        PhoneServiceTest::SetUp();
+        Secrets::setPlatform(&keyring);
+    }
+    void TearDown() override { Secrets::setPlatform(nullptr); }
+
+    std::unique_ptr<PhoneConnections> keyringService() {
+        PhoneConnections::Environment env = environment();
+        env.store = PhoneConnections::secretStore(backend);
+        env.retryInterval = std::chrono::milliseconds(20);
+        return std::make_unique<PhoneConnections>(env);
+    }
+    QByteArray item() const { return keyring.items.value({backend.value, "phones"}); }
+
+    MemorySecrets keyring;
+    const Keychain::Backend backend{Keychain::Backend::Kind::keychain, "quelp-test"};
+};
+
+TEST_F(LockedKeyringTest, AReadWithoutAnswerKeepsTheStoredListAndIsTriedAgain) {
+    const PhoneRecord earlier = knownPhone(relay, relay.url());
+    const QByteArray list =
+        QJsonDocument(PhoneRecord::listToJson({earlier})).toJson(QJsonDocument::Compact);
+    keyring.items.insert({backend.value, "phones"}, list);
+    keyring.failReads = true;
+
+    auto phones = keyringService();
+    EXPECT_TRUE(phones->phones().isEmpty());
     bool done = false;
     phones->refreshAll([&] { done = true; });
     ASSERT_TRUE(TestEnv::waitFor([&] { return done; }));
-    EXPECT_EQ(SecretsFile::read(Keychain::localFilePath()).value("phones"), damaged);
+    EXPECT_EQ(item(), list) << "no answer is no empty list";
 
-    // A new pairing lives on in memory but does not replace the stored list either.
+    // A phone paired meanwhile waits in memory; the stored list stays as it is.
     pair(*phones, "New");
-    EXPECT_EQ(phones->phones().size(), 1);
-    EXPECT_EQ(SecretsFile::read(Keychain::localFilePath()).value("phones"), damaged);
+    ASSERT_EQ(phones->phones().size(), 1);
+    EXPECT_EQ(item(), list);
+
+    // Unlocked: the stored phones come in ahead of the new one, and both are stored.
+    keyring.failReads = false;
+    ASSERT_TRUE(TestEnv::waitFor([&] { return phones->phones().size() == 2; }));
+    EXPECT_EQ(phones->phones()[0], earlier);
+    EXPECT_TRUE(TestEnv::waitFor([&] {
+        return PhoneRecord::listFromJson(QJsonDocument::fromJson(item()).array()) ==
+               phones->phones();
+    }));
 }
 
-TEST_F(PhoneServiceTest, AListThatAppearsLaterIsKept) {
-    // Nothing readable at start (a locked store reads as absent), then the list is there.
-    auto phones = service();
-    const PhoneRecord earlier = knownPhone(relay, relay.url());
-    storeList({earlier});
+TEST_F(LockedKeyringTest, AMissingItemIsAnEmptyList) {
+    auto phones = keyringService();
+    bool done = false;
+    phones->refreshAll([&] { done = true; });
+    ASSERT_TRUE(TestEnv::waitFor([&] { return done; }));
+    EXPECT_EQ(item(), QByteArray("[]"));
+    const int lookups = keyring.lookups;
     pair(*phones, "New");
-    ASSERT_EQ(phones->phones().size(), 2);
-    EXPECT_EQ(phones->phones()[0], earlier);
-    EXPECT_EQ(stored(), phones->phones());
+    EXPECT_EQ(keyring.lookups, lookups) << "once read, the list is not read again";
+    EXPECT_EQ(PhoneRecord::listFromJson(QJsonDocument::fromJson(item()).array()), phones->phones());
 }
 
 TEST_F(PhoneServiceTest, RelayOnlyOverHttpsOrLoopback) {

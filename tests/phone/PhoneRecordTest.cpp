@@ -1,4 +1,5 @@
 #include "WimbleCore/phone/PhoneRecord.h"
+#include "tests/support/LocalZone.h"
 #include "tests/support/TestEnv.h"
 
 #include <QJsonDocument>
@@ -44,6 +45,22 @@ TEST(PhoneRecord, TheListFailsAsAWhole) {
     EXPECT_FALSE(PhoneRecord::listFromJson(parsed(
         R"([{"pairingID":"p","secret":"AQ==","relay":"https://r.example","macName":"M","createdAt":"2026-01-31T17:04:09.5Z"}])")));
     EXPECT_FALSE(PhoneRecord::listFromJson(QJsonObject()));
+}
+
+// One phone paired in the hour the clock springs forward where this computer is: its time is
+// UTC, and the whole list still reads.
+TEST(PhoneRecord, ATimeInTheHourTheLocalClockSkipsReads) {
+    const LocalZone berlin("Europe/Berlin");
+    ASSERT_TRUE(LocalZone::springsForwardOn20250330());
+    const auto list = PhoneRecord::listFromJson(parsed(
+        R"([{"pairingID":"p","secret":"AQ==","relay":"https://r.example","macName":"M","createdAt":"2025-03-30T02:30:00Z"},)"
+        R"({"pairingID":"q","secret":"AQ==","relay":"https://r.example","macName":"M","createdAt":"2025-03-30T00:30:00Z"}])"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ(list->at(0).createdAt, QDateTime(QDate(2025, 3, 30), QTime(2, 30), Qt::UTC));
+    EXPECT_EQ(list->at(1).createdAt, QDateTime(QDate(2025, 3, 30), QTime(0, 30), Qt::UTC));
+    EXPECT_EQ(PhoneRecord::listToJson(*list)[0].toObject().value("createdAt").toString(),
+              "2025-03-30T02:30:00Z");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/settings/Keychain.h"
+#include "WimbleCore/base/AppPaths.h"
 #include "tests/phone/TestRelay.h"
 #include "tests/support/TestEnv.h"
 
@@ -12,7 +13,14 @@
 // file in the temporary home).
 class PhoneServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestEnv::resetHome(); }
+    void SetUp() override {
+        TestEnv::resetHome();
+        // The secret store's backend is picked once per process, and picking it is what makes
+        // the application-support folder (as the program does at start-up). Emptying the home
+        // takes the folder away from every later case of this process, whose writes to the
+        // secrets file would then fail: make it again, as each case's program would have it.
+        AppPaths::support();
+    }
 
     PhoneConnections::Environment environment() {
         PhoneConnections::Environment env;

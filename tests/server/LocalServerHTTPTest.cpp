@@ -4,6 +4,7 @@
 #include "Quelp/server/StatusReportSource.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -148,7 +149,7 @@ TEST_F(HTTPTest, ClaudeCodeSignalsReachTheSink) {
 }
 
 TEST_F(HTTPTest, BrowserRoutesAnswerWithTheConfig) {
-    Prefs::shared().setCustomWords({"Project Falcon"});
+    programPrefs().setCustomWords({"Project Falcon"});
     Answer answer = request("/browser/event", {"-H", "X-Quelp: 1", "-H", "X-Browser: chrome", "-d",
                                                R"({"kind":"done","source":"claude"})"});
     EXPECT_EQ(answer.status, 200);

@@ -2,6 +2,7 @@
 #include "tests/server/ServerTestSupport.h"
 
 #include "Quelp/settings/Prefs.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QJsonArray>
@@ -124,7 +125,7 @@ TEST_F(WSTest, TeamSignedBuildAcceptsOnlyTheStoreAddon) {
 }
 
 TEST_F(WSTest, EveryNewSocketSendsTheConfigToAll) {
-    Prefs::shared().setCustomWords({"Falcon", "Osprey"});
+    programPrefs().setCustomWords({"Falcon", "Osprey"});
     open("a");
     // Open without a hello: some add-on is there, but no browser counts as connected.
     EXPECT_TRUE(server->extensionConnected());
@@ -138,11 +139,11 @@ TEST_F(WSTest, EveryNewSocketSendsTheConfigToAll) {
     EXPECT_FALSE(waitFor("a", "message", 2).isEmpty()); // the first socket gets it again
 
     // A settings change reaches every socket, hello or not.
-    Prefs::shared().setPasteGuardEnabled(false);
+    programPrefs().setPasteGuardEnabled(false);
     EXPECT_FALSE(waitFor("a", "message", 3).isEmpty());
     EXPECT_FALSE(waitFor("b", "message", 2).isEmpty());
     EXPECT_EQ(messages("b")[1].value("pasteGuardEnabled"), false);
-    Prefs::shared().setCustomWords({"Falcon", "Osprey", "Heron"});
+    programPrefs().setCustomWords({"Falcon", "Osprey", "Heron"});
     EXPECT_FALSE(waitFor("b", "message", 3).isEmpty());
     EXPECT_EQ(messages("b")[2].value("customWords").toArray().size(), 3);
     EXPECT_TRUE(peer->eventsOf("a", "message")[0].value("isBinary") == false);

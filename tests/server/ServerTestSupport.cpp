@@ -1,6 +1,7 @@
 #include "tests/server/ServerTestSupport.h"
 
 #include "Quelp/settings/Prefs.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -138,11 +139,11 @@ void ServerTest::SetUp() {
     };
     httpPort = port("QUELP_TEST_HTTP_PORT", 0);
     wsPort = port("QUELP_TEST_WS_PORT", httpPort);
-    Prefs::shared().setPasteGuardEnabled(true);
-    Prefs::shared().setCustomWords({});
+    programPrefs().setPasteGuardEnabled(true);
+    programPrefs().setCustomWords({});
     services.alerts = &sink;
     services.hellos = &sink;
-    services.prefs = &Prefs::shared();
+    services.prefs = &programPrefs();
 }
 
 void ServerTest::startServer(bool start) {

@@ -27,6 +27,9 @@ public:
 TEST(KeyringAbsent, NoSecretServiceReadsAbsentAndRefusesWrites) {
     KeyringSecrets keyring;
     EXPECT_EQ(keyring.read(QStringLiteral("quelp-test"), QStringLiteral("phones")), std::nullopt);
+    // No answer, which says nothing about the item.
+    EXPECT_EQ(keyring.lookup(QStringLiteral("quelp-test"), QStringLiteral("phones")).outcome,
+              SecretLookup::Outcome::failed);
     EXPECT_FALSE(keyring.write(QStringLiteral("quelp-test"), QStringLiteral("phones"), "[]"));
     keyring.remove(QStringLiteral("quelp-test"), QStringLiteral("phones"));
 }
@@ -41,7 +44,8 @@ TEST(KeyringAbsent, ASecretServiceThatNeverAnswersCountsAsUnavailable) {
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
 
     KeyringSecrets keyring(300);
-    EXPECT_EQ(keyring.read(QStringLiteral("quelp-test"), QStringLiteral("phones")), std::nullopt);
+    EXPECT_EQ(keyring.lookup(QStringLiteral("quelp-test"), QStringLiteral("phones")).outcome,
+              SecretLookup::Outcome::failed);
     EXPECT_FALSE(keyring.write(QStringLiteral("quelp-test"), QStringLiteral("phones"), "[]"));
     EXPECT_GT(silent.calls, 0);
     ASSERT_GE(logged.size(), 2);

@@ -1,5 +1,6 @@
 // The Secret Service backend against the unlocked gnome-keyring of the test desktop.
 #include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/settings/Keychain.h"
 #include "tests/support/TestEnv.h"
 
@@ -19,7 +20,11 @@ TEST(Keyring, StoresReadsReplacesAndRemovesItems) {
     KeyringSecrets keyring;
     const QString service = freshService();
     EXPECT_EQ(keyring.read(service, QStringLiteral("phones")), std::nullopt);
+    EXPECT_EQ(keyring.lookup(service, QStringLiteral("phones")).outcome,
+              SecretLookup::Outcome::missing);
     ASSERT_TRUE(keyring.write(service, QStringLiteral("phones"), "[1]"));
+    EXPECT_EQ(keyring.lookup(service, QStringLiteral("phones")).outcome,
+              SecretLookup::Outcome::found);
     EXPECT_EQ(keyring.read(service, QStringLiteral("phones")), QByteArray("[1]"));
     ASSERT_TRUE(
         keyring.write(service, QStringLiteral("phones"), QByteArray("[2,\"\\u00e9\"]\0x", 12)));
@@ -34,6 +39,8 @@ TEST(Keyring, StoresReadsReplacesAndRemovesItems) {
 TEST(Keyring, ATeamBuildMovesTheFileIntoTheKeyring) {
     TestEnv::resetHome();
     KeyringSecrets keyring;
+    // The secret store the program registers on the desktop.
+    Secrets::setPlatform(&keyring);
     const QString service = QString::fromLatin1(Keychain::service);
     keyring.remove(service, QStringLiteral("phones"));
     const QJsonArray phones{QStringLiteral("a phone")};
@@ -51,6 +58,7 @@ TEST(Keyring, ATeamBuildMovesTheFileIntoTheKeyring) {
         QStringLiteral("secret-tool"), {"lookup", "server", service, "user", "phones"});
     EXPECT_EQ(lookup.exitCode, 0) << lookup.err.toStdString();
     keyring.remove(service, QStringLiteral("phones"));
+    Secrets::setPlatform(nullptr);
 }
 
 } // namespace

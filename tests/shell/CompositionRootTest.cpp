@@ -1,5 +1,6 @@
 #include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/BannerCheck.h"
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromePages.h"
 #include "Quelp/browsers/SafariSupport.h"
@@ -10,7 +11,6 @@
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
-#include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
 #include "Quelp/platform/processes/MemoryProcessTable.h"
 #include "Quelp/platform/safari/FakeSafari.h"
@@ -28,54 +28,29 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The neighbours this root does not build yet, made here over the same stand-in bundle.
-struct Neighbours {
-    std::unique_ptr<QSettings> store;
-    std::unique_ptr<Prefs> prefs;
-    std::unique_ptr<MoodCenter> moods;
-    std::unique_ptr<AlertCenter> alerts;
-    std::unique_ptr<LocalServer> server;
-    std::unique_ptr<UsageMeter> usage;
-    std::unique_ptr<DesktopWatcher> desktop;
+// curl against the root's server while the event loop runs (the server answers on it).
+QByteArray curlWhileServing(const QStringList &args) {
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), QStringList{"-sS", "--max-time", "10"} + args);
+    EXPECT_TRUE(TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000));
+    return curl.readAllStandardOutput();
+}
 
-    explicit Neighbours(const PlatformServices &platform) {
-        const QString home = TestEnv::home();
-        store = std::make_unique<QSettings>(home + "/prefs.ini", QSettings::IniFormat);
-        prefs = std::make_unique<Prefs>(*store);
-        moods = std::make_unique<MoodCenter>();
-        AlertCenter::Services a;
-        a.notifier = &platform.notifier();
-        a.sound = &platform.sound();
-        a.idle = &platform.idle();
-        a.frontApp = &platform.frontApp();
-        a.moods = moods.get();
-        a.prefs = prefs.get();
-        alerts = std::make_unique<AlertCenter>(std::move(a));
-        LocalServer::Services s;
-        s.prefs = prefs.get();
-        server = std::make_unique<LocalServer>(quint16(TestEnv::freePort()),
-                                               quint16(TestEnv::freePort()), std::move(s));
-        usage = std::make_unique<UsageMeter>(UsageMeter::Setup{home + "/usage.json", prefs.get(),
-                                                               &Settings::usageWarnings,
-                                                               UsageStore::systemClock, [] {}});
-        DesktopWatcher::Services d;
-        d.tree = &platform.accessibility();
-        d.processes = &platform.processes();
-        d.moods = moods.get();
-        d.alerts = alerts.get();
-        d.enabled = [] { return false; };
-        desktop = std::make_unique<DesktopWatcher>(std::move(d));
-    }
-
-    CompositionRoot::Neighbours forRoot() const {
-        return {alerts.get(), server.get(), prefs.get(), usage.get(), desktop.get()};
-    }
-};
+CompositionRoot::Setup testSetup() {
+    CompositionRoot::Setup setup;
+    setup.store = std::make_unique<QSettings>(TestEnv::home() + "/prefs.ini", QSettings::IniFormat);
+    setup.httpPort = TestEnv::freePort();
+    setup.wsPort = TestEnv::freePort();
+    return setup;
+}
 
 class CompositionRootTest : public ::testing::Test {
 protected:
@@ -85,16 +60,22 @@ protected:
 TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
     StandInPlatform standIns;
     PlatformServices &platform = *standIns.bundle;
-    Neighbours neighbours(platform);
     {
         CompositionRoot root(platform);
         // Before the switches only the connector exists.
         EXPECT_EQ(&ClaudeCodeConnector::shared(), &root.claudeCode());
         EXPECT_FALSE(SharedInstance<Focuser>::isSet());
-        // No AT-SPI reader among the stand-ins, so none is registered.
-        EXPECT_FALSE(SharedInstance<AtspiTree>::isSet());
+        EXPECT_FALSE(SharedInstance<Prefs>::isSet());
+        EXPECT_EQ(&Secrets::platform(), standIns.secrets);
 
-        root.buildServices(neighbours.forRoot());
+        root.buildServices(testSetup());
+        EXPECT_EQ(&Prefs::shared(), root.prefs());
+        EXPECT_EQ(&UsageMeter::shared(), root.usage());
+        EXPECT_EQ(&MoodCenter::shared(), root.moods());
+        EXPECT_EQ(&BannerCheck::shared(), root.bannerCheck());
+        EXPECT_EQ(&AlertCenter::shared(), root.alerts());
+        EXPECT_EQ(&LocalServer::shared(), root.server());
+        EXPECT_EQ(&DesktopWatcher::shared(), root.desktop());
         EXPECT_EQ(&ClaudeCodeProcesses::shared(), root.processes());
         EXPECT_EQ(&Focuser::shared(), root.focuser());
         EXPECT_EQ(&SafariSupport::shared(), root.safari());
@@ -106,7 +87,6 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
         EXPECT_EQ(&Updater::shared(), root.updater());
         EXPECT_EQ(&RunningWatch::shared(), root.runningWatch());
         EXPECT_EQ(&StatusReport::shared(), root.statusReport());
-        EXPECT_EQ(&Secrets::platform(), standIns.secrets);
 
         // One process table: the Claude Code processes, the focuser and the desktop watcher
         // all read the bundle's.
@@ -151,11 +131,57 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
         Updater::shared().start();
         EXPECT_EQ(Updater::shared().lastCheck(), "updates not set up");
         EXPECT_EQ(standIns.controllersMade, 0);
+
+        // One notifier and one sound output: the alert centre posts and plays through the
+        // bundle's.
+        AlertCenter::shared().postInfo("Title", "Body");
+        ASSERT_EQ(standIns.notifier->posted.size(), 1);
+        AlertCenter::shared().previewSound(AlertKind::done);
+        EXPECT_EQ(standIns.sound->played.size(), 1);
+
+        // The desktop watcher walks the same process table (on its worker thread), once the same
+        // accessibility tree says it may.
+        standIns.tree->setTrusted(true);
+        const int tableReads = standIns.processes->reads;
+        DesktopWatcher::shared().tick();
+        EXPECT_TRUE(TestEnv::waitFor([&] { return !DesktopWatcher::shared().scanning(); }));
+        EXPECT_GT(standIns.processes->reads, tableReads);
+
+        // The banner check looks through the bundle's accessibility tree; finding no banner
+        // there, its record rests on the alert centre's last delivery.
+        const int treeReads = standIns.tree->reads();
+        BannerCheck::shared().checkShown(AlertSource::claudeCode, AlertKind::done, "Title", "app");
+        ASSERT_TRUE(
+            TestEnv::waitFor([] { return !BannerCheck::shared().shownChecks().isEmpty(); }, 10000));
+        EXPECT_GT(standIns.tree->reads(), treeReads);
+        const QString reason =
+            BannerCheck::shared().shownChecks().value(0).toMap().value("reason").toString();
+        EXPECT_NE(AlertCenter::shared().lastMacDelivery(), "none yet");
+        EXPECT_EQ(reason, BannerCheck::serverReason(true, AlertCenter::shared().lastMacDelivery()));
+
+        // The server hands Claude Code signals to the alert centre and answers GET /status with
+        // the whole report.
+        LocalServer &server = LocalServer::shared();
+        server.start();
+        ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.httpPort());
+        EXPECT_FALSE(AlertCenter::shared().lastClaudeCodeSignal());
+        curlWhileServing({"-H", "X-Quelp: 1", "-d", R"({"session_id":"s1","cwd":"/w"})",
+                          base + "/claude-code/stop"});
+        EXPECT_TRUE(AlertCenter::shared().lastClaudeCodeSignal().has_value());
+        const QJsonObject status =
+            QJsonDocument::fromJson(curlWhileServing({base + "/status"})).object();
+        EXPECT_TRUE(status.contains("accessibilityAllowed"))
+            << status.keys().join(",").toStdString();
+        EXPECT_EQ(status.value("bundleID").toString(), "com.marrowfen.quelp.mac");
     }
     // The root withdraws what it registered.
     EXPECT_FALSE(SharedInstance<Focuser>::isSet());
     EXPECT_FALSE(SharedInstance<ClaudeCodeConnector>::isSet());
     EXPECT_FALSE(SharedInstance<StatusReport>::isSet());
+    EXPECT_FALSE(SharedInstance<AlertCenter>::isSet());
+    EXPECT_FALSE(SharedInstance<LocalServer>::isSet());
+    EXPECT_FALSE(SharedInstance<Prefs>::isSet());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/status/StatusChecks.h"
+#include "tests/support/ProgramPrefs.h"
 #include "tests/support/AlertCenterRig.h"
 
 #include <QJsonArray>
@@ -40,7 +41,7 @@ protected:
         LocalServer::Services serverServices;
         serverServices.alerts = center.get();
         serverServices.status = &status;
-        serverServices.prefs = &Prefs::shared();
+        serverServices.prefs = &programPrefs();
         serverServices.origins = {std::nullopt, true};
         server = std::make_unique<LocalServer>(httpPort, wsPort, serverServices);
 

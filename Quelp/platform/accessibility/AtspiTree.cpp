@@ -1,5 +1,4 @@
 #include "Quelp/platform/accessibility/AtspiTree.h"
-#include "WimbleCore/base/SharedInstance.h"
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
@@ -72,10 +71,6 @@ bool isPressAction(const QString &name) {
 }
 
 } // namespace
-
-AtspiTree &AtspiTree::shared() {
-    return SharedInstance<AtspiTree>::get();
-}
 
 AtspiTree::AtspiTree(int requestTimeoutMs, QObject *parent)
     : QObject(parent), m_timeoutMs(requestTimeoutMs) {}

@@ -19,8 +19,6 @@
 class AtspiTree : public QObject, public AccessibilityTree {
     Q_OBJECT
 public:
-    // The desktop's tree, as the composition root registered it (one per program).
-    static AtspiTree &shared();
     explicit AtspiTree(int requestTimeoutMs = 500, QObject *parent = nullptr);
 
     // Last known answer; asks the session bus again (without waiting) when it is over a

@@ -91,6 +91,21 @@ std::optional<QString> forProgram(const QString &executable, const QStringList &
     return std::nullopt;
 }
 
+std::optional<QString> forWindow(const QString &executable, const QStringList &wmClasses) {
+    if (const auto known = forProgram(executable, wmClasses))
+        return known;
+    QStringList names(wmClasses.crbegin(), wmClasses.crend()); // the class comes last
+    names << executable;
+    for (const QString &name : std::as_const(names)) {
+        if (name.isEmpty())
+            continue;
+        if (entry(name))
+            return std::nullopt; // a window that names itself like an application we know
+        return name;
+    }
+    return std::nullopt;
+}
+
 std::optional<Entry> entry(const QString &appID) {
     for (const Entry &e : all()) {
         if (e.appID == appID)

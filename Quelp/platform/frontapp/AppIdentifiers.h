@@ -23,6 +23,12 @@ const QList<Entry> &all();
 // WM_CLASS names; absent when none matches.
 std::optional<QString> forProgram(const QString &executable, const QStringList &wmClasses);
 
+// The logical identifier for any program that shows a window: the one `forProgram` gives,
+// else a name of its own from the window: its WM_CLASS class name, else its instance name, else
+// the executable's base name. Absent when the window tells none of them. Such a name is never
+// one of the known identifiers, so no application is ever located or started by it.
+std::optional<QString> forWindow(const QString &executable, const QStringList &wmClasses);
+
 // The entry of a logical identifier; absent for an unknown one.
 std::optional<Entry> entry(const QString &appID);
 

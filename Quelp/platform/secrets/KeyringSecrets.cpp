@@ -33,17 +33,20 @@ void logTimeout(const char *what) {
 
 } // namespace
 
-std::optional<QByteArray> KeyringSecrets::read(const QString &service, const QString &account) {
+SecretLookup KeyringSecrets::lookup(const QString &service, const QString &account) {
     auto *job = new QKeychain::ReadPasswordJob(service);
     job->setKey(account);
     job->setAutoDelete(true);
     if (!waitFor(job, timeoutMs_)) {
         logTimeout("read");
-        return std::nullopt;
+        return {SecretLookup::Outcome::failed, {}};
     }
+    // Only "no such entry" says the item is not there; every other error is no answer.
+    if (job->error() == QKeychain::EntryNotFound)
+        return {SecretLookup::Outcome::missing, {}};
     if (job->error() != QKeychain::NoError)
-        return std::nullopt;
-    return job->binaryData();
+        return {SecretLookup::Outcome::failed, {}};
+    return {SecretLookup::Outcome::found, job->binaryData()};
 }
 
 bool KeyringSecrets::write(const QString &service, const QString &account,

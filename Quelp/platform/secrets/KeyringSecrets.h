@@ -10,7 +10,7 @@ public:
     static constexpr int defaultTimeoutMs = 3000;
     explicit KeyringSecrets(int timeoutMs = defaultTimeoutMs) : timeoutMs_(timeoutMs) {}
 
-    std::optional<QByteArray> read(const QString &service, const QString &account) override;
+    SecretLookup lookup(const QString &service, const QString &account) override;
     bool write(const QString &service, const QString &account, const QByteArray &bytes) override;
     void remove(const QString &service, const QString &account) override;
 

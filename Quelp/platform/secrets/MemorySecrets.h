@@ -5,14 +5,18 @@
 #include <QMap>
 #include <QPair>
 
-// In-memory stand-in for the Secret Service in tests; can be told to refuse writes.
+// In-memory stand-in for the Secret Service in tests; can be told to give no answer to reads
+// (as a locked keyring does) and to refuse writes.
 class MemorySecrets : public SecretService {
 public:
-    std::optional<QByteArray> read(const QString &service, const QString &account) override {
+    SecretLookup lookup(const QString &service, const QString &account) override {
+        ++lookups;
+        if (failReads)
+            return {SecretLookup::Outcome::failed, {}};
         const auto found = items.constFind({service, account});
         if (found == items.constEnd())
-            return std::nullopt;
-        return *found;
+            return {SecretLookup::Outcome::missing, {}};
+        return {SecretLookup::Outcome::found, *found};
     }
     bool write(const QString &service, const QString &account, const QByteArray &bytes) override {
         if (refuseWrites)
@@ -26,4 +30,6 @@ public:
 
     QMap<QPair<QString, QString>, QByteArray> items;
     bool refuseWrites = false;
+    bool failReads = false;
+    int lookups = 0;
 };

@@ -1,20 +1,26 @@
-#include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/secrets/SecretService.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
-SecretService *replacement = nullptr;
+SecretService *registered = nullptr;
 } // namespace
 
 namespace Secrets {
 
+// Reaching for the store before the composition root set it is a wiring fault, as with every
+// registered service.
 SecretService &platform() {
-    if (replacement)
-        return *replacement;
-    static KeyringSecrets keyring;
-    return keyring;
+    if (!registered) {
+        std::fprintf(stderr, "Quelp: no secret store was registered\n");
+        std::abort();
+    }
+    return *registered;
 }
 
 void setPlatform(SecretService *service) {
-    replacement = service;
+    registered = service;
 }
 
 } // namespace Secrets

@@ -5,7 +5,7 @@
 QList<ClientWindow> windowsOfApp(const QList<ClientWindow> &windows, const QString &appID) {
     QList<ClientWindow> mine;
     for (const ClientWindow &window : windows)
-        if (AppIdentifiers::forProgram(window.executable, window.wmClasses) == appID)
+        if (AppIdentifiers::forWindow(window.executable, window.wmClasses) == appID)
             mine << window;
     return mine;
 }
