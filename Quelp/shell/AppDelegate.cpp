@@ -18,6 +18,7 @@
 #include "Quelp/shell/Switches.h"
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
@@ -150,7 +151,10 @@ void AppDelegate::createMenuBar() {
     menuBar_ = std::make_unique<FrogTray>();
 }
 
-void AppDelegate::openOnboardingUnlessDone() {}
+void AppDelegate::openOnboardingUnlessDone() {
+    if (!root_->prefs()->onboardingDone())
+        root_->windows()->openOnboarding();
+}
 
 void AppDelegate::applicationWillTerminate() {
     // Nothing to record when a switch ended the process, or it ends before start-up ran.
@@ -169,6 +173,5 @@ void AppDelegate::checkReopen() {
         lastNotificationClick ? lastNotificationClick() : std::nullopt;
     if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
         return;
-    if (openSettings)
-        openSettings();
+    root_->windows()->openSettings();
 }
