@@ -8,6 +8,7 @@
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/server/LocalServer.h"
@@ -134,7 +135,11 @@ void AppDelegate::refreshClaudeCodeConnection() {
 
 void AppDelegate::registerHotKey() {}
 
-void AppDelegate::startPasteGuard() {}
+// The key tap is not built yet; the words are taken now, so that words beyond the bound are
+// named in the log as soon as they are loaded or changed.
+void AppDelegate::startPasteGuard() {
+    new PasteGuardWords(Prefs::shared(), &Prefs::shared());
+}
 
 void AppDelegate::startDesktopWatcher() {
     DesktopWatcher::shared().start();
