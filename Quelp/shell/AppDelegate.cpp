@@ -121,6 +121,10 @@ void AppDelegate::refreshSafariAddonState() {
 
 void AppDelegate::registerHotKey() {}
 
+// The key tap is not built yet; the words are taken now, so that words beyond the bound are
+// named in the log as soon as they are loaded or changed.
+// The words Paste Guard watches for are checked by the composition root's Paste Guard words;
+// the key tap for the desktop apps comes here.
 void AppDelegate::startPasteGuard() {}
 
 void AppDelegate::startDesktopWatcher() {

@@ -15,6 +15,7 @@
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/platform/autostart/LoginItem.h"
@@ -129,6 +130,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildUpdater();
     buildRunningWatch();
     buildStatusReport();
+    buildPasteGuard();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -402,4 +404,8 @@ void CompositionRoot::buildWindows() {
         WindowManager::Services{m_lookKit.get(), m_prefs.get(), m_drafts.get(),
                                 &m_platform.windows(), &m_platform.loginItem()});
     registerAs(m_windows);
+}
+
+void CompositionRoot::buildPasteGuard() {
+    m_pasteGuardWords = std::make_unique<PasteGuardWords>(*m_prefs);
 }

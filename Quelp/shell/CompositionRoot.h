@@ -18,6 +18,7 @@ class DraftStore;
 class LookKit;
 class WindowManager;
 class MoodCenter;
+class PasteGuardWords;
 class NtfyPush;
 class PhoneConnections;
 class PlatformServices;
@@ -82,6 +83,7 @@ public:
     LookKit *lookKit() const { return m_lookKit.get(); }
     DraftStore *drafts() const { return m_drafts.get(); }
     WindowManager *windows() const { return m_windows.get(); }
+    PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -103,6 +105,7 @@ private:
     void buildUpdater();                                                 // 13
     void buildRunningWatch();                                            // 14
     void buildStatusReport(); // GET /status reads all of the above
+    void buildPasteGuard();   // 9: the words Paste Guard watches for
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -128,4 +131,5 @@ private:
     std::unique_ptr<LookKit> m_lookKit;
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
 };
