@@ -8,6 +8,4 @@ class DesktopSettings;
 // accessibility page.
 namespace DesktopGuide {
 MacSettingsGuide forDesktop(const DesktopSettings &settings);
-// The guide of the running desktop, built once on first use and kept.
-const MacSettingsGuide &current();
 } // namespace DesktopGuide

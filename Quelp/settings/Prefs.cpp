@@ -1,6 +1,7 @@
 #include "Quelp/settings/Prefs.h"
 
 #include "Quelp/settings/PairedPhones.h"
+#include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,10 @@ void Prefs::load() {
 }
 
 template <typename T> void Prefs::loadKey(const Settings::Key<T> &key) {
-    T value = Settings::read(d_, key);
+    bool notValid = false;
+    T value = Settings::read(d_, key, &notValid);
+    if (notValid)
+        reportNotValid(key.name);
     if (key.fill) {
         if (std::optional<T> fresh = key.fill(value)) {
             value = *fresh;
@@ -73,6 +77,16 @@ void Prefs::runEffect(Settings::Effect effect) {
         emit usageDisplayChanged();
         return;
     }
+}
+
+void Prefs::reportNotValid(QLatin1String name) const {
+    const QString key(name);
+    if (reportedNotValid_.contains(key))
+        return;
+    reportedNotValid_.insert(key);
+    Log::line(
+        QStringLiteral("Quelp: setting %1 is not valid in the settings file; using its default")
+            .arg(key));
 }
 
 void Prefs::setPairedPhones(const PairedPhones *phones) {

@@ -4,6 +4,7 @@
 #include "WimbleCore/alerts/AlertRules.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ class PairedPhones;
 // connects to in the composition root: hotKeyChanged (register the hot key again),
 // pasteGuardConfigChanged (broadcast the add-on configuration), usageDisplayChanged (redraw the
 // tray's usage count). Defaults answer reads of absent keys without being written; loading runs
-// no effect.
+// no effect. A stored value that is not valid for its key reads as the default and is named in
+// the log once; the file keeps it as it is.
 class Prefs : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool doneAlerts READ doneAlerts WRITE setDoneAlerts NOTIFY doneAlertsChanged)
@@ -80,7 +82,11 @@ public:
     template <typename T> T get(const Settings::Key<T> &key) const {
         if (key.kept == Settings::Kept::loadedAtStart)
             return loaded_.value(QString(key.name)).template value<T>();
-        return Settings::read(d_, key);
+        bool notValid = false;
+        T value = Settings::read(d_, key, &notValid);
+        if (notValid)
+            reportNotValid(key.name);
+        return value;
     }
     // Stores the value, publishes its property's change, writes it at once, then emits
     // `changed` with the key's name and runs the key's effect.
@@ -121,10 +127,10 @@ public:
     // quiet time on
     bool quietHoursEnabled() const { return get(Settings::quietHoursEnabled); }
     void setQuietHoursEnabled(bool value) { set(Settings::quietHoursEnabled, value); }
-    // start of quiet time, minutes after midnight (22:00); not range-checked
+    // start of quiet time, minutes after midnight (22:00), 0..1439
     qint64 quietStart() const { return get(Settings::quietStart); }
     void setQuietStart(qint64 value) { set(Settings::quietStart, value); }
-    // end of quiet time, minutes after midnight (07:00); not range-checked
+    // end of quiet time, minutes after midnight (07:00), 0..1439
     qint64 quietEnd() const { return get(Settings::quietEnd); }
     void setQuietEnd(qint64 value) { set(Settings::quietEnd, value); }
     // send to the phone only while the user is away
@@ -157,7 +163,7 @@ public:
     // watch the Claude and ChatGPT desktop apps
     bool desktopAlerts() const { return get(Settings::desktopAlerts); }
     void setDesktopAlerts(bool value) { set(Settings::desktopAlerts, value); }
-    // 0 standard, 1 large, 2 extra large; not range-checked
+    // 0 standard, 1 large, 2 extra large
     qint64 textSize() const { return get(Settings::textSize); }
     void setTextSize(qint64 value) { set(Settings::textSize, value); }
     // high-contrast look
@@ -216,8 +222,11 @@ private:
     template <typename T> void loadKey(const Settings::Key<T> &key);
     void notifyProperty(QLatin1String name);
     void runEffect(Settings::Effect effect);
+    // One log line per key whose stored value is not valid for it.
+    void reportNotValid(QLatin1String name) const;
 
     QSettings &d_;
     const PairedPhones *pairedPhones_ = nullptr;
     QVariantHash loaded_; // the user settings as loaded and since set, by name
+    mutable QSet<QString> reportedNotValid_;
 };

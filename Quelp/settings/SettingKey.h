@@ -18,11 +18,12 @@ enum class Effect { none, hotKey, pasteGuardConfig, usageDisplay };
 
 // One key of the settings file: its name, its type (T), the value while it is absent, and how a
 // stored value loads. The file keeps no types (an INI file gives texts, and lists of texts for
-// comma-separated values), so the loading rule decides what a stored value means as a T.
+// comma-separated values, often written by hand), so the loading rule decides what a stored
+// value means as a T, and whether it is a value the key can have at all.
 template <typename T> struct Key {
     using Type = T;
-    // A stored value as a T; `fallback` is the key's default (a rule may fall back to it).
-    using Load = T (*)(const QVariant &stored, const T &fallback);
+    // A stored value as a T, or nothing when it is not valid for the key (the default then).
+    using Load = std::optional<T> (*)(const QVariant &stored);
     // Given the loaded value: a fresh one to keep and write at once when the loaded one counts
     // as unset, else nothing.
     using Fill = std::optional<T> (*)(const T &loaded);
@@ -36,10 +37,19 @@ template <typename T> struct Key {
 };
 
 // The key's value in a settings file: the loading rule over a stored value, the default while
-// the key is absent. No fill runs here (Prefs fills when it loads).
-template <typename T> T read(const QSettings &file, const Key<T> &key) {
+// the key is absent or when the stored value is not valid for it (then `notValid` is set, if
+// given). The stored value is left as it is. No fill runs here (Prefs fills when it loads).
+template <typename T> T read(const QSettings &file, const Key<T> &key, bool *notValid = nullptr) {
     const QString name(key.name);
-    return file.contains(name) ? key.load(file.value(name), key.fallback) : key.fallback;
+    if (notValid)
+        *notValid = false;
+    if (!file.contains(name))
+        return key.fallback;
+    if (std::optional<T> value = key.load(file.value(name)))
+        return *value;
+    if (notValid)
+        *notValid = true;
+    return key.fallback;
 }
 
 // Writes the value under the key's name, at once. The one place every write goes through.

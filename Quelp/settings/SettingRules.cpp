@@ -2,6 +2,8 @@
 
 #include "WimbleCore/phone/PhoneLink.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Space separators and tabs, not line breaks.
@@ -18,31 +20,76 @@ QString trimSpacesAndTabs(const QString &text) {
     return text.mid(start, end - start);
 }
 
+bool spelledAs(const QString &word, std::initializer_list<const char *> spellings) {
+    for (const char *spelling : spellings) {
+        if (word.compare(QLatin1String(spelling), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> textOneOf(const QVariant &stored,
+                                 std::initializer_list<const char *> values) {
+    const std::optional<QString> value = Settings::Rules::text(stored);
+    for (const char *allowed : values) {
+        if (value && *value == QLatin1String(allowed))
+            return value;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace Settings::Rules {
 
-bool truth(const QVariant &stored, const bool &) {
-    if (stored.metaType().id() == QMetaType::QStringList)
-        return false;
-    return stored.toBool();
+std::optional<bool> truth(const QVariant &stored) {
+    switch (stored.metaType().id()) {
+    case QMetaType::Bool:
+        return stored.toBool();
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qint64 number = stored.toLongLong();
+        if (number == 0 || number == 1)
+            return number == 1;
+        return std::nullopt;
+    }
+    case QMetaType::QString: {
+        const QString word = stored.toString().trimmed();
+        if (spelledAs(word, {"1", "true", "yes", "on"}))
+            return true;
+        if (spelledAs(word, {"0", "false", "no", "off"}))
+            return false;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
-qint64 wholeNumber(const QVariant &stored, const qint64 &) {
+std::optional<qint64> wholeNumber(const QVariant &stored) {
+    if (stored.metaType().id() == QMetaType::QStringList)
+        return std::nullopt;
     bool ok = false;
     const qint64 whole = stored.toLongLong(&ok);
     if (ok)
         return whole;
     const double real = stored.toDouble(&ok);
-    return ok ? static_cast<qint64>(real) : 0;
+    // 2^63 is the first double past the range; NaN fails both comparisons.
+    constexpr double limit = 9223372036854775808.0;
+    if (!ok || !(real > -limit && real < limit))
+        return std::nullopt;
+    return static_cast<qint64>(real);
 }
 
-qint64 wholeNumberBelowTwoAsOne(const QVariant &stored, const qint64 &fallback) {
-    const qint64 value = wholeNumber(stored, fallback);
-    return value < 2 ? 1 : value;
+std::optional<qint64> minutesAway(const QVariant &stored) {
+    constexpr qint64 week = 7 * 24 * 60;
+    const std::optional<qint64> value = wholeNumber(stored);
+    if (!value || *value > week)
+        return std::nullopt;
+    return *value < 2 ? 1 : *value;
 }
 
-QString text(const QVariant &stored, const QString &fallback) {
+std::optional<QString> text(const QVariant &stored) {
     switch (stored.metaType().id()) {
     case QMetaType::QString:
     case QMetaType::Bool:
@@ -51,11 +98,23 @@ QString text(const QVariant &stored, const QString &fallback) {
     case QMetaType::Double:
         return stored.toString();
     default:
-        return fallback;
+        return std::nullopt;
     }
 }
 
-QStringList wordList(const QVariant &stored, const QStringList &) {
+std::optional<QString> alertSoundName(const QVariant &stored) {
+    return textOneOf(stored, {"frog", "standard", "none"});
+}
+
+std::optional<QString> browserName(const QVariant &stored) {
+    return textOneOf(stored, {"", "safari", "chrome", "both", "none"});
+}
+
+std::optional<QString> phoneName(const QVariant &stored) {
+    return textOneOf(stored, {"", "iphone", "android"});
+}
+
+std::optional<QStringList> wordList(const QVariant &stored) {
     switch (stored.metaType().id()) {
     case QMetaType::QStringList:
         return stored.toStringList();
@@ -65,25 +124,27 @@ QStringList wordList(const QVariant &stored, const QStringList &) {
         QStringList words;
         for (const QVariant &item : stored.toList()) {
             if (item.metaType().id() != QMetaType::QString)
-                return {};
+                return std::nullopt;
             words << item.toString();
         }
         return words;
     }
     default:
-        return {};
+        return std::nullopt;
     }
 }
 
-QByteArray bytes(const QVariant &stored, const QByteArray &) {
+std::optional<QByteArray> bytes(const QVariant &stored) {
     return stored.toByteArray();
 }
 
-QDateTime date(const QVariant &stored, const QDateTime &fallback) {
+std::optional<QDateTime> date(const QVariant &stored) {
     if (stored.metaType().id() != QMetaType::QDateTime)
-        return fallback;
+        return std::nullopt;
     const QDateTime value = stored.toDateTime();
-    return value.isValid() ? value : fallback;
+    if (!value.isValid())
+        return std::nullopt;
+    return value;
 }
 
 std::optional<QString> newTopicWhenBlank(const QString &loaded) {

@@ -4,8 +4,9 @@
 #include "Quelp/settings/SettingRules.h"
 
 // Every key of the program's settings file (~/.config/Quelp/Quelp.ini), one definition each:
-//   name, type, default (the value while the key is absent), loading rule, how Prefs keeps it,
-//   the effect of a change, and a fill for a loaded value that counts as unset.
+//   name, type, default (the value while the key is absent, or when the stored value is not one
+//   the key can have: its loading rule says which are), loading rule, how Prefs keeps it, the
+//   effect of a change, and a fill for a loaded value that counts as unset.
 // Prefs reads and writes every key through these (prefs.get(Settings::quietStart)). The legacy
 // migration, which runs before Prefs exists, reads and writes its markers through them over the
 // file itself (Settings::read / Settings::write); the values it carries over from the earlier
@@ -16,6 +17,9 @@ namespace Settings {
 using L = QLatin1String;
 constexpr Kept loaded = Kept::loadedAtStart;
 constexpr Kept live = Kept::readEachTime;
+// Ranges of the loading rules.
+constexpr qint64 minutesInADay = 24 * 60;
+constexpr qint64 largestKeyNumber = 4294967295; // the hot-key registration takes 32 bits
 
 // The user's settings, loaded once when Prefs is built.
 inline const Key<bool> doneAlerts{L("doneAlerts"), true, Rules::truth, loaded};
@@ -24,28 +28,31 @@ inline const Key<bool> phoneAlerts{L("phoneAlerts"), false, Rules::truth, loaded
 inline const Key<QString> ntfyTopic{L("ntfyTopic"), QString(),    Rules::text,
                                     loaded,         Effect::none, Rules::newTopicWhenBlank};
 inline const Key<bool> quietHoursEnabled{L("quietHoursEnabled"), false, Rules::truth, loaded};
-inline const Key<qint64> quietStart{L("quietStart"), 1320, Rules::wholeNumber, loaded};
-inline const Key<qint64> quietEnd{L("quietEnd"), 420, Rules::wholeNumber, loaded};
+inline const Key<qint64> quietStart{L("quietStart"), 1320,
+                                    Rules::wholeNumberIn<0, minutesInADay - 1>, loaded};
+inline const Key<qint64> quietEnd{L("quietEnd"), 420, Rules::wholeNumberIn<0, minutesInADay - 1>,
+                                  loaded};
 inline const Key<bool> awayOnly{L("awayOnly"), true, Rules::truth, loaded};
-inline const Key<qint64> awayMinutes{L("awayMinutes"), 2, Rules::wholeNumberBelowTwoAsOne, loaded};
+inline const Key<qint64> awayMinutes{L("awayMinutes"), 2, Rules::minutesAway, loaded};
 inline const Key<bool> skipWhenLooking{L("skipWhenLooking"), false, Rules::truth, loaded};
 inline const Key<bool> startAtLoginChoice{L("startAtLoginChoice"), true, Rules::truth, loaded};
-inline const Key<qint64> hotKeyCode{L("hotKeyCode"), 49, Rules::wholeNumber, loaded,
-                                    Effect::hotKey};
-inline const Key<qint64> hotKeyModifiers{L("hotKeyModifiers"), 2048, Rules::wholeNumber, loaded,
-                                         Effect::hotKey};
+inline const Key<qint64> hotKeyCode{L("hotKeyCode"), 49, Rules::wholeNumberIn<0, largestKeyNumber>,
+                                    loaded, Effect::hotKey};
+inline const Key<qint64> hotKeyModifiers{
+    L("hotKeyModifiers"), 2048, Rules::wholeNumberIn<0, largestKeyNumber>, loaded, Effect::hotKey};
 inline const Key<bool> pasteGuardEnabled{L("pasteGuardEnabled"), true, Rules::truth, loaded,
                                          Effect::pasteGuardConfig};
 inline const Key<QStringList> customWords{L("customWords"), QStringList(), Rules::wordList, loaded,
                                           Effect::pasteGuardConfig};
 inline const Key<bool> onboardingDone{L("onboardingDone"), false, Rules::truth, loaded};
 inline const Key<bool> desktopAlerts{L("desktopAlerts"), true, Rules::truth, loaded};
-inline const Key<qint64> textSize{L("textSize"), 0, Rules::wholeNumber, loaded};
+inline const Key<qint64> textSize{L("textSize"), 0, Rules::wholeNumberIn<0, 2>, loaded};
 inline const Key<bool> highContrast{L("highContrast"), false, Rules::truth, loaded};
-inline const Key<QString> phoneType{L("phoneType"), QString(), Rules::text, loaded};
-inline const Key<QString> browserChoice{L("browserChoice"), QString(), Rules::text, loaded};
+inline const Key<QString> phoneType{L("phoneType"), QString(), Rules::phoneName, loaded};
+inline const Key<QString> browserChoice{L("browserChoice"), QString(), Rules::browserName, loaded};
 inline const Key<bool> playful{L("playful"), true, Rules::truth, loaded};
-inline const Key<QString> alertSound{L("alertSound"), QStringLiteral("frog"), Rules::text, loaded};
+inline const Key<QString> alertSound{L("alertSound"), QStringLiteral("frog"), Rules::alertSoundName,
+                                     loaded};
 inline const Key<bool> showUsageInMenuBar{L("showUsageInMenuBar"), true, Rules::truth, loaded,
                                           Effect::usageDisplay};
 

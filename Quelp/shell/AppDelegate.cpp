@@ -18,6 +18,7 @@
 #include "Quelp/shell/Switches.h"
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,10 @@ void AppDelegate::refreshSafariAddonState() {
 
 void AppDelegate::registerHotKey() {}
 
+// The key tap is not built yet; the words are taken now, so that words beyond the bound are
+// named in the log as soon as they are loaded or changed.
+// The words Paste Guard watches for are checked by the composition root's Paste Guard words;
+// the key tap for the desktop apps comes here.
 void AppDelegate::startPasteGuard() {}
 
 void AppDelegate::startDesktopWatcher() {
@@ -150,7 +155,10 @@ void AppDelegate::createMenuBar() {
     menuBar_ = std::make_unique<FrogTray>();
 }
 
-void AppDelegate::openOnboardingUnlessDone() {}
+void AppDelegate::openOnboardingUnlessDone() {
+    if (!root_->prefs()->onboardingDone())
+        root_->windows()->openOnboarding();
+}
 
 void AppDelegate::applicationWillTerminate() {
     // Nothing to record when a switch ended the process, or it ends before start-up ran.
@@ -169,6 +177,5 @@ void AppDelegate::checkReopen() {
         lastNotificationClick ? lastNotificationClick() : std::nullopt;
     if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
         return;
-    if (openSettings)
-        openSettings();
+    root_->windows()->openSettings();
 }

@@ -25,9 +25,6 @@ public:
 
     // The time of the last notification click (AlertCenter; read under its lock).
     std::function<std::optional<QDateTime>()> lastNotificationClick;
-    // Brings the settings window forward on the page it last showed (WindowManager); unset
-    // until the settings window exists.
-    std::function<void()> openSettings;
 
 public slots:
     void applicationDidFinishLaunching();

@@ -12,7 +12,10 @@
 #include "Quelp/focus/WindowArranger.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
+#include "Quelp/look/DraftStore.h"
+#include "Quelp/look/LookKit.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/platform/autostart/LoginItem.h"
@@ -29,6 +32,7 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/browser/AddonOrigin.h"
@@ -70,6 +74,8 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 }
 
 CompositionRoot::~CompositionRoot() {
+    withdraw(m_windows);
+    withdraw(m_lookKit);
     withdraw(m_statusReport);
     withdraw(m_runningWatch);
     withdraw(m_updater);
@@ -109,6 +115,7 @@ void CompositionRoot::buildServices() {
 
 void CompositionRoot::buildServices(Setup setup) {
     buildSettings(setup.store ? std::move(setup.store) : Prefs::openProgramStore());
+    buildWindows();
     buildUsageMeter();
     buildMoodCenter();
     buildClaudeCodeProcesses();
@@ -123,6 +130,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildUpdater();
     buildRunningWatch();
     buildStatusReport();
+    buildPasteGuard();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -246,6 +254,7 @@ void CompositionRoot::buildFocuser() {
     services.clickResult = [alerts](const QVariantMap &result) {
         alerts->setLastClickResult(result);
     };
+    services.settings = m_windows.get();
     services.clock = currentTime;
     m_focuser = std::make_unique<Focuser>(std::move(services));
     registerAs(m_focuser);
@@ -382,4 +391,21 @@ void CompositionRoot::buildStatusReport() {
     registerAs(m_statusReport);
     // Setter (cycle): GET /status answers with the whole app's report, which reads the server.
     m_server->setStatusSource(m_statusReport.get());
+}
+
+// Every window is drawn in the kit's look, which follows the settings and the desktop; the
+// registry opens the windows that register with it, and keeps what the user typed in a draft
+// store that outlives any one window's content.
+void CompositionRoot::buildWindows() {
+    m_lookKit = std::make_unique<LookKit>(*m_prefs, m_platform.appearance());
+    registerAs(m_lookKit);
+    m_drafts = std::make_unique<DraftStore>();
+    m_windows = std::make_unique<WindowManager>(
+        WindowManager::Services{m_lookKit.get(), m_prefs.get(), m_drafts.get(),
+                                &m_platform.windows(), &m_platform.loginItem()});
+    registerAs(m_windows);
+}
+
+void CompositionRoot::buildPasteGuard() {
+    m_pasteGuardWords = std::make_unique<PasteGuardWords>(*m_prefs);
 }

@@ -14,7 +14,11 @@ class DesktopWatcher;
 class Focuser;
 class InstructionDialogs;
 class InstructionStore;
+class DraftStore;
+class LookKit;
+class WindowManager;
 class MoodCenter;
+class PasteGuardWords;
 class NtfyPush;
 class PhoneConnections;
 class PlatformServices;
@@ -76,15 +80,20 @@ public:
     Updater *updater() const { return m_updater.get(); }
     RunningWatch *runningWatch() const { return m_runningWatch.get(); }
     StatusReport *statusReport() const { return m_statusReport.get(); }
+    LookKit *lookKit() const { return m_lookKit.get(); }
+    DraftStore *drafts() const { return m_drafts.get(); }
+    WindowManager *windows() const { return m_windows.get(); }
+    PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
     // comment names the start-up steps that first need it.
-    void registerPlatform();                                 // before everything
-    void buildClaudeCodeConnector();                         // 1 and 3: migration, switches
-    void buildSettings(std::unique_ptr<QSettings> store);    // read by nearly every step
-    void buildUsageMeter();                                  // 6 and 11: counts
-    void buildMoodCenter();                                  // 6 and 10: the frog's mood
+    void registerPlatform();                              // before everything
+    void buildClaudeCodeConnector();                      // 1 and 3: migration, switches
+    void buildSettings(std::unique_ptr<QSettings> store); // read by nearly every step
+    void buildWindows();    // 12, 13, a reopen and notice clicks: the look kit and window registry
+    void buildUsageMeter(); // 6 and 11: counts
+    void buildMoodCenter(); // 6 and 10: the frog's mood
     void buildClaudeCodeProcesses();                         // 6: the hooks' processes
     void buildPhoneDelivery();                               // 6 and 12: alerts to the phone
     void buildAlertCenter();                                 // 6: alerts, with banner check
@@ -96,6 +105,7 @@ private:
     void buildUpdater();                                                 // 13
     void buildRunningWatch();                                            // 14
     void buildStatusReport(); // GET /status reads all of the above
+    void buildPasteGuard();   // 9: the words Paste Guard watches for
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -118,4 +128,8 @@ private:
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<RunningWatch> m_runningWatch;
     std::unique_ptr<StatusReport> m_statusReport;
+    std::unique_ptr<LookKit> m_lookKit;
+    std::unique_ptr<DraftStore> m_drafts;
+    std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
 };

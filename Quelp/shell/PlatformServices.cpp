@@ -1,7 +1,9 @@
 #include "Quelp/shell/PlatformServices.h"
 
 #include "Quelp/platform/accessibility/AtspiTree.h"
+#include "Quelp/platform/appearance/PortalAppearance.h"
 #include "Quelp/platform/autostart/XdgAutostart.h"
+#include "Quelp/platform/desktopsettings/XdgDesktopSettings.h"
 #include "Quelp/platform/display/LinuxDisplayProbe.h"
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
@@ -45,6 +47,9 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     // An installed program outlives the build folder it may have been started from.
     parts.loginItem = std::make_unique<XdgAutostart>(InstallLayout::programToStart());
     parts.display = display ? std::move(display) : makeDisplayProbe();
+    parts.appearance = std::make_unique<PortalAppearance>();
+    parts.desktopSettings = std::make_unique<XdgDesktopSettings>(
+        Desktop::kindFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));
     parts.updateControllers = [](const QUrl &feed, const QString &key, UpdateDelegate *delegate) {
         return std::make_unique<FeedUpdateController>(feed, key.toLatin1(),
                                                       QStringLiteral(QUELP_VERSION), delegate);
@@ -60,7 +65,7 @@ PlatformServices::PlatformServices(Parts parts) : m_parts(std::move(parts)) {
     Q_ASSERT(m_parts.notifier && m_parts.sound && m_parts.idle && m_parts.frontApp &&
              m_parts.windows && m_parts.launcher && m_parts.processes && m_parts.accessibility &&
              m_parts.safari && m_parts.secrets && m_parts.loginItem && m_parts.display &&
-             m_parts.updateControllers);
+             m_parts.appearance && m_parts.desktopSettings && m_parts.updateControllers);
 }
 
 // The layers over the X connection go before it: members are destroyed in reverse order, and

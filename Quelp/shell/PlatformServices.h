@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Quelp/platform/accessibility/AccessibilityTree.h"
+#include "Quelp/platform/appearance/DesktopAppearance.h"
 #include "Quelp/platform/autostart/LoginItemService.h"
+#include "Quelp/platform/desktopsettings/DesktopSettings.h"
 #include "Quelp/platform/display/DisplayProbe.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
@@ -47,6 +49,8 @@ public:
         std::unique_ptr<SecretService> secrets;
         std::unique_ptr<LoginItemService> loginItem;
         std::unique_ptr<DisplayProbe> display;
+        std::unique_ptr<DesktopAppearance> appearance;    // dark, contrast, motion, compositor
+        std::unique_ptr<DesktopSettings> desktopSettings; // the desktop's own settings program
         UpdateControllers updateControllers;
     };
 
@@ -80,6 +84,8 @@ public:
     SecretService &secrets() const { return *m_parts.secrets; }
     LoginItemService &loginItem() const { return *m_parts.loginItem; }
     const DisplayProbe &display() const { return *m_parts.display; }
+    DesktopAppearance &appearance() const { return *m_parts.appearance; }
+    DesktopSettings &desktopSettings() const { return *m_parts.desktopSettings; }
     const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
 
 private:

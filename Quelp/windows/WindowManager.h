@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quelp/focus/SettingsWindow.h"
+
 #include "WimbleCore/alerts/SettingsTab.h"
 #include "WimbleCore/instructions/Instruction.h"
 
@@ -24,7 +26,7 @@ class WindowSystem;
 // Every window's content is wrapped in the look kit's root. The views themselves are handed in
 // by the composition root as builders; a window whose builder was not handed in does not open.
 // Main thread only.
-class WindowManager : public QObject {
+class WindowManager : public QObject, public SettingsWindow {
     Q_OBJECT
 public:
     struct Services {
@@ -66,14 +68,14 @@ public:
     void close(const QString &id);
     // With a page, selects it first (settingsTabSelected); then brings the settings window
     // forward, creating it (680 × 600) on first use.
-    void openSettings(std::optional<SettingsTab> tab = std::nullopt);
+    void openSettings(std::optional<SettingsTab> tab = std::nullopt) override;
     // The editor on the given instruction ("Change saved instruction") or on a new empty one
     // ("New saved instruction").
     void openEditor(const std::optional<Instruction> &instruction = std::nullopt);
     // The welcome tour on its first page.
     void openOnboarding();
     // Whether a shown window of the application has the identifier "settings".
-    bool settingsVisible() const;
+    bool settingsVisible() const override;
 
     // The registered window under an identifier; nullptr when there is none.
     QWidget *window(const QString &id) const;

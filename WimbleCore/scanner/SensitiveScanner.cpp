@@ -313,13 +313,7 @@ public:
     }
 
     void customWords(const QStringList &words) {
-        int used = 0;
-        for (const QString &raw : words) {
-            const QString word = PatternMatcher::withoutLoneSurrogates(raw.trimmed());
-            if (word.isEmpty() || word.size() > SensitiveScanner::maxCustomWordLength)
-                continue;
-            if (++used > SensitiveScanner::maxCustomWords)
-                break;
+        for (const QString &word : SensitiveScanner::takeCustomWords(words).taken) {
             const QRegularExpression regex = PatternMatcher::compile(
                 QStringLiteral("(?<![A-Za-z0-9])") + QRegularExpression::escape(word) +
                     QStringLiteral("(?![A-Za-z0-9])"),
@@ -366,6 +360,23 @@ const QRegularExpression &phoneRegex() {
     static const QRegularExpression regex =
         compileConstant("phone", (QByteArray(kPhoneStart) + Patterns::phone).constData(), false);
     return regex;
+}
+
+CustomWords takeCustomWords(const QStringList &words) {
+    CustomWords result;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString trimmed = words.at(i).trimmed();
+        const QString word = PatternMatcher::withoutLoneSurrogates(trimmed);
+        if (word.isEmpty())
+            continue;
+        if (word.size() > maxCustomWordLength)
+            result.dropped.append({i, trimmed, DroppedWord::Reason::tooLong});
+        else if (result.taken.size() >= maxCustomWords)
+            result.dropped.append({i, trimmed, DroppedWord::Reason::pastTheBound});
+        else
+            result.taken.append(word);
+    }
+    return result;
 }
 
 ScanResult scan(const QString &text, const QStringList &customWords) {

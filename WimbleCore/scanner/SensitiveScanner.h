@@ -16,10 +16,30 @@ namespace SensitiveScanner {
 // The number of different addresses or numbers a text must hold before any is reported.
 inline constexpr int listThreshold = 10;
 
-// The user's words are compiled anew on every scan; beyond these bounds a word is ignored, so
-// that a scan stays fast whatever the settings hold.
+// The user's words are compiled anew on every scan; beyond these bounds a word is not taken, so
+// that a scan stays fast whatever the settings hold. A word's length counts UTF-16 units.
 inline constexpr int maxCustomWords = 100;
 inline constexpr int maxCustomWordLength = 100;
+
+// One of the user's words that a scan does not look for, and why.
+struct DroppedWord {
+    enum class Reason {
+        tooLong,      // longer than maxCustomWordLength
+        pastTheBound, // after the first maxCustomWords words that were taken
+    };
+    int index;    // its place in the list given
+    QString word; // as given, trimmed
+    Reason reason;
+    friend bool operator==(const DroppedWord &, const DroppedWord &) = default;
+};
+
+// The user's words as a scan takes them: trimmed, blank ones left out (they are no words, so
+// neither taken nor dropped), then at most maxCustomWords of at most maxCustomWordLength units.
+struct CustomWords {
+    QStringList taken;          // what the scan looks for, in order
+    QList<DroppedWord> dropped; // in order
+};
+CustomWords takeCustomWords(const QStringList &words);
 
 // Scans the whole text. Positions in the result count UTF-16 units of `text` as given.
 ScanResult scan(const QString &text, const QStringList &customWords = {});

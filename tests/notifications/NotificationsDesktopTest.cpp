@@ -17,10 +17,12 @@
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,6 +73,32 @@ QByteArray postWithCurl(quint16 port, const QString &path, const QByteArray &bod
                 QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
     TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000);
     return curl.readAllStandardOutput();
+}
+
+// The same with the body read from a file: a large body does not fit on a command line.
+QByteArray postFileWithCurl(quint16 port, const QString &path, const QByteArray &body) {
+    const QString file = TestEnv::home() + QStringLiteral("/curl-body.json");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    out.write(body);
+    out.close();
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-m"), QStringLiteral("10"),
+                QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                QStringLiteral("-H"), QStringLiteral("X-Quelp: 1"), QStringLiteral("-H"),
+                QStringLiteral("X-Claude-PID: 0"), QStringLiteral("--data-binary"),
+                QLatin1Char('@') + file,
+                QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)});
+    TestEnv::waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000);
+    return curl.readAllStandardOutput();
+}
+
+bool atCharacterBoundary(const QString &text, qsizetype position) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
 }
 
 class Desktop : public ::testing::Test {
@@ -199,6 +227,52 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
     ASSERT_FALSE(entries.isEmpty());
     EXPECT_EQ(entries.first().first, QStringLiteral("All done! Claude Code has finished."));
     EXPECT_EQ(entries.first().second, QStringLiteral("Project: quelp-demo"));
+}
+
+// A hook's message of a megabyte reaches the user as the start of it, cut between two
+// characters (never inside an emoji's surrogate pair or a letter with its accents), with an
+// ellipsis, in a body of a length a notification can show.
+TEST_F(Desktop, AHugeHookMessageIsCutToWhatANotificationCanShow) {
+    if (noServices())
+        GTEST_SKIP() << "needs a notification server";
+    const quint16 httpPort = TestEnv::freePort();
+    LocalServer::Services serverServices;
+    serverServices.alerts = center.get();
+    serverServices.prefs = &programPrefs();
+    LocalServer server(httpPort, TestEnv::freePort(), serverServices);
+    server.start();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
+    center->setUp();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->notificationsAllowed().has_value(); }));
+
+    // Pieces of 1, 2 (a surrogate pair) and 3 (a letter and two accents) code units, so that
+    // every possible cut point falls inside one of them in some place.
+    const QString piece = QStringLiteral("Allow <b>this</b> & that? \U0001F600e\u0301\u0323 ");
+    QString message;
+    while (message.size() < 1'000'000)
+        message += piece;
+    QJsonObject payload{{QStringLiteral("session_id"), QStringLiteral("huge")},
+                        {QStringLiteral("cwd"), QStringLiteral("/home/me/quelp-demo")},
+                        {QStringLiteral("message"), message}};
+    const int before = displayed();
+    EXPECT_EQ(postFileWithCurl(httpPort, QStringLiteral("/claude-code/notification"),
+                               QJsonDocument(payload).toJson(QJsonDocument::Compact)),
+              QByteArray(R"({"ok":true})"));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }, 15000));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() == u"delivered"; }));
+
+    TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == 0; }));
+    const auto entries = history();
+    ASSERT_FALSE(entries.isEmpty());
+    const QString shown = entries.first().second;
+    const QString whole = QStringLiteral("Project: quelp-demo\n") + message.trimmed();
+    EXPECT_LE(shown.size(), 400);
+    EXPECT_GE(shown.size(), 390);
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.right(20).toStdString();
+    const QString kept = shown.chopped(1);
+    EXPECT_TRUE(whole.startsWith(kept)) << shown.left(60).toStdString();
+    EXPECT_TRUE(atCharacterBoundary(whole, kept.size())) << kept.right(10).toStdString();
 }
 
 TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {

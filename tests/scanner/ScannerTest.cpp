@@ -138,6 +138,43 @@ TEST(SensitiveScanner, CustomWordsAreLiteralAndBounded) {
     EXPECT_EQ(covered(bounded, 1), "word100x");
 }
 
+// What a scan takes of the user's words, and what it does not take and why: the same choice
+// the scan makes, so that what the user is told matches what is looked for.
+TEST(SensitiveScanner, SaysWhichCustomWordsAreNotTakenAndWhy) {
+    using Reason = SensitiveScanner::DroppedWord::Reason;
+    const QString longest(100, u'l');
+    const QString tooLong(101, u't');
+    QStringList words{QStringLiteral("  Acme  "), QStringLiteral(" "), tooLong, longest};
+    for (int i = 3; i <= 100; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    words << QStringLiteral(" w101 ") << QString(150, u'x') << QStringLiteral("w102");
+    // 0: Acme, 1: blank, 2: too long, 3: the longest allowed, 4..101: w3..w100 (the 100th word
+    // taken is w100), then w101, a long one and w102.
+    const SensitiveScanner::CustomWords chosen = SensitiveScanner::takeCustomWords(words);
+    ASSERT_EQ(chosen.taken.size(), 100);
+    EXPECT_EQ(chosen.taken.first(), QStringLiteral("Acme"));
+    EXPECT_EQ(chosen.taken.at(1), longest);
+    EXPECT_EQ(chosen.taken.last(), QStringLiteral("w100"));
+    const QList<SensitiveScanner::DroppedWord> expected{
+        {2, tooLong, Reason::tooLong},
+        {102, QStringLiteral("w101"), Reason::pastTheBound},
+        {103, QString(150, u'x'), Reason::tooLong},
+        {104, QStringLiteral("w102"), Reason::pastTheBound},
+    };
+    EXPECT_EQ(chosen.dropped, expected);
+
+    // The scan looks for exactly the words taken.
+    const ScanResult result =
+        SensitiveScanner::scan(QStringLiteral("acme w100 w101 w102 ") + tooLong, words);
+    QStringList found;
+    for (int i = 0; i < static_cast<int>(result.findings.size()); ++i)
+        found << covered(result, i);
+    EXPECT_EQ(found, (QStringList{"acme", "w100"}));
+
+    EXPECT_TRUE(
+        SensitiveScanner::takeCustomWords({QStringLiteral("a"), QString()}).dropped.isEmpty());
+}
+
 TEST(SensitiveScanner, UnicodeDigitsAndBoundaries) {
     // \d is any decimal digit: an SSN in Arabic-Indic digits is found; a card number glued to
     // letters of another script is not (no word boundary).

@@ -1,6 +1,7 @@
 // The settings store against a real settings file in the temporary home.
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/PairedPhones.h"
+#include "WimbleCore/base/Log.h"
 #include "WimbleCore/phone/PhoneLink.h"
 #include "tests/support/TestEnv.h"
 
@@ -138,12 +139,13 @@ TEST_F(PrefsTest, BlankTopicIsReplacedButALineBreakStays) {
     EXPECT_EQ(load().ntfyTopic(), QStringLiteral(" old-topic ")); // kept untrimmed
 }
 
-TEST_F(PrefsTest, TextsLoadAnyTextAndFallBackForLists) {
-    writeFile("alertSound=loud\nbrowserChoice=firefox\nphoneType=42\nntfyTopic=t\n");
+TEST_F(PrefsTest, TextsLoadTheirValuesAndFallBackForLists) {
+    writeFile("alertSound=standard\nbrowserChoice=chrome\nphoneType=iphone\nntfyTopic=42\n");
     Prefs &prefs = load();
-    EXPECT_EQ(prefs.alertSound(), QStringLiteral("loud"));
-    EXPECT_EQ(prefs.browserChoice(), QStringLiteral("firefox"));
-    EXPECT_EQ(prefs.phoneType(), QStringLiteral("42"));
+    EXPECT_EQ(prefs.alertSound(), QStringLiteral("standard"));
+    EXPECT_EQ(prefs.browserChoice(), QStringLiteral("chrome"));
+    EXPECT_EQ(prefs.phoneType(), QStringLiteral("iphone"));
+    EXPECT_EQ(prefs.ntfyTopic(), QStringLiteral("42")); // any text is a topic
 
     TestEnv::resetHome();
     writeFile("alertSound=a, b\nbrowserChoice=x, y\nphoneType=@Invalid()\nntfyTopic=t\n");
@@ -153,17 +155,118 @@ TEST_F(PrefsTest, TextsLoadAnyTextAndFallBackForLists) {
     EXPECT_EQ(fallback.phoneType(), QString());
 }
 
-TEST_F(PrefsTest, StoredValuesLoadWithoutRangeRules) {
-    writeFile("doneAlerts=false\nquietStart=5000\nquietEnd=-3\ntextSize=7\nhotKeyCode=12\n"
+TEST_F(PrefsTest, StoredValuesInTheirRangesLoadAsStored) {
+    writeFile("doneAlerts=false\nquietStart=1439\nquietEnd=0\ntextSize=1\nhotKeyCode=12\n"
               "customWords=alpha, beta\nonboardingDone=true\nntfyTopic=t\n");
     Prefs &prefs = load();
     EXPECT_FALSE(prefs.doneAlerts());
-    EXPECT_EQ(prefs.quietStart(), 5000);
-    EXPECT_EQ(prefs.quietEnd(), -3);
-    EXPECT_EQ(prefs.textSize(), 7);
+    EXPECT_EQ(prefs.quietStart(), 1439);
+    EXPECT_EQ(prefs.quietEnd(), 0);
+    EXPECT_EQ(prefs.textSize(), 1);
     EXPECT_EQ(prefs.hotKeyCode(), 12);
     EXPECT_EQ(prefs.customWords(), (QStringList{"alpha", "beta"}));
     EXPECT_TRUE(prefs.onboardingDone());
+}
+
+// A value written by hand: the usual spellings of a truth value read as meant, and a value that
+// is not valid for its key reads as the key's default, with one log line naming the key, while
+// the file keeps what the user wrote.
+TEST_F(PrefsTest, HandWrittenValuesReadAsMeantOrFallBackWithOneLine) {
+    struct Case {
+        const char *line;
+        const char *key;
+        QVariant expected;
+        bool logged; // the value is not valid for its key
+    } cases[] = {
+        // truth values: 1/0, true/false, yes/no, on/off, in any case
+        {"playful=no", "playful", false, false},
+        {"playful=off", "playful", false, false},
+        {"playful=NO", "playful", false, false},
+        {"playful=Off", "playful", false, false},
+        {"playful=0", "playful", false, false},
+        {"playful=FALSE", "playful", false, false},
+        {"quietHoursEnabled=yes", "quietHoursEnabled", true, false},
+        {"quietHoursEnabled=on", "quietHoursEnabled", true, false},
+        {"quietHoursEnabled=ON", "quietHoursEnabled", true, false},
+        {"quietHoursEnabled=True", "quietHoursEnabled", true, false},
+        {"quietHoursEnabled=1", "quietHoursEnabled", true, false},
+        {"quietHoursEnabled=maybe", "quietHoursEnabled", false, true},
+        {"quietHoursEnabled=2", "quietHoursEnabled", false, true},
+        {"playful=maybe", "playful", true, true},
+        {"doneAlerts=a, b", "doneAlerts", true, true},
+        // minutes of the day: 0..1439
+        {"quietStart=0", "quietStart", qint64(0), false},
+        {"quietEnd=1439", "quietEnd", qint64(1439), false},
+        {"quietEnd=99999", "quietEnd", qint64(420), true},
+        {"quietEnd=1440", "quietEnd", qint64(420), true},
+        {"quietStart=-1", "quietStart", qint64(1320), true},
+        {"quietStart=abc", "quietStart", qint64(1320), true},
+        {"quietStart=1e30", "quietStart", qint64(1320), true},
+        {"quietStart=nan", "quietStart", qint64(1320), true},
+        // text size: 0 standard, 1 large, 2 extra large
+        {"textSize=2", "textSize", qint64(2), false},
+        {"textSize=3", "textSize", qint64(0), true},
+        {"textSize=-1", "textSize", qint64(0), true},
+        // the hot key's code and modifier mask: 0..4294967295
+        {"hotKeyCode=12", "hotKeyCode", qint64(12), false},
+        {"hotKeyCode=4294967296", "hotKeyCode", qint64(49), true},
+        {"hotKeyModifiers=-1", "hotKeyModifiers", qint64(2048), true},
+        {"hotKeyModifiers=4294967295", "hotKeyModifiers", qint64(4294967295), false},
+        // minutes away: below 2 reads as 1 (no fault), a number it cannot be is one
+        {"awayMinutes=0", "awayMinutes", qint64(1), false},
+        {"awayMinutes=abc", "awayMinutes", qint64(2), true},
+        {"awayMinutes=9223372036854775807", "awayMinutes", qint64(2), true},
+        // texts with a fixed set of values
+        {"alertSound=none", "alertSound", QStringLiteral("none"), false},
+        {"alertSound=loud", "alertSound", QStringLiteral("frog"), true},
+        {"browserChoice=both", "browserChoice", QStringLiteral("both"), false},
+        {"browserChoice=firefox", "browserChoice", QString(), true},
+        {"phoneType=android", "phoneType", QStringLiteral("android"), false},
+        {"phoneType=nokia", "phoneType", QString(), true},
+    };
+    QStringList lines;
+    Log::setSink([&](const QString &line) { lines << line; });
+    for (const Case &c : cases) {
+        TestEnv::resetHome();
+        lines.clear();
+        writeFile(QByteArray(c.line) + "\nntfyTopic=t\n");
+        Prefs &prefs = load();
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(prefs.property(c.key), c.expected) << c.line;
+        const QStringList expectedLines =
+            c.logged ? QStringList{QStringLiteral("Quelp: setting %1 is not valid in the settings "
+                                                  "file; using its default")
+                                       .arg(key)}
+                     : QStringList();
+        EXPECT_EQ(lines, expectedLines) << c.line;
+        const QByteArray value = QByteArray(c.line).mid(key.size() + 1);
+        EXPECT_EQ(stored(key).toStringList().join(QStringLiteral(", ")), QString::fromLatin1(value))
+            << c.line << ": the file keeps what the user wrote";
+    }
+    Log::setSink({});
+}
+
+TEST_F(PrefsTest, EachBadKeyIsNamedOnceAtStart) {
+    QStringList lines;
+    Log::setSink([&](const QString &line) { lines << line; });
+    writeFile("quietStart=abc\nquietEnd=99999\nplayful=no\nlegacyNtfyPhoneAlerts=sure\n"
+              "ntfyTopic=t\n");
+    Prefs &prefs = load();
+    EXPECT_FALSE(prefs.playful());
+    EXPECT_FALSE(prefs.legacyNtfyPhoneAlerts()); // read at every read, named once
+    EXPECT_FALSE(prefs.legacyNtfyPhoneAlerts());
+    const AlertRules rules = prefs.alertRules();
+    EXPECT_EQ(rules.quietStart, 1320);
+    EXPECT_EQ(rules.quietEnd, 420);
+    Log::setSink({});
+    EXPECT_EQ(lines, (QStringList{
+                         "Quelp: setting quietStart is not valid in the settings file; using its "
+                         "default",
+                         "Quelp: setting quietEnd is not valid in the settings file; using its "
+                         "default",
+                         "Quelp: setting legacyNtfyPhoneAlerts is not valid in the settings file; "
+                         "using its default",
+                     }));
 }
 
 TEST_F(PrefsTest, EveryChangeSurvivesTheNextStart) {

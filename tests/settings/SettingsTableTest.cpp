@@ -98,27 +98,36 @@ TEST_F(SettingsTable, StoredValuesLoadByTheirKeysRule) {
         const char *text; // the value as the file spells it
         QVariant expected;
     } cases[] = {
-        // truth values: QVariant's reading; a list is false
+        // truth values: the usual spellings; anything else, a list too, gives the default
         {"playful", {}, "false", false},
         {"playful", {}, "0", false},
-        {"playful", {}, "yes", true},
-        {"doneAlerts", {}, "a, b", false},
+        {"playful", {}, "no", false},
+        {"phoneAlerts", {}, "yes", true},
+        {"doneAlerts", {}, "a, b", true},
+        {"phoneAlerts", QVariant(true), nullptr, true},
         {"legacyNtfyPhoneAlerts", {}, "true", true},
         {"legacyNtfyPhoneAlerts", QStringList{"true", "x"}, nullptr, false},
         {"migratedFromAIWimble", {}, "1", true},
-        // whole numbers: a real number's integer part, anything else 0 (not the default)
+        // whole numbers in the key's range: a real number's integer part; anything else, or a
+        // number out of range, gives the default
         {"quietStart", {}, "12.7", qint64(12)},
-        {"quietStart", {}, "abc", qint64(0)},
-        {"hotKeyCode", {}, "a, b", qint64(0)},
-        {"textSize", {}, "-4", qint64(-4)},
+        {"quietStart", {}, "abc", qint64(1320)},
+        {"hotKeyCode", {}, "a, b", qint64(49)},
+        {"hotKeyCode", QVariant(qint64(36)), nullptr, qint64(36)},
+        {"textSize", {}, "-4", qint64(0)},
         {"awayMinutes", {}, "0", qint64(1)},
-        {"awayMinutes", {}, "abc", qint64(1)},
+        {"awayMinutes", {}, "abc", qint64(2)},
         {"awayMinutes", {}, "3", qint64(3)},
-        // texts: any text, number or truth value as text; a list gives the default
+        {"awayMinutes", {}, "10080", qint64(10080)},
+        {"awayMinutes", {}, "10081", qint64(2)},
+        // texts: any text, number or truth value as text where any text will do; one of its
+        // values where the key has a few; a list gives the default
+        {"ntfyTopic", QVariant(true), nullptr, QStringLiteral("true")},
         {"alertSound", {}, "a, b", QStringLiteral("frog")},
-        {"alertSound", QVariant(true), nullptr, QStringLiteral("true")},
+        {"alertSound", QVariant(true), nullptr, QStringLiteral("frog")},
         {"phoneType", QVariant(QDateTime(QDate(2025, 1, 1), QTime(0, 0))), nullptr, QString()},
-        {"browserChoice", QVariant(7), nullptr, QStringLiteral("7")},
+        {"browserChoice", QVariant(7), nullptr, QString()},
+        {"browserChoice", {}, "none", QStringLiteral("none")},
         // word lists: the file keeps a list of one as one word
         {"customWords", {}, "alpha", QStringList{"alpha"}},
         {"customWords", {}, "\"\"", QStringList()},

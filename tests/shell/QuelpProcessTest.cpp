@@ -176,6 +176,31 @@ TEST_F(QuelpProcess, WithoutADisplayItRunsHeadlessUntilEndedAndRecordsTheTime) {
     EXPECT_GE(lastRunningAt().toDateTime(), written.toDateTime());
 }
 
+// Paste Guard takes a bounded number of the user's words; the ones it leaves out are not lost
+// in silence: the log says how many, and why, when the program loads them.
+TEST_F(QuelpProcess, PasteGuardWordsBeyondTheBoundAreNamedInTheLog) {
+    QStringList words{QString(101, u'q')};
+    for (int i = 1; i <= 102; ++i)
+        words << QStringLiteral("codename%1").arg(i);
+    QDir().mkpath(TestEnv::home() + QStringLiteral("/.config/Quelp"));
+    QFile ini(TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\ncustomWords=" + words.join(QStringLiteral(", ")).toUtf8() + "\n");
+    ini.close();
+
+    RunningQuelp quelp({}, headless);
+    ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
+        << quelp.log().join('\n').toStdString();
+    const QStringList lines = quelp.log().filter(QStringLiteral("Paste Guard"));
+    EXPECT_EQ(
+        lines.join(u'\n'),
+        QStringLiteral("Quelp: Paste Guard takes up to 100 words of up to 100 characters each; 3 "
+                       "of yours were not taken (1 too long, 2 beyond the first 100)"));
+    // The words themselves are private: none is written to the log.
+    EXPECT_FALSE(quelp.err().contains("codename"));
+    EXPECT_EQ(quelp.end(SIGTERM), 0);
+}
+
 TEST_F(QuelpProcess, ASelfTestRecordsNothing) {
     RunningQuelp quelp({"--self-test-startup"}, headless);
     ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")));

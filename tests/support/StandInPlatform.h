@@ -4,7 +4,9 @@
 // script it and read what the services did with it. Hand `*bundle` to the composition root (or
 // to a service) as the program hands the desktop's.
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/appearance/FixedAppearance.h"
 #include "Quelp/platform/autostart/MemoryLoginItem.h"
+#include "Quelp/platform/desktopsettings/RecordingDesktopSettings.h"
 #include "Quelp/platform/display/FakeDisplayProbe.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
@@ -31,6 +33,8 @@ struct StandInPlatform {
     FakeSafari *safari = nullptr;
     MemorySecrets *secrets = nullptr;
     MemoryLoginItem *login = nullptr;
+    FixedAppearance *appearance = nullptr;
+    RecordingDesktopSettings *desktopSettings = nullptr;
     int controllersMade = 0;
     std::unique_ptr<PlatformServices> bundle;
 
@@ -47,6 +51,8 @@ struct StandInPlatform {
         parts.safari = own(safari);
         parts.secrets = own(secrets);
         parts.loginItem = own(login);
+        parts.appearance = own(appearance);
+        parts.desktopSettings = own(desktopSettings);
         // As under the offscreen platform.
         parts.display = std::make_unique<FakeDisplayProbe>(false);
         parts.updateControllers = [this](const QUrl &, const QString &, UpdateDelegate *) {

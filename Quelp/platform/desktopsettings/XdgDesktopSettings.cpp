@@ -12,12 +12,6 @@ XdgDesktopSettings::XdgDesktopSettings(DesktopKind kind, QStringList application
         m_dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
 }
 
-XdgDesktopSettings &XdgDesktopSettings::system() {
-    static XdgDesktopSettings settings(
-        Desktop::kindFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));
-    return settings;
-}
-
 std::optional<QString> XdgDesktopSettings::accessibilityLabel() const {
     QString entry;
     if (m_kind == DesktopKind::gnome)

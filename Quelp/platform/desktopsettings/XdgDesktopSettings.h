@@ -10,8 +10,6 @@ class XdgDesktopSettings : public DesktopSettings {
 public:
     // `applicationDirs`: where desktop entries are looked up (default: the XDG data folders).
     explicit XdgDesktopSettings(DesktopKind kind, QStringList applicationDirs = {});
-    // The running desktop.
-    static XdgDesktopSettings &system();
 
     DesktopKind kind() const override { return m_kind; }
     std::optional<QString> accessibilityLabel() const override;

@@ -1,6 +1,7 @@
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 
 #include "Quelp/platform/install/InstallLayout.h"
+#include "WimbleCore/base/TextCut.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -81,8 +82,10 @@ void FreedesktopNotifier::withCapabilities(std::function<void()> next) {
 void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
                                      std::function<void(const QString &error)> done) {
     const bool markup = m_capabilities && m_capabilities->contains(QStringLiteral("body-markup"));
+    // Cut before escaping, so that no entity is cut in half.
+    const QString shown = TextCut::withEllipsis(request.body, maxBodyLength);
     // Chat titles and project names are outside text: they must never become markup.
-    const QString body = markup ? request.body.toHtmlEscaped() : request.body;
+    const QString body = markup ? shown.toHtmlEscaped() : shown;
 
     QVariantMap hints;
     // A quiet note is a low-urgency one: servers show it unobtrusively, and it stays in their

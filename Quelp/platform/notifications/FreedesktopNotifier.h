@@ -12,6 +12,11 @@
 class FreedesktopNotifier : public Notifier {
     Q_OBJECT
 public:
+    // The longest body handed to the server, in UTF-16 units; a longer one (a hook's message
+    // can be a megabyte) is cut between two characters with an ellipsis. About eight lines of a
+    // popup: more than any server here shows at once, and more than any alert of ours needs.
+    static constexpr qsizetype maxBodyLength = 400;
+
     explicit FreedesktopNotifier(QObject *parent = nullptr);
 
     void post(const NotificationRequest &request,
