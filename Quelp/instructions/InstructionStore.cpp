@@ -149,7 +149,7 @@ void InstructionStore::exportWithPanel() {
     const auto location = m_dialogs->chooseSaveLocation(
         QStringLiteral("Quelp instructions.json"),
         QStringLiteral("Save a copy of your saved instructions. You can bring it into Quelp on "
-                       "another Mac."));
+                       "another computer."));
     if (!location || location->isEmpty())
         return;
     const auto error = writeAtomically(*location, InstructionFile::encode(m_items));

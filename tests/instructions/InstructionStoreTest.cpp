@@ -226,7 +226,7 @@ TEST_F(InstructionStoreTest, ExportThenImportOwnCopyAddsNothing) {
     EXPECT_EQ(dialogs->lastProposedName, "Quelp instructions.json");
     EXPECT_EQ(
         dialogs->lastMessage,
-        "Save a copy of your saved instructions. You can bring it into Quelp on another Mac.");
+        "Save a copy of your saved instructions. You can bring it into Quelp on another computer.");
     EXPECT_TRUE(dialogs->alerts.isEmpty());
     EXPECT_EQ(readFile(copy), readFile(InstructionStore::filePath()));
 
