@@ -1,8 +1,8 @@
 // The usage cards and their bars as widgets: they follow the meter live, colour their bars by
 // level (darker under high contrast), speak their values, and open the service's page.
+#include "Quelp/usage/views/UsageCard.h"
 #include "Quelp/look/Accent.h"
 #include "Quelp/usage/views/Theme.h"
-#include "Quelp/usage/views/UsageCard.h"
 #include "Quelp/usage/views/UsageLinkButton.h"
 #include "Quelp/usage/views/UsageProgress.h"
 #include "UsageViewRig.h"
@@ -37,9 +37,8 @@ TEST(UsageCardWidget, FollowsTheMeterWithoutBeingMadeAgain) {
 
     rig.meter->recordMessage(UsageServiceID::claude, rig.now);
     EXPECT_EQ(card->model().mainLine, "1 message since " + UsageViewData::time(14, 0));
-    EXPECT_EQ(card->model().caption,
-              "Resets around " + UsageViewData::time(19, 0) + QString::fromUtf8(" \u00b7 ") +
-                  "1 in the last 7 days");
+    EXPECT_EQ(card->model().caption, "Resets around " + UsageViewData::time(19, 0) +
+                                         QString::fromUtf8(" \u00b7 ") + "1 in the last 7 days");
 
     // The clock alone closes the window: the card follows the meter's minute tick.
     rig.now = rig.now.addSecs(5 * 3600 + 60);

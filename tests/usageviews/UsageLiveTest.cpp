@@ -83,8 +83,8 @@ TEST(UsageLive, CountsFileAndAnAddOnLimitReachTheCardAndTheDot) {
     EXPECT_EQ(bar->fill(), QColor::fromRgbF(0.93f, 0.66f, 0.1f));
     ASSERT_TRUE(meter.headline());
     EXPECT_EQ(meter.headline()->first, UsageServiceID::claude);
-    const UsageLevel dot = UsageDot::level(meter.snapshot(UsageServiceID::claude),
-                                           meter.headline()->second);
+    const UsageLevel dot =
+        UsageDot::level(meter.snapshot(UsageServiceID::claude), meter.headline()->second);
     EXPECT_EQ(dot, UsageLevel::yellow);
     EXPECT_EQ(UsageDot::color(dot), QColor(255, 149, 0));
     EXPECT_EQ(UsageDot::count(meter.headline()->second), "17 of ~20");

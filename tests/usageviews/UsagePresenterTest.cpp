@@ -80,7 +80,8 @@ TEST_F(UsagePresenterTest, CaptionJoinsTheLinesThatArePresent) {
     send(chatgpt, UsageServiceID::chatgpt, at(11, 0), 3);
     const UsageCardModel compact = card(chatgpt, UsageServiceID::chatgpt, true, now);
     EXPECT_EQ(compact.mainLine, "3 messages today");
-    EXPECT_EQ(compact.caption, QString::fromUtf8("5 this week \u00b7 ChatGPT doesn't cap text chats"));
+    EXPECT_EQ(compact.caption,
+              QString::fromUtf8("5 this week \u00b7 ChatGPT doesn't cap text chats"));
 
     ServiceUsageRecord claude;
     send(claude, UsageServiceID::claude, at(9, 41, 6), 10); // last Friday
@@ -103,15 +104,15 @@ TEST_F(UsagePresenterTest, TimesAreWrittenInTheGivenZone) {
     send(claude, UsageServiceID::claude, start, 1);
     const QDateTime now = start.addSecs(600);
     const auto snapshot = UsageCounter::snapshot(claude, now, UsageServiceID::claude);
-    const UsageCardModel berlin = UsageCardPresenter::present(
-        snapshot, false, UsageCardPresenter::timeText(now, zone()));
+    const UsageCardModel berlin =
+        UsageCardPresenter::present(snapshot, false, UsageCardPresenter::timeText(now, zone()));
     EXPECT_EQ(berlin.mainLine, "1 message since " + time(23, 30));
     // The window resets on Wednesday, 04:30 in Berlin: a day other than now's.
     EXPECT_EQ(berlin.secondLine, "Resets around Wed " + time(4, 30));
 
     const QTimeZone newYork("America/New_York"); // already on summer time: 18:30 that Tuesday
-    const UsageCardModel there = UsageCardPresenter::present(
-        snapshot, false, UsageCardPresenter::timeText(now, newYork));
+    const UsageCardModel there =
+        UsageCardPresenter::present(snapshot, false, UsageCardPresenter::timeText(now, newYork));
     EXPECT_EQ(there.mainLine, "1 message since " + time(18, 30));
     EXPECT_EQ(there.secondLine, "Resets around " + time(23, 30));
 }
@@ -186,8 +187,7 @@ TEST_F(UsagePresenterTest, TrayDotFollowsTheSameLevels) {
     };
     for (const Case &c : cases) {
         const LearnedLimit learned(LimitScope::window, c.typical, 1, c.current);
-        EXPECT_EQ(UsageDot::level(c.snapshot, learned), c.level)
-            << c.typical << " " << c.current;
+        EXPECT_EQ(UsageDot::level(c.snapshot, learned), c.level) << c.typical << " " << c.current;
     }
     EXPECT_EQ(UsageDot::count(LearnedLimit(LimitScope::window, 45, 2, 12)), "12 of ~45");
     EXPECT_NE(UsageDot::color(UsageLevel::yellow), UsageDot::color(UsageLevel::red));

@@ -126,18 +126,19 @@ TEST(UsageScreenshots, CardsWithALimitShown) {
 
 TEST(UsageScreenshots, Intro) {
     for (const bool open : {false, true}) {
-        shoot(QString("UsageIntro-") + (open ? "open" : "closed"), empty,
-              [open](UsageViewRig &) -> QWidget * {
-                  auto *box = new QWidget;
-                  auto *layout = new QVBoxLayout(box);
-                  layout->setContentsMargins(20, 20, 20, 20);
-                  auto *intro = new UsageIntro;
-                  intro->setOpen(open);
-                  layout->addWidget(intro);
-                  layout->addStretch();
-                  return box;
-              },
-              460, true);
+        shoot(
+            QString("UsageIntro-") + (open ? "open" : "closed"), empty,
+            [open](UsageViewRig &) -> QWidget * {
+                auto *box = new QWidget;
+                auto *layout = new QVBoxLayout(box);
+                layout->setContentsMargins(20, 20, 20, 20);
+                auto *intro = new UsageIntro;
+                intro->setOpen(open);
+                layout->addWidget(intro);
+                layout->addStretch();
+                return box;
+            },
+            460, true);
     }
 }
 

@@ -10,7 +10,12 @@
 
 #include <memory>
 
-struct UsageViewRig : LookRig {
+// Empties the temporary home before the rig's settings and counts file are made in it.
+struct FreshHome {
+    FreshHome() { TestEnv::resetHome(); }
+};
+
+struct UsageViewRig : FreshHome, LookRig {
     UsageViewRig() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         meter = makeMeter();

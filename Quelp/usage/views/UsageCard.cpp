@@ -1,5 +1,6 @@
 #include "Quelp/usage/views/UsageCard.h"
 
+#include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/Symbols.h"
@@ -25,8 +26,8 @@ QLabel *wrapping(const QString &text, QWidget *parent) {
 
 } // namespace
 
-UsageCard::UsageCard(UsageMeter &meter, UsageServiceID service, bool compact,
-                     UsageViewSetup setup, QWidget *parent)
+UsageCard::UsageCard(UsageMeter &meter, UsageServiceID service, bool compact, UsageViewSetup setup,
+                     QWidget *parent)
     : QWidget(parent), m_meter(meter), m_service(service), m_compact(compact),
       m_setup(std::move(setup)) {
     build();
@@ -59,8 +60,8 @@ void UsageCard::build() {
     m_column->addWidget(m_limitRow);
 
     m_mainLine = wrapping(QString(), this);
-    WBFont::apply(m_mainLine, m_compact ? TextStyle::body : TextStyle::title2,
-                  FontWeight::semibold, true);
+    WBFont::apply(m_mainLine, m_compact ? TextStyle::body : TextStyle::title2, FontWeight::semibold,
+                  true);
     m_column->addWidget(m_mainLine);
 
     if (m_compact) {
@@ -97,9 +98,8 @@ void UsageCard::build() {
 
 void UsageCard::refresh() {
     const QDateTime now = m_setup.now ? m_setup.now() : QDateTime::currentDateTime();
-    UsageCardModel model =
-        UsageCardPresenter::present(m_meter.snapshot(m_service), m_compact,
-                                    UsageCardPresenter::timeText(now, m_setup.zone));
+    UsageCardModel model = UsageCardPresenter::present(
+        m_meter.snapshot(m_service), m_compact, UsageCardPresenter::timeText(now, m_setup.zone));
     if (m_filled && model == m_model)
         return;
     m_filled = true;

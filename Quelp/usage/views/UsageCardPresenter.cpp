@@ -69,7 +69,8 @@ UsageCardModel present(const UsageSnapshot &snapshot, bool compact,
         model.button = UsagePageButtonModel{
             usagePageButton(snapshot.service),
             QStringLiteral("Opens ") + name +
-                QStringLiteral("'s own page in your browser. Quelp doesn't read the figures on it."),
+                QStringLiteral(
+                    "'s own page in your browser. Quelp doesn't read the figures on it."),
             usagePageURL(snapshot.service)};
     }
     for (const LearnedLimit &learned : snapshot.learned)

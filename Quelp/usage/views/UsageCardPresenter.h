@@ -14,9 +14,9 @@
 // One bar of a usage card: how far the user is toward one learned limit. Never a percentage.
 struct UsageBarModel {
     LimitScope scope = LimitScope::window;
-    double value = 0;  // the fraction capped at 1; 0 without a learned count
+    double value = 0; // the fraction capped at 1; 0 without a learned count
     UsageLevel level = UsageLevel::green;
-    QString line;      // "You usually run out after about 45"
+    QString line;            // "You usually run out after about 45"
     QString accessibleName;  // "Toward where you ran out before"
     QString accessibleValue; // "38 of about 45, getting close"
     bool operator==(const UsageBarModel &) const = default;
@@ -35,10 +35,10 @@ struct UsageCardModel {
     QString heading;
     std::optional<QString> limitLine; // "Claude says you've reached your limit"
     QString mainLine;
-    std::optional<QString> caption;    // compact: second and small line joined by " · "
-    std::optional<QString> secondLine; // full only
-    std::optional<QString> smallLine;  // full only
-    QList<UsageBarModel> bars;         // one per learned limit: window, then weekly
+    std::optional<QString> caption;             // compact: second and small line joined by " · "
+    std::optional<QString> secondLine;          // full only
+    std::optional<QString> smallLine;           // full only
+    QList<UsageBarModel> bars;                  // one per learned limit: window, then weekly
     std::optional<UsagePageButtonModel> button; // full only
     QString accessibleName;
     int rollKey = 0; // the window count plus today's: the main line's figures changed

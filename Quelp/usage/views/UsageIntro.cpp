@@ -1,5 +1,6 @@
 #include "Quelp/usage/views/UsageIntro.h"
 
+#include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/WBFont.h"

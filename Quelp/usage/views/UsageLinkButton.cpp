@@ -1,6 +1,7 @@
 #include "Quelp/usage/views/UsageLinkButton.h"
 
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/WBFont.h"
 
@@ -8,8 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-UsageLinkButton::UsageLinkButton(const QString &title, QWidget *parent)
-    : QAbstractButton(parent) {
+UsageLinkButton::UsageLinkButton(const QString &title, QWidget *parent) : QAbstractButton(parent) {
     setText(title);
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);

@@ -29,8 +29,8 @@ Card *section(QVBoxLayout *column) {
 
 } // namespace
 
-UsageSettings::UsageSettings(UsageMeter &meter, Prefs &prefs, UsageViewSetup setup,
-                             Confirm confirm, QWidget *parent)
+UsageSettings::UsageSettings(UsageMeter &meter, Prefs &prefs, UsageViewSetup setup, Confirm confirm,
+                             QWidget *parent)
     : QWidget(parent), m_meter(meter), m_prefs(prefs),
       m_confirm(confirm ? std::move(confirm) : Confirm(&UsageSettings::confirmWithDialog)) {
     auto *outer = new QVBoxLayout(this);

@@ -24,8 +24,8 @@ public:
     // the page.
     using Confirm = std::function<bool(QWidget *page)>;
 
-    UsageSettings(UsageMeter &meter, Prefs &prefs, UsageViewSetup setup = {},
-                  Confirm confirm = {}, QWidget *parent = nullptr);
+    UsageSettings(UsageMeter &meter, Prefs &prefs, UsageViewSetup setup = {}, Confirm confirm = {},
+                  QWidget *parent = nullptr);
 
     UsageIntro *intro() const { return m_intro; }
     QList<UsageCard *> cards() const { return m_cards; }

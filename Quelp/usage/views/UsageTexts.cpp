@@ -6,13 +6,12 @@ namespace UsageTexts {
 
 Intro intro(bool playful, bool open) {
     Intro texts;
-    texts.lead = playful
-                     ? QStringLiteral("I count the messages you send on this computer. I don't "
-                                      "guess your limit.")
-                     : QStringLiteral("Quelp counts the messages you send on this computer. It "
-                                      "doesn't guess your limit.");
-    texts.buttonTitle = open ? QStringLiteral("Hide how this works")
-                             : QStringLiteral("How this works");
+    texts.lead = playful ? QStringLiteral("I count the messages you send on this computer. I don't "
+                                          "guess your limit.")
+                         : QStringLiteral("Quelp counts the messages you send on this computer. It "
+                                          "doesn't guess your limit.");
+    texts.buttonTitle =
+        open ? QStringLiteral("Hide how this works") : QStringLiteral("How this works");
     texts.buttonHint =
         open ? QStringLiteral("Hides the explanation")
              : QStringLiteral("Shows how Quelp counts and why it doesn't show a percentage");
