@@ -8,6 +8,7 @@
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "Quelp/usage/views/Theme.h"
+#include "Quelp/usage/views/UsageLayout.h"
 #include "Quelp/usage/views/UsageLinkButton.h"
 #include "Quelp/usage/views/UsageProgress.h"
 
@@ -145,6 +146,7 @@ void UsageCard::showModel() {
         }
     }
     colour();
+    UsageLayout::keepWrappedHeight(this);
     updateGeometry();
 }
 
@@ -163,4 +165,9 @@ bool UsageCard::event(QEvent *event) {
     if (event->type() == WBRoot::lookChangeEvent() || event->type() == QEvent::Show)
         colour();
     return QWidget::event(event);
+}
+
+void UsageCard::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    UsageLayout::keepWrappedHeight(this);
 }

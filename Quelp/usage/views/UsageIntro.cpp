@@ -5,6 +5,7 @@
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
+#include "Quelp/usage/views/UsageLayout.h"
 #include "Quelp/usage/views/UsageLinkButton.h"
 #include "Quelp/usage/views/UsageTexts.h"
 
@@ -43,6 +44,7 @@ void UsageIntro::showTexts() {
     m_toggle->set(texts.buttonTitle, texts.buttonHint);
     m_explanation->setText(texts.explanation.value_or(QString()));
     m_explanation->setVisible(texts.explanation.has_value());
+    UsageLayout::keepWrappedHeight(this);
     updateGeometry();
 }
 
@@ -51,4 +53,9 @@ bool UsageIntro::event(QEvent *event) {
         event->type() == QEvent::ParentChange)
         showTexts(); // the voice is the look's
     return QWidget::event(event);
+}
+
+void UsageIntro::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    UsageLayout::keepWrappedHeight(this);
 }

@@ -23,6 +23,9 @@ namespace {
 Card *section(QVBoxLayout *column) {
     auto *card = new Card;
     card->column()->setSpacing(6);
+    // The kit's card aligns its items, which gives wrapped lines their size-hint width and
+    // height; a form section wants them as wide as the section, as tall as they wrap.
+    card->column()->setAlignment(Qt::Alignment());
     column->addWidget(card);
     return card;
 }
