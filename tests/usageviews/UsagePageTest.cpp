@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -153,4 +156,35 @@ TEST(UsagePageWidget, AFailedResetSaysSoAndKeepsTheCounts) {
     rig.page->askToReset();
     EXPECT_FALSE(rig.page->resetProblem()->isVisible());
     EXPECT_TRUE(rig.cardsEmpty());
+}
+
+TEST(UsagePageWidget, TheConfirmationNamesWhatGoesAndCancelIsTheSafeAnswer) {
+    UsageViewRig rig;
+    auto root = rig.root([] { return new QWidget; }, 680);
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "reset" : "cancel");
+        QString title;
+        QString message;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            title = box->text();
+            message = box->informativeText();
+            for (QAbstractButton *button : box->buttons())
+                buttons.append(button->text());
+            EXPECT_EQ(box->defaultButton()->text(), "Cancel");
+            screenshot(box, QStringLiteral("UsageSettings-confirm-reset"));
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == (confirm ? "Reset counts" : "Cancel"))
+                    button->click();
+        });
+        EXPECT_EQ(UsageSettings::confirmWithDialog(root.get()), confirm);
+        EXPECT_EQ(title, "Reset all counts?");
+        EXPECT_EQ(message, "Quelp will forget its counts for Claude, ChatGPT and Gemini, and "
+                           "where you ran out before. This can't be undone.");
+        EXPECT_EQ(buttons.size(), 2);
+        EXPECT_TRUE(buttons.contains("Reset counts"));
+        EXPECT_TRUE(buttons.contains("Cancel"));
+    }
 }
