@@ -5,7 +5,7 @@
 #include "Quelp/usage/UsageMeter.h"
 #include "Quelp/usage/views/UsageViewSetup.h"
 #include "UsageViewData.h"
-#include "tests/look/LookRig.h"
+#include "tests/Quelp/look/LookRig.h"
 #include "tests/support/TestEnv.h"
 
 #include <memory>
