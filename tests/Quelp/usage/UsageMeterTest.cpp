@@ -187,7 +187,7 @@ TEST_F(UsageMeterTest, ResetClearsCountsAndWarnings) {
     m->recordMessage(UsageServiceID::claude, tick());
     m->recordMessage(UsageServiceID::claude, tick());
     ASSERT_EQ(notices.warnings.size(), 1);
-    m->reset();
+    EXPECT_TRUE(m->reset());
     EXPECT_TRUE(m->records().isEmpty());
     EXPECT_TRUE(m->alerts().sent.isEmpty());
     EXPECT_EQ(UsageAlertTracker::fromJson(settings->value("usageWarnings").toByteArray()),
@@ -197,6 +197,28 @@ TEST_F(UsageMeterTest, ResetClearsCountsAndWarnings) {
     auto again = meter();
     EXPECT_EQ(again->loadResult(), "fine");
     EXPECT_TRUE(again->records().isEmpty());
+}
+
+TEST_F(UsageMeterTest, ResetThatCannotWriteItsFileClearsNothing) {
+    auto m = meter();
+    learnWindowLimit(*m, UsageServiceID::claude, 5);
+    for (int i = 0; i < 4; ++i)
+        m->recordMessage(UsageServiceID::claude, tick());
+    const UsageMeter::Records before = m->records();
+    const UsageAlertTracker alerts = m->alerts();
+    ASSERT_FALSE(alerts.sent.isEmpty());
+    QSignalSpy changed(m.get(), &UsageMeter::recordsChanged);
+
+    // A folder where the counts file belongs: the reset file cannot be written.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + "/taken"));
+    EXPECT_FALSE(m->reset());
+    EXPECT_EQ(m->records(), before);
+    EXPECT_EQ(m->alerts(), alerts);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(path).absolutePath() + "/Usage backups"));
+    EXPECT_TRUE(logLines.contains(
+        "Quelp: couldn't write the reset usage counts file; the old counts were kept"));
 }
 
 TEST_F(UsageMeterTest, ClockTicksEveryMinute) {
