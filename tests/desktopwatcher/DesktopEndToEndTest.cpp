@@ -174,8 +174,9 @@ TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) 
     EXPECT_NE(moods->mood(), FrogMood::needsYou);
 }
 
-// dunst draws its banners without an accessibility tree: the check rests on its answer.
-TEST_F(DesktopEndToEnd, TheBannerCheckFallsBackToTheServersAnswer) {
+// dunst draws its banners without an accessibility tree: nothing can be looked at, so no banner
+// is seen, and the reason says so along with the server's answer.
+TEST_F(DesktopEndToEnd, WithoutAReadableServerTheCheckSeesNoBanner) {
     BannerCheck::Services services;
     services.tree = &tree;
     services.serverAnswer = [this] { return center->lastMacDelivery(); };
@@ -190,8 +191,8 @@ TEST_F(DesktopEndToEnd, TheBannerCheckFallsBackToTheServersAnswer) {
                      QStringLiteral("ChatGPT is done"), QStringLiteral("Trip plans"));
     ASSERT_TRUE(checked.wait(10000));
     const QVariantMap record = checked.first().first().toMap();
-    EXPECT_EQ(record.value("bannerSeen"), true);
-    EXPECT_EQ(record.value("showsAI"), true);
+    EXPECT_EQ(record.value("bannerSeen"), false);
+    EXPECT_EQ(record.value("showsAI"), false);
     EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(true, QStringLiteral("delivered")));
 }
 
