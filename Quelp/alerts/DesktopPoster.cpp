@@ -54,15 +54,23 @@ QString DesktopPoster::post(const QString &title, const QString &body, AlertFocu
             return;
         self->m_services.log->setLastMacDelivery(
             error.isEmpty() ? QStringLiteral("delivered") : QStringLiteral("failed: ") + error);
-        // The sound goes with a notification that was shown, as the desktop would play it.
+        // The sound goes with a notification that was shown, as the desktop would play it, and
+        // stays silent like the server while the user has notifications held back.
         if (!error.isEmpty() || !sound)
             return;
-        if (sound->kind == AlertSounds::Sound::Kind::file)
-            self->m_services.sound->play(sound->url);
-        else if (const auto standard = AlertSounds::standardSoundFile())
-            self->m_services.sound->play(*standard);
+        self->m_services.notifier->queryInhibited([self, sound](bool inhibited) {
+            if (self && !inhibited)
+                self->playSound(*sound);
+        });
     });
     return request.identifier;
+}
+
+void DesktopPoster::playSound(const AlertSounds::Sound &sound) {
+    if (sound.kind == AlertSounds::Sound::Kind::file)
+        m_services.sound->play(sound.url);
+    else if (const auto standard = AlertSounds::standardSoundFile())
+        m_services.sound->play(*standard);
 }
 
 void DesktopPoster::playStandard() {

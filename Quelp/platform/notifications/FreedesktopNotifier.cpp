@@ -1,9 +1,12 @@
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 
+#include "Quelp/platform/notifications/GnomeBanners.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QUrl>
 
 namespace {
@@ -11,6 +14,8 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+// dunst's own control interface, beside the standard one on the same object.
+const QString kDunstInterface = QStringLiteral("org.dunstproject.cmd0");
 
 // Urgency levels of the notification protocol.
 constexpr uchar kUrgencyLow = 0;
@@ -30,6 +35,23 @@ void whenAnswered(const QDBusMessage &message, QObject *context,
                          watcher->deleteLater();
                          handle(watcher->reply());
                      });
+}
+
+QDBusMessage propertyGet(const QString &interface, const QString &name) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << interface << name;
+    return message;
+}
+
+// A Boolean property's value; none when the server has no such property or it is no Boolean.
+std::optional<bool> boolProperty(const QDBusMessage &reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
 }
 
 QString errorText(const QDBusMessage &reply) {
@@ -144,6 +166,25 @@ void FreedesktopNotifier::queryServer(std::function<void(const NotifierInfo &inf
                 done(info);
             });
         });
+}
+
+// Asked afresh each time: the user switches do not disturb on and off with other programs.
+void FreedesktopNotifier::queryInhibited(std::function<void(bool inhibited)> done) {
+    if (GnomeBanners::switchedOff()) {
+        done(true);
+        return;
+    }
+    whenAnswered(propertyGet(kInterface, QStringLiteral("Inhibited")), this,
+                 [this, done = std::move(done)](const QDBusMessage &reply) {
+                     if (boolProperty(reply).value_or(false)) {
+                         done(true);
+                         return;
+                     }
+                     whenAnswered(propertyGet(kDunstInterface, QStringLiteral("paused")), this,
+                                  [done](const QDBusMessage &paused) {
+                                      done(boolProperty(paused).value_or(false));
+                                  });
+                 });
 }
 
 void FreedesktopNotifier::onActionInvoked(uint id, const QString &action) {
