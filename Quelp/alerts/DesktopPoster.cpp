@@ -69,8 +69,15 @@ QString DesktopPoster::post(const QString &title, const QString &body, AlertFocu
 void DesktopPoster::playSound(const AlertSounds::Sound &sound) {
     if (sound.kind == AlertSounds::Sound::Kind::file)
         m_services.sound->play(sound.url);
-    else if (const auto standard = AlertSounds::standardSoundFile())
-        m_services.sound->play(*standard);
+    else
+        playStandardSound();
+}
+
+// The standard sound is the sound theme's: the server plays it where it can (it was named in
+// the request), else the program plays the theme's sound as the desktop would.
+void DesktopPoster::playStandardSound() {
+    if (!m_services.notifier->playsSounds())
+        m_services.sound->playEvent(AlertSounds::standardSoundName());
 }
 
 void DesktopPoster::playStandard() {
@@ -83,10 +90,8 @@ void DesktopPoster::playStandard() {
     request.soundName = AlertSounds::standardSoundName();
     QPointer<DesktopPoster> self(this);
     m_services.notifier->post(request, [self](const QString &error) {
-        if (!self || !error.isEmpty())
-            return;
-        if (const auto standard = AlertSounds::standardSoundFile())
-            self->m_services.sound->play(*standard);
+        if (self && error.isEmpty())
+            self->playStandardSound();
     });
     const QString identifier = request.identifier;
     QTimer::singleShot(m_services.standardSampleMs, this, [self, identifier] {

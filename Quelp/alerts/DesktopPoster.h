@@ -51,6 +51,7 @@ public:
 private:
     QString newIdentifier() const;
     void playSound(const AlertSounds::Sound &sound);
+    void playStandardSound();
 
     Services m_services;
 };

@@ -101,13 +101,15 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
     hints.insert(QStringLiteral("urgency"),
                  QVariant::fromValue(request.quiet ? kUrgencyLow : kUrgencyNormal));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quelp"));
-    // The program plays its own sounds; a server that plays sounds should stay silent.
-    hints.insert(QStringLiteral("suppress-sound"), true);
+    // A theme sound goes to a server that plays sounds; every other sound is the program's own,
+    // and the server stays silent.
+    if (!request.soundName.isEmpty() && !request.quiet && playsSounds())
+        hints.insert(QStringLiteral("sound-name"), request.soundName);
+    else
+        hints.insert(QStringLiteral("suppress-sound"), true);
     if (!request.imagePath.isEmpty())
         hints.insert(QStringLiteral("image-path"),
                      QUrl::fromLocalFile(request.imagePath).toString());
-    if (!request.soundName.isEmpty() && !request.quiet)
-        hints.insert(QStringLiteral("sound-name"), request.soundName);
 
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << QStringLiteral("Quelp") << m_serverIds.value(request.identifier) << QString()
@@ -130,6 +132,10 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
         if (done)
             done(QString());
     });
+}
+
+bool FreedesktopNotifier::playsSounds() const {
+    return m_capabilities && m_capabilities->contains(QStringLiteral("sound"));
 }
 
 void FreedesktopNotifier::removeDelivered(const QStringList &identifiers) {

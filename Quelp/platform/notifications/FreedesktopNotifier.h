@@ -21,6 +21,7 @@ public:
     // The server's Inhibited property (newer servers), dunst's paused state, and GNOME's
     // banners switch.
     void queryInhibited(std::function<void(bool inhibited)> done) override;
+    bool playsSounds() const override;
 
     // The server id our identifier was last shown under; 0 when none.
     uint serverId(const QString &identifier) const { return m_serverIds.value(identifier); }

@@ -29,6 +29,7 @@ public:
         if (done)
             done(inhibited);
     }
+    bool playsSounds() const override { return serverPlaysSounds; }
 
     // Clicks the posted notification with this identifier (the newest one when empty).
     void click(const QString &identifier = {}, const QString &action = QStringLiteral("default")) {
@@ -47,4 +48,5 @@ public:
     NotifierInfo serverInfo{true, true, true, QStringLiteral("recording")};
     bool inhibited = false; // what queryInhibited answers
     int inhibitedQueries = 0;
+    bool serverPlaysSounds = false;
 };
