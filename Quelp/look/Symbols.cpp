@@ -29,6 +29,9 @@ const std::pair<const char *, const char *> table[] = {
     {"doc.on.doc", ":/symbols/doc.on.doc.svg"},
     {"folder", ":/symbols/folder.svg"},
     {"iphone", ":/symbols/iphone.svg"},
+    {"smartphone", ":/symbols/smartphone.svg"},
+    {"qrcode", ":/symbols/qrcode.svg"},
+    {"bell.and.waves.left.and.right", ":/symbols/bell.and.waves.left.and.right.svg"},
 };
 
 } // namespace
