@@ -75,11 +75,12 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     if (!source.open(QIODevice::ReadOnly))
         return {};
     QByteArray svg = source.readAll();
-    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     // The mark inside a filled symbol is white; on a light fill (dark mode, high contrast) it
-    // would vanish, so it takes a dark colour there.
+    // would vanish, so it takes a dark colour there. (Before the colour goes in: a symbol drawn
+    // in white itself keeps its white.)
     if (color.lightness() > 170)
         svg.replace("#ffffff", "#1d1d1f");
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
     const int pixels = qRound(size * devicePixelRatio);
     QPixmap result(pixels, pixels);

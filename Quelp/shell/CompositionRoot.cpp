@@ -18,6 +18,7 @@
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/phone/views/PhoneViews.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
@@ -74,6 +75,7 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 }
 
 CompositionRoot::~CompositionRoot() {
+    m_phoneViews.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -131,6 +133,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildRunningWatch();
     buildStatusReport();
     buildPasteGuard();
+    buildPhoneViews();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -408,4 +411,17 @@ void CompositionRoot::buildWindows() {
 
 void CompositionRoot::buildPasteGuard() {
     m_pasteGuardWords = std::make_unique<PasteGuardWords>(*m_prefs);
+}
+
+// The mascot picture is a still stand-in until the tray's mascot view exists; it plugs in here.
+void CompositionRoot::buildPhoneViews() {
+    PhoneViewServices services;
+    services.phones = m_phones.get();
+    services.prefs = m_prefs.get();
+    services.alerts = m_alerts.get();
+    services.appStoreURL = [] { return configured(AppConfig::iPhoneAppStoreURL); };
+    services.teamID = [] { return Keychain::teamID(); };
+    services.mascot = MascotPicture::stillFrog();
+    services.tools = ChannelNameBox::systemTools();
+    m_phoneViews = std::make_unique<PhoneViews>(std::move(services));
 }

@@ -21,6 +21,7 @@ class MoodCenter;
 class PasteGuardWords;
 class NtfyPush;
 class PhoneConnections;
+class PhoneViews;
 class PlatformServices;
 class Prefs;
 class QSettings;
@@ -84,6 +85,8 @@ public:
     DraftStore *drafts() const { return m_drafts.get(); }
     WindowManager *windows() const { return m_windows.get(); }
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
+    // The phone set-up views the settings window and the tour embed.
+    PhoneViews *phoneViews() const { return m_phoneViews.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -106,6 +109,7 @@ private:
     void buildRunningWatch();                                            // 14
     void buildStatusReport(); // GET /status reads all of the above
     void buildPasteGuard();   // 9: the words Paste Guard watches for
+    void buildPhoneViews();   // 13 and the settings window: the phone set-up views
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -132,4 +136,5 @@ private:
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
+    std::unique_ptr<PhoneViews> m_phoneViews;
 };

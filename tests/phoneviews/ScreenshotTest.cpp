@@ -161,7 +161,10 @@ TEST_F(ScreenshotTest, TestAlertAfterAnOutcome) {
     alerts.legacyOn = true;
     prefs().setPhoneType(QStringLiteral("iphone"));
     alerts.center->sendTest();
-    ASSERT_TRUE(TestEnv::waitFor([&] { return alerts.center->lastPhoneResult().has_value(); }));
+    ASSERT_TRUE(TestEnv::waitFor([&] {
+        return alerts.center->lastPhoneResult() ==
+               QStringLiteral("Sent to your phone and this Mac.");
+    }));
     const Build check = [this] {
         return new TestAlertCheck(prefs(), *alerts.center, std::nullopt, false);
     };

@@ -10,6 +10,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/phone/PhoneLink.h"
 
+#include <QBoxLayout>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -84,6 +85,37 @@ protected:
     }
 };
 
+// The note and the switch side by side, on the first line; the switch goes under the note when
+// the two do not fit on one line (the larger text sizes).
+class WarningRow : public QWidget {
+public:
+    WarningRow(QLabel *note, QWidget *button, QWidget *parent)
+        : QWidget(parent), m_note(note), m_button(button),
+          m_row(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+        m_row->setContentsMargins(0, 0, 0, 0);
+        note->setParent(this);
+        button->setParent(this);
+        m_row->addWidget(note, 1, Qt::AlignTop);
+        m_row->addWidget(button, 0, Qt::AlignTop | Qt::AlignLeft);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        const int oneLine = QFontMetrics(m_note->font()).horizontalAdvance(m_note->text()) +
+                            m_row->spacing() + m_button->sizeHint().width();
+        const auto direction =
+            oneLine <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (direction != m_row->direction())
+            m_row->setDirection(direction);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QLabel *m_note;
+    QWidget *m_button;
+    QBoxLayout *m_row;
+};
+
 } // namespace
 
 ChannelNameBox::ChannelNameBox(Prefs &prefs, Tools tools, QWidget *parent)
@@ -111,18 +143,13 @@ ChannelNameBox::ChannelNameBox(Prefs &prefs, Tools tools, QWidget *parent)
     row->addWidget(m_copy, 0, Qt::AlignVCenter);
     column->addWidget(panel);
 
-    // The warning row: the note and the switch, on the first text baseline.
-    m_warning = new QWidget(this);
-    auto *warningRow = new QHBoxLayout(m_warning);
-    warningRow->setContentsMargins(0, 0, 0, 0);
-    auto *note = RichLabel::plain(PhoneViewTexts::hardToTypeNote(), m_warning);
+    auto *note = RichLabel::plain(PhoneViewTexts::hardToTypeNote(), this);
     WBFont::apply(note, TextStyle::caption);
     WBFont::secondary(note);
-    m_switch = new WBButton(PhoneViewTexts::switchNameButton(), WBButton::Kind::secondary, false,
-                            m_warning);
+    m_switch =
+        new WBButton(PhoneViewTexts::switchNameButton(), WBButton::Kind::secondary, false, this);
     m_switch->setAccessibleDescription(PhoneViewTexts::switchNameHint());
-    warningRow->addWidget(note, 1, Qt::AlignVCenter);
-    warningRow->addWidget(m_switch, 0, Qt::AlignVCenter);
+    m_warning = new WarningRow(note, m_switch, this);
     column->addWidget(m_warning);
 
     connect(m_copy, &QPushButton::clicked, this, &ChannelNameBox::copyTopic);

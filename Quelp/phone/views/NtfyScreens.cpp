@@ -3,7 +3,6 @@
 #include "Quelp/look/Accent.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
-#include "Quelp/look/RichLabel.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/phone/views/PhoneViewTexts.h"
@@ -60,7 +59,32 @@ protected:
 
 private:
     static constexpr int button = 24;
-    static constexpr int outer = button + 2 * 4 + 4; // the ring and its stroke
+    static constexpr int outer = button + 2 * 4 + 3; // the ring and its stroke
+};
+
+// A line of the drawn screen in a text style: at the larger text sizes it shrinks to fit the
+// small screen (down to 60 %) before it is cut.
+class FitLabel : public QLabel {
+public:
+    FitLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(false);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        QFont shown = font();
+        const qreal full = QFontMetricsF(shown).horizontalAdvance(text());
+        if (full > width() && full > 0)
+            shown.setPointSizeF(shown.pointSizeF() * std::max(0.6, width() / full));
+        painter.setFont(shown);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(shown).elidedText(text(), Qt::ElideRight, width()));
+    }
 };
 
 // A grey bar standing for a list row.
@@ -83,7 +107,8 @@ protected:
     }
 };
 
-// The topic field: the channel name in a thin rounded outline.
+// The topic field: the channel name in a thin rounded outline. The desktop's monospaced font is
+// wider than the one the screen was drawn for: the name shrinks to fit the field before it is cut.
 class TopicField : public QLabel {
 public:
     explicit TopicField(QWidget *parent) : QLabel(parent) {
@@ -91,20 +116,27 @@ public:
         setFont(fixedFont(8, QFont::Normal, true));
         setContentsMargins(4, 4, 4, 4);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QColor line = Palette::secondaryText(Palette::lookOf(this));
-            line.setAlphaF(0.6f);
-            painter.setPen(QPen(line, 1));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        }
-        QLabel::paintEvent(event);
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor line = Palette::secondaryText(Palette::lookOf(this));
+        line.setAlphaF(0.6f);
+        painter.setPen(QPen(line, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+
+        const QRect inside = contentsRect();
+        QFont shown = font();
+        const qreal full = QFontMetricsF(shown).horizontalAdvance(text());
+        if (full > inside.width() && full > 0)
+            shown.setPointSizeF(shown.pointSizeF() * std::max(0.7, inside.width() / full));
+        painter.setFont(shown);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(shown).elidedText(text(), Qt::ElideRight, inside.width()));
     }
 };
 
@@ -142,11 +174,10 @@ private:
 NtfyHomeScreen::NtfyHomeScreen(QWidget *parent) : MiniPhone(parent) {
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 0, 0);
-    auto *name = RichLabel::plain(PhoneViewTexts::ntfyAppName(), this);
-    name->setWordWrap(false);
+    bar->setSpacing(2);
+    auto *name = new FitLabel(PhoneViewTexts::ntfyAppName(), this);
     WBFont::apply(name, TextStyle::caption2, FontWeight::bold);
-    bar->addWidget(name, 0, Qt::AlignVCenter);
-    bar->addStretch();
+    bar->addWidget(name, 1, Qt::AlignVCenter);
     bar->addWidget(new AddButtonMark(this), 0, Qt::AlignVCenter);
     screen()->addLayout(bar);
     screen()->addWidget(new PlaceholderRow(this));
@@ -156,8 +187,7 @@ NtfyHomeScreen::NtfyHomeScreen(QWidget *parent) : MiniPhone(parent) {
 NtfySubscribeScreen::NtfySubscribeScreen(const QString &shortTopic, QWidget *parent)
     : MiniPhone(parent), m_topic(new TopicField(this)) {
     screen()->setAlignment(Qt::Alignment());
-    auto *label = RichLabel::plain(PhoneViewTexts::topicFieldLabel(), this);
-    label->setWordWrap(false);
+    auto *label = new FitLabel(PhoneViewTexts::topicFieldLabel(), this);
     WBFont::apply(label, TextStyle::caption2);
     screen()->addWidget(label);
     screen()->addWidget(m_topic);

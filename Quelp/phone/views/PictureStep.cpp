@@ -25,8 +25,10 @@ PictureStep::PictureStep(int number, const QString &markedText, QWidget *picture
     }
     row->addWidget(frame, 0, Qt::AlignVCenter);
 
+    // The label and the sentence together, centred beside the picture.
     auto *column = new QVBoxLayout;
     column->setSpacing(6);
+    column->addStretch();
     const QString label = PhoneViewTexts::stepLabel(number);
     auto *stepLabel = RichLabel::plain(label, this);
     WBFont::apply(stepLabel, TextStyle::caption, FontWeight::semibold);
@@ -35,6 +37,7 @@ PictureStep::PictureStep(int number, const QString &markedText, QWidget *picture
     WBFont::apply(m_text, TextStyle::body);
     column->addWidget(stepLabel);
     column->addWidget(m_text);
+    column->addStretch();
     row->addLayout(column, 1);
 
     setAccessibleName(label + QStringLiteral(", ") + BoldText::plain(markedText));
