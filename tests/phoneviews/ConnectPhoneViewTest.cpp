@@ -8,6 +8,7 @@
 #include "Quelp/phone/views/PhoneSetupView.h"
 #include "Quelp/phone/views/PhoneTestCheck.h"
 #include "Quelp/phone/views/QrTile.h"
+#include "WimbleCore/base/Log.h"
 #include "tests/phoneviews/PhoneViewRig.h"
 
 #include <QLabel>
@@ -261,6 +262,31 @@ TEST_F(ConnectPhoneViewTest, AnExpiredCodeSaysSoWithTheButtonNameInBold) {
             bold = true;
     EXPECT_TRUE(bold);
     EXPECT_NE(button(QStringLiteral("Try again")), nullptr);
+}
+
+// The code holds the pairing's secret: nothing on screen says it in words, and nothing logs it.
+TEST_F(ConnectPhoneViewTest, TheSecretIsNeitherShownAsTextNorSpokenNorLogged) {
+    QStringList logged;
+    Log::setSink([&](const QString &line) { logged.append(line); });
+    show();
+    click(button(QStringLiteral("Show the code")));
+    ASSERT_TRUE(waitForText(QStringLiteral("Waiting for your phone\u2026")));
+    const PairingLink link = phones->pairing().link;
+    const QString secret = QString::fromLatin1(
+        link.secret.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    SimulatedPhone phone(link);
+    ASSERT_EQ(phone.registerAs(QStringLiteral("Ada")), 200);
+    ASSERT_TRUE(waitForText(QStringLiteral("Hooray! Ada is connected.")));
+    Log::setSink({});
+
+    QStringList words = shownTexts(view);
+    for (const QWidget *widget : view->findChildren<QWidget *>())
+        words << widget->accessibleName() << widget->accessibleDescription();
+    words += logged;
+    for (const QString &text : std::as_const(words)) {
+        EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+        EXPECT_FALSE(text.contains(link.url())) << text.toStdString();
+    }
 }
 
 // Closing changes nothing: a new view shows the same code and the same time.
