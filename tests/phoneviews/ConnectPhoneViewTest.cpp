@@ -8,6 +8,7 @@
 #include "Quelp/phone/views/PhoneSetupView.h"
 #include "Quelp/phone/views/PhoneTestCheck.h"
 #include "Quelp/phone/views/QrTile.h"
+#include "Quelp/phone/views/Spinner.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/phoneviews/PhoneViewRig.h"
 
@@ -287,6 +288,32 @@ TEST_F(ConnectPhoneViewTest, TheSecretIsNeitherShownAsTextNorSpokenNorLogged) {
         EXPECT_FALSE(text.contains(secret)) << text.toStdString();
         EXPECT_FALSE(text.contains(link.url())) << text.toStdString();
     }
+}
+
+// The spinner turns only while it is on screen, and not at all when the desktop reduces motion.
+TEST_F(ConnectPhoneViewTest, TheWaitingSpinnerTurnsOnlyWhileShown) {
+    show();
+    click(button(QStringLiteral("Show the code")));
+    ASSERT_TRUE(waitForText(QStringLiteral("Waiting for your phone\u2026")));
+    auto spinning = [this] {
+        int turning = 0;
+        for (const Spinner *spinner : view->findChildren<Spinner *>())
+            turning += spinner->isVisibleTo(view) && spinner->turning();
+        return turning;
+    };
+    EXPECT_EQ(spinning(), 1);
+    window->hide();
+    EXPECT_EQ(spinning(), 0);
+    window->show();
+    EXPECT_EQ(spinning(), 1);
+
+    window.reset();
+    DesktopLook still;
+    still.reduceMotion = true;
+    desktop.setLook(still);
+    show();
+    EXPECT_EQ(spinning(), 0);
+    EXPECT_EQ(view->findChildren<Spinner *>().size(), 1);
 }
 
 // Closing changes nothing: a new view shows the same code and the same time.
