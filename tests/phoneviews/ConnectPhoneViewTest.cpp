@@ -112,6 +112,15 @@ TEST_F(ConnectPhoneViewTest, PairingTestingAndRemovingAPhoneOnScreen) {
               QStringLiteral("Connection code. In the Quelp iPhone app, tap Connect to my Mac and "
                              "point the camera here."));
     EXPECT_EQ(codes()[0]->codeRect().size(), QSize(190, 190));
+    // Drawn without smoothing on a white tile: every pixel of the code is black or white.
+    const QImage tile = codes()[0]->grab().toImage();
+    int grey = 0;
+    const QRect inner = codes()[0]->codeRect();
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            grey += tile.pixelColor(x, y).lightness() % 255 != 0;
+    EXPECT_EQ(grey, 0);
+    EXPECT_EQ(tile.pixelColor(inner.left() - 5, inner.center().y()), QColor(Qt::white));
     EXPECT_EQ(decodeQr(screenshot(window.get(), QStringLiteral("ConnectPhoneView-read-code"))),
               QStringList{link});
     EXPECT_TRUE(shows(QStringLiteral("In the Quelp app on your iPhone, tap Connect to my Mac and "
