@@ -18,6 +18,7 @@
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/phone/views/PhoneViews.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
@@ -76,6 +77,7 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 
 CompositionRoot::~CompositionRoot() {
     m_usageViews.reset();
+    m_phoneViews.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -134,6 +136,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildStatusReport();
     buildPasteGuard();
     buildUsageViews();
+    buildPhoneViews();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -419,4 +422,17 @@ void CompositionRoot::buildUsageViews() {
     AppLauncher &launcher = m_platform.launcher();
     setup.openURL = [&launcher](const QUrl &url) { launcher.openURL(url.toString()); };
     m_usageViews = std::make_unique<UsageViews>(*m_usage, *m_prefs, std::move(setup));
+}
+
+// The mascot picture is a still stand-in until the tray's mascot view exists; it plugs in here.
+void CompositionRoot::buildPhoneViews() {
+    PhoneViewServices services;
+    services.phones = m_phones.get();
+    services.prefs = m_prefs.get();
+    services.alerts = m_alerts.get();
+    services.appStoreURL = [] { return configured(AppConfig::iPhoneAppStoreURL); };
+    services.teamID = [] { return Keychain::teamID(); };
+    services.mascot = MascotPicture::stillFrog();
+    services.tools = ChannelNameBox::systemTools();
+    m_phoneViews = std::make_unique<PhoneViews>(std::move(services));
 }

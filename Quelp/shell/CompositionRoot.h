@@ -21,6 +21,7 @@ class MoodCenter;
 class PasteGuardWords;
 class NtfyPush;
 class PhoneConnections;
+class PhoneViews;
 class PlatformServices;
 class Prefs;
 class QSettings;
@@ -87,6 +88,8 @@ public:
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
     // Makes the usage cards, the explainer and the usage page over the meter and settings.
     UsageViews *usageViews() const { return m_usageViews.get(); }
+    // The phone set-up views the settings window and the tour embed.
+    PhoneViews *phoneViews() const { return m_phoneViews.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -110,6 +113,7 @@ private:
     void buildStatusReport(); // GET /status reads all of the above
     void buildPasteGuard();   // 9: the words Paste Guard watches for
     void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
+    void buildPhoneViews();   // 13 and the settings window: the phone set-up views
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -137,4 +141,5 @@ private:
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
     std::unique_ptr<UsageViews> m_usageViews;
+    std::unique_ptr<PhoneViews> m_phoneViews;
 };
