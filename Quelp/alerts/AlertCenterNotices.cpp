@@ -84,14 +84,16 @@ void AlertCenter::usageLimitReached(UsageServiceID service, const LimitObservati
         countPhrase = UsageCounter::messages(observation.windowCount) + QLatin1Char(' ') +
                       UsageCounter::sincePhrase(snapshot, timeText);
     }
-    const QString plainBody = QStringLiteral("You'd sent ") + countPhrase +
-                              QStringLiteral(" on this Mac. Quelp will remember this and warn you "
-                                             "before you get there next time.") +
-                              resetText;
-    const QString playfulBody = QStringLiteral("You'd sent ") + countPhrase +
-                                QStringLiteral(" on this Mac. I'll remember, and warn you before "
-                                               "you get there next time.") +
-                                resetText;
+    const QString plainBody =
+        QStringLiteral("You'd sent ") + countPhrase +
+        QStringLiteral(" on this computer. Quelp will remember this and warn you "
+                       "before you get there next time.") +
+        resetText;
+    const QString playfulBody =
+        QStringLiteral("You'd sent ") + countPhrase +
+        QStringLiteral(" on this computer. I'll remember, and warn you before "
+                       "you get there next time.") +
+        resetText;
     const QString title = displayName(service) + QStringLiteral(" says you've reached your ") +
                           (weekly ? QStringLiteral("weekly ") : QString()) +
                           QStringLiteral("limit");
@@ -148,7 +150,7 @@ void AlertCenter::sendTest() {
     const bool paired = m_services.phone && m_services.phone->hasPairedPhones();
     if (!paired && !legacy) {
         setLastPhoneResult(
-            QStringLiteral("Sent to this Mac. Connect your phone to get alerts there too."));
+            QStringLiteral("Sent to this computer. Connect your phone to get alerts there too."));
         return;
     }
     QPointer<AlertCenter> self(this);

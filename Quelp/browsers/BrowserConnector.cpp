@@ -63,7 +63,7 @@ void BrowserConnector::connect(BrowserKind browser) {
     const QString key = rawValue(browser);
     setNote(key, std::nullopt);
     if (!isInstalled(browser)) {
-        setNote(key, ::displayName(browser) + QStringLiteral(" isn't installed on this Mac."));
+        setNote(key, ::displayName(browser) + QStringLiteral(" isn't installed on this computer."));
         return;
     }
     setPending(key, true);

@@ -51,7 +51,7 @@ QString NtfyPush::outcome(bool transportFailed, int status) {
     if (transportFailed)
         return QStringLiteral("Couldn't send to your phone. Check your internet connection.");
     if (status == 200)
-        return QStringLiteral("Sent to your phone and this Mac.");
+        return QStringLiteral("Sent to your phone and this computer.");
     return QStringLiteral(
                "Couldn't send to your phone right now (error %1). Try again in a minute.")
         .arg(status);

@@ -403,7 +403,7 @@ void PhoneConnections::startPairing() {
 
     QString macName = env_.macName();
     if (macName.isEmpty())
-        macName = QStringLiteral("My Mac");
+        macName = QStringLiteral("My computer");
     const PairingLink link = PairingLink::make(relay, macName);
     PhonePairing::Events events;
     events.showingCode = [this](const PairingLink &shown, const QDateTime &expires) {

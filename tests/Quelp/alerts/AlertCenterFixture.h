@@ -89,7 +89,7 @@ struct FakeLegacy : LegacyPush {
                   std::function<void(const QString &)> report) override {
         sent.append({title, click});
         if (report)
-            report(QStringLiteral("Sent to your phone and this Mac."));
+            report(QStringLiteral("Sent to your phone and this computer."));
     }
     QList<std::pair<QString, std::optional<QString>>> sent;
 };

@@ -63,10 +63,11 @@ TEST_F(AlertCenterTest, LimitReachedCarriesTheVoiceToMacPhoneAndTwin) {
     const QDateTime start = QDateTime(QDate(2025, 1, 31), QTime(9, 41), Qt::LocalTime);
     usage.snapshots[int(UsageServiceID::claude)] = windowSnapshot(start);
     const LimitObservation observation(now, LimitScope::window, 45, 200);
-    const QString plain = QStringLiteral("You'd sent 45 messages since 09:41 on this Mac. Quelp "
-                                         "will remember this and warn you before you get there "
-                                         "next time. Resets around 14:41.");
-    const QString frog = QStringLiteral("You'd sent 45 messages since 09:41 on this Mac. I'll "
+    const QString plain =
+        QStringLiteral("You'd sent 45 messages since 09:41 on this computer. Quelp "
+                       "will remember this and warn you before you get there "
+                       "next time. Resets around 14:41.");
+    const QString frog = QStringLiteral("You'd sent 45 messages since 09:41 on this computer. I'll "
                                         "remember, and warn you before you get there next time. "
                                         "Resets around 14:41.");
 
@@ -91,7 +92,7 @@ TEST_F(AlertCenterTest, LimitReachedCarriesTheVoiceToMacPhoneAndTwin) {
     EXPECT_EQ(notifier.posted[2].title,
               QStringLiteral("Gemini says you've reached your weekly limit"));
     EXPECT_TRUE(notifier.posted[2].body.startsWith(
-        QStringLiteral("You'd sent 1 message in the last 7 days on this Mac.")));
+        QStringLiteral("You'd sent 1 message in the last 7 days on this computer.")));
     EXPECT_TRUE(notifier.posted[2].body.endsWith(QStringLiteral("next time.")));
 }
 
@@ -150,7 +151,7 @@ TEST_F(AlertCenterTest, TestAlertWordingAndPhoneResults) {
         QStringLiteral("Chat: Weekend trip ideas\nJust checking I can reach you. Real alerts "
                        "say things like \u201CAll done! ChatGPT finished your answer.\u201D"));
     EXPECT_EQ(center->lastPhoneResult(),
-              QStringLiteral("Sent to this Mac. Connect your phone to get alerts there too."));
+              QStringLiteral("Sent to this computer. Connect your phone to get alerts there too."));
     EXPECT_EQ(phone.tests, 0);
     EXPECT_TRUE(center->lastAlert().isEmpty());
     ASSERT_EQ(sound.played.size(), 1);
@@ -165,7 +166,7 @@ TEST_F(AlertCenterTest, TestAlertWordingAndPhoneResults) {
     legacyOn = true;
     center->sendTest();
     EXPECT_EQ(legacy.sent.size(), 1);
-    EXPECT_EQ(center->lastPhoneResult(), QStringLiteral("Sent to your phone and this Mac."));
+    EXPECT_EQ(center->lastPhoneResult(), QStringLiteral("Sent to your phone and this computer."));
 
     selfTest = true;
     center->sendTest();

@@ -64,7 +64,7 @@ TEST_F(Connector, ABrowserThatIsNotInstalledOnlyGetsANote) {
     launcher.installed.remove(QStringLiteral("com.apple.Safari"));
     connector->connect(BrowserKind::safari);
     EXPECT_EQ(connector->note().value(QStringLiteral("safari")),
-              QStringLiteral("Safari isn't installed on this Mac."));
+              QStringLiteral("Safari isn't installed on this computer."));
     EXPECT_TRUE(connector->pending().isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     // The next Connect removes the note first.

@@ -41,7 +41,7 @@ TEST(NtfyPush, PostsOneJsonMessageToTheServerRoot) {
     NtfyPush push(QUrl(recorder.http.base()), [&] { return topic; });
 
     EXPECT_EQ(post(push, AlertKind::done, QString("https://claude.ai/chat/1")),
-              "Sent to your phone and this Mac.");
+              "Sent to your phone and this computer.");
     ASSERT_EQ(recorder.requests.size(), 1);
     const LoopbackHttp::Request &request = recorder.requests[0];
     EXPECT_EQ(request.method, "POST");

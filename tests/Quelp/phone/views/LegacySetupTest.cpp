@@ -150,7 +150,7 @@ TEST_F(TestAlertCheckTest, TheTestSwitchesPhoneAlertsOnAndShowsTheNtfyOutcome) {
     click(check()->sendButton());
     EXPECT_TRUE(prefs().phoneAlerts());
     // The relay's phone test (no phone is paired) answers first; the ntfy outcome comes last.
-    const QString sent = QStringLiteral("Sent to your phone and this Mac.");
+    const QString sent = QStringLiteral("Sent to your phone and this computer.");
     ASSERT_TRUE(TestEnv::waitFor([&] { return check()->resultLabel()->text() == sent; }));
     EXPECT_TRUE(check()->resultLabel()->isVisibleTo(check()));
     ASSERT_EQ(ntfy.bodies.size(), 1);
@@ -178,8 +178,8 @@ TEST_F(TestAlertCheckTest, AFailedTestLeavesPhoneAlertsOn) {
     prefs().setPhoneAlerts(false);
     show();
     click(check()->sendButton());
-    const QString failed = QStringLiteral(
-        "Couldn't send to your phone right now (error 500). Try again in a minute.");
+    const QString failed =
+        QStringLiteral("Couldn't send to your phone right now (error 500). Try again in a minute.");
     ASSERT_TRUE(TestEnv::waitFor([&] { return check()->resultLabel()->text() == failed; }));
     EXPECT_TRUE(prefs().phoneAlerts());
     EXPECT_TRUE(check()->answerRow()->isVisibleTo(check()));

@@ -266,7 +266,7 @@ TEST(TestAlertPresenter, RowsFollowOutcomeAnswerAndForcedQuestion) {
     EXPECT_EQ(model.fixIt.size(), 5);
 
     input.forceQuestion = false;
-    input.lastResult = QStringLiteral("Sent to your phone and this Mac.");
+    input.lastResult = QStringLiteral("Sent to your phone and this computer.");
     input.answer = true;
     model = TestAlertPresenter::present(input);
     EXPECT_EQ(model.resultLine, input.lastResult);

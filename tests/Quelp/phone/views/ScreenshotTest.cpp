@@ -163,7 +163,7 @@ TEST_F(ScreenshotTest, TestAlertAfterAnOutcome) {
     alerts.center->sendTest();
     ASSERT_TRUE(TestEnv::waitFor([&] {
         return alerts.center->lastPhoneResult() ==
-               QStringLiteral("Sent to your phone and this Mac.");
+               QStringLiteral("Sent to your phone and this computer.");
     }));
     const Build check = [this] {
         return new TestAlertCheck(prefs(), *alerts.center, std::nullopt, false);
