@@ -14,12 +14,18 @@
 #include "Quelp/instructions/QtInstructionDialogs.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
+#include "Quelp/look/WBRoot.h"
+#include "Quelp/menubar/FrogArt.h"
+#include "Quelp/menubar/MenuBarItem.h"
+#include "Quelp/menubar/MenuView.h"
+#include "Quelp/menubar/PickRoad.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/AppConfig.h"
@@ -37,6 +43,8 @@
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/browser/AddonOrigin.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSysInfo>
@@ -74,6 +82,7 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 }
 
 CompositionRoot::~CompositionRoot() {
+    m_menuBar.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -408,4 +417,67 @@ void CompositionRoot::buildWindows() {
 
 void CompositionRoot::buildPasteGuard() {
     m_pasteGuardWords = std::make_unique<PasteGuardWords>(*m_prefs);
+}
+
+void CompositionRoot::setUsageCards(std::unique_ptr<UsageCards> cards) {
+    m_usageCards = std::move(cards);
+}
+
+void CompositionRoot::setPaster(std::unique_ptr<InstructionPaster> paster) {
+    m_paster = std::move(paster);
+}
+
+void CompositionRoot::buildMenuBar(bool withTray) {
+    FrogArt::initResources();
+    if (!withTray || m_menuBar)
+        return;
+    if (!m_usageCards)
+        m_usageCards = std::make_unique<PlainUsageCards>(*m_usage);
+    if (!m_paster)
+        m_paster = std::make_unique<ClipboardPaster>();
+
+    WindowManager *windows = m_windows.get();
+    InstructionStore *store = m_instructions.get();
+    Updater *updater = m_updater.get();
+    MenuActions actions;
+    actions.openSettings = [windows] { windows->openSettings(); };
+    actions.showTour = [windows] { windows->openOnboarding(); };
+    if (updater->controller())
+        actions.checkForUpdates = [updater] {
+            if (updater->controller())
+                updater->controller()->checkForUpdates();
+        };
+    actions.importInstructions = [store] { store->importWithPanel(); };
+    actions.exportInstructions = [store] { store->exportWithPanel(); };
+    actions.quit = [] { QCoreApplication::quit(); };
+    actions.openEditor = [windows](const std::optional<Instruction> &item) {
+        windows->openEditor(item);
+    };
+    actions.duplicate = [store](const Instruction &item) { store->duplicate(item); };
+    actions.remove = [store](const Instruction &item) { store->remove(item); };
+    actions.copyText = [](const QString &text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+
+    MenuView::Services services{store, m_usage.get(), m_prefs.get(), m_moods.get(),
+                                m_usageCards.get()};
+    auto view = std::make_shared<QPointer<MenuView>>();
+    auto build = [this, windows, services, actions, view]() -> QWidget * {
+        return windows->inject([this, services, actions, view]() -> QWidget * {
+            auto *made = new MenuView(services, actions, [this](const Instruction &item) {
+                PickRoad::pick(*m_menuBar, *m_paster, item);
+            });
+            *view = made;
+            return made;
+        });
+    };
+    auto opened = [view] {
+        if (*view)
+            (*view)->opened();
+    };
+    m_menuBar = std::make_unique<MenuBarItem>(MenuBarItem::Services{m_prefs.get(), m_moods.get(),
+                                                                    m_usage.get(), m_lookKit.get(),
+                                                                    &m_platform.frontApp()},
+                                              build, opened);
 }

@@ -29,6 +29,10 @@ class SafariSupport;
 class StatusReport;
 class Updater;
 class UsageMeter;
+class MenuBarItem;
+class MenuView;
+class UsageCards;
+class InstructionPaster;
 
 // The one place that builds the program's services: each is made once, in start-up order, from
 // the platform bundle and the services made before it, handed its collaborators as constructor
@@ -85,6 +89,15 @@ public:
     WindowManager *windows() const { return m_windows.get(); }
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
 
+    // Start-up step 15: the tray frog and its popover, over the services above. The usage cards
+    // and the paster are stand-ins until their own parts hand in the real ones (set them
+    // before this runs). Without a tray (no display) only the frog art is made ready, which the
+    // alerts attach.
+    void buildMenuBar(bool withTray);
+    void setUsageCards(std::unique_ptr<UsageCards> cards);
+    void setPaster(std::unique_ptr<InstructionPaster> paster);
+    MenuBarItem *menuBar() const { return m_menuBar.get(); }
+
 private:
     // One function per service, or per group that is built together, in this order; the
     // comment names the start-up steps that first need it.
@@ -132,4 +145,7 @@ private:
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
+    std::unique_ptr<UsageCards> m_usageCards;
+    std::unique_ptr<InstructionPaster> m_paster;
+    std::unique_ptr<MenuBarItem> m_menuBar;
 };
