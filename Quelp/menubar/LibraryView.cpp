@@ -70,6 +70,28 @@ protected:
     }
 };
 
+// One line that ends in an ellipsis when the row is too narrow for it.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(1);
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(text()) + 2, QLabel::sizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setFont(font());
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
 QString preview(const QString &text) {
     QString flat = text.simplified();
     if (flat.size() > 90)
@@ -133,13 +155,20 @@ LibraryView::LibraryView(InstructionStore &store, Prefs &prefs, MenuActions acti
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
+        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 0.45); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     layout->addWidget(m_scroll, 1);
 
     m_tip = new QLabel(this);
     m_tip->setTextFormat(Qt::PlainText);
     m_tip->setAlignment(Qt::AlignCenter);
-    m_tip->setContentsMargins(0, 6, 0, 6);
+    m_tip->setWordWrap(true);
+    m_tip->setContentsMargins(12, 6, 12, 6);
     WBFont::apply(m_tip, TextStyle::caption);
     WBFont::secondary(m_tip);
     layout->addWidget(m_tip);
@@ -306,10 +335,9 @@ QWidget *LibraryView::makeRow(const Instruction &item) {
     texts->setSpacing(1);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(6);
-    auto *title = new QLabel(item.title, row);
-    title->setTextFormat(Qt::PlainText);
+    auto *title = new ElidedLabel(item.title, row);
     WBFont::apply(title, TextStyle::body, FontWeight::medium);
-    titleLine->addWidget(title);
+    titleLine->addWidget(title, 1);
     if (!Templates::blanks(item.text).isEmpty()) {
         auto *mark = new QLabel(QStringLiteral("Has fill-in blanks"), row);
         mark->setTextFormat(Qt::PlainText);
@@ -317,13 +345,10 @@ QWidget *LibraryView::makeRow(const Instruction &item) {
         WBFont::secondary(mark);
         titleLine->addWidget(mark);
     }
-    titleLine->addStretch(1);
     texts->addLayout(titleLine);
-    auto *text = new QLabel(preview(item.text), row);
-    text->setTextFormat(Qt::PlainText);
+    auto *text = new ElidedLabel(preview(item.text), row);
     WBFont::apply(text, TextStyle::caption);
     WBFont::secondary(text);
-    text->setMinimumWidth(1);
     texts->addWidget(text);
     layout->addLayout(texts, 1);
 

@@ -98,8 +98,9 @@ QSize MenuView::sizeHint() const {
 }
 
 bool MenuView::event(QEvent *event) {
+    // The root is walking its children when it sends this: rebuild after it is done.
     if (event->type() == WBRoot::lookChangeEvent())
-        refreshAll();
+        QMetaObject::invokeMethod(this, &MenuView::refreshAll, Qt::QueuedConnection);
     return QWidget::event(event);
 }
 
