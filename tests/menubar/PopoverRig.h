@@ -32,13 +32,16 @@ public:
 
 struct PopoverRig {
     PopoverRig()
-        : fresh(startWithTheStarterSet()), settings(TestEnv::home() + QStringLiteral("/popover-%1.ini").arg(++count()),
+        : fresh(startWithTheStarterSet()),
+          settings(TestEnv::home() + QStringLiteral("/popover-%1.ini").arg(++count()),
                    QSettings::IniFormat),
           prefs(settings), desktop(DesktopLook{}), kit(prefs, desktop),
           store(std::make_shared<NoDialogs>()),
           usage(UsageMeter::Setup{usageFile(count()),
-                                  &prefs, &Settings::usageWarnings,
-                                  [] { return QDateTime::currentDateTime(); }, {}}),
+                                  &prefs,
+                                  &Settings::usageWarnings,
+                                  [] { return QDateTime::currentDateTime(); },
+                                  {}}),
           moods([] { return QDateTime::currentDateTimeUtc(); }, &usage), cards(usage) {
         actions.openSettings = [this] { calls << QStringLiteral("settings"); };
         actions.showTour = [this] { calls << QStringLiteral("tour"); };

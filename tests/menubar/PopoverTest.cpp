@@ -51,22 +51,25 @@ TEST(Popover, ScreenshotsInEveryTextSizeAndVoice) {
                     rig.prefs.setPlayful(playful);
                     if (withUsage)
                         for (int i = 0; i < 7; ++i)
-                            rig.usage.recordMessage(UsageServiceID::claude, QDateTime::currentDateTime());
+                            rig.usage.recordMessage(UsageServiceID::claude,
+                                                    QDateTime::currentDateTime());
                     if (!full)
                         rig.emptyLibrary();
                     auto root = rig.popover();
                     ASSERT_TRUE(rig.view);
                     EXPECT_EQ(rig.view->size(), MenuPresenter::size(scales[textSize], playful));
-                    const QString name = QStringLiteral("popover-%1-%2-%3-%4")
-                                             .arg(QLatin1String(sizes[textSize]),
-                                                  playful ? QStringLiteral("playful") : QStringLiteral("plain"),
-                                                  withUsage ? QStringLiteral("usage") : QStringLiteral("no-usage"),
-                                                  full ? QStringLiteral("full") : QStringLiteral("empty"));
+                    const QString name =
+                        QStringLiteral("popover-%1-%2-%3-%4")
+                            .arg(QLatin1String(sizes[textSize]),
+                                 playful ? QStringLiteral("playful") : QStringLiteral("plain"),
+                                 withUsage ? QStringLiteral("usage") : QStringLiteral("no-usage"),
+                                 full ? QStringLiteral("full") : QStringLiteral("empty"));
                     shoot(root.get(), name);
                     const QStringList shown = texts(root.get());
                     EXPECT_EQ(shown.contains(MenuPresenter::usageNote), !withUsage && !playful)
                         << name.toStdString();
-                    EXPECT_EQ(shown.contains(QStringLiteral("Claude")), withUsage) << name.toStdString();
+                    EXPECT_EQ(shown.contains(QStringLiteral("Claude")), withUsage)
+                        << name.toStdString();
                 }
             }
         }
@@ -195,7 +198,8 @@ TEST(Popover, AnEmptyLibraryOffersTheFirstOne) {
         for (FrogView *frog : root->findChildren<FrogView *>())
             frogs += frog->isVisibleTo(root.get()) ? 1 : 0;
         EXPECT_EQ(frogs, playful ? 1 : 0) << "only the frog row's picture, no thinking frog";
-        EXPECT_TRUE(texts(root.get()).contains(MenuPresenter::tip(QStringLiteral("Alt+Space"), playful)));
+        EXPECT_TRUE(
+            texts(root.get()).contains(MenuPresenter::tip(QStringLiteral("Alt+Space"), playful)));
     }
 }
 
