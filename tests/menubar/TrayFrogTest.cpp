@@ -123,6 +123,16 @@ TEST_F(TrayFrog, AClickOpensThePopoverAndASecondOneClosesIt) {
         5000))
         << output.toStdString();
     EXPECT_TRUE(waitLine("popover closed")) << "a pick closes the popover";
+
+    // A click anywhere else closes it too.
+    TestEnv::waitFor([] { return false; }, 300);
+    FakeStatusWatcher::activate(item, 600, 10);
+    output.clear();
+    ASSERT_TRUE(waitLine("popover open"));
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("780"),
+                       QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitLine("popover closed")) << "an outside click closes the popover";
 }
 
 } // namespace
