@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +125,57 @@ TEST(MenuBarIconImage, UnusableArtFallsBackForThatMoodOnly) {
     for (FrogMood mood : {FrogMood::working, FrogMood::needsYou})
         EXPECT_NE(MenuBarIcon::image(mood, {}, false), fallback) << rawValue(mood).toStdString();
     MenuBarIcon::setArtFolder(QStringLiteral(":/Frog/menubar"));
+}
+
+} // namespace
+
+namespace {
+
+// Every head at the tray's size and four times larger, on a light and a dark panel, and the
+// frames of each motion, for a person to look at.
+TEST(MenuBarIconImage, ScreenshotOfEveryHead) {
+    MenuBarIcon::setArtFolder(QStringLiteral(":/Frog/menubar"));
+    const int cell = 100;
+    QImage sheet(cell * 6, cell * 4, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0xEE, 0xEE, 0xEE));
+    QPainter painter(&sheet);
+    painter.fillRect(0, cell * 2, sheet.width(), cell * 2, QColor(0x26, 0x26, 0x26));
+    int column = 0;
+    for (FrogMood mood : allFrogMoods) {
+        for (int row = 0; row < 2; ++row) {
+            const bool dark = row == 1;
+            MenuBarIcon::ImageRef image = MenuBarIcon::image(mood, {}, dark);
+            QImage picture = image->picture;
+            if (image->isTemplate) {
+                QPainter tint(&picture);
+                tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                tint.fillRect(picture.rect(), dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1E, 0x1E));
+            }
+            const int top = row * cell * 2;
+            picture.setDevicePixelRatio(1);
+            painter.drawImage(QPoint(column * cell + 27, top + 10), picture);
+            painter.drawImage(QRect(column * cell + 4, top + 60, 92, 80), picture);
+        }
+        ++column;
+    }
+    painter.end();
+    const QString dir = TestEnv::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(sheet.save(dir + QStringLiteral("/tray-heads.png")));
+
+    QImage frames(46 * 17, 40 * 3, QImage::Format_ARGB32_Premultiplied);
+    frames.fill(Qt::white);
+    QPainter framePainter(&frames);
+    const FrogMood moving[] = {FrogMood::working, FrogMood::finished, FrogMood::needsYou};
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i < 17; ++i) {
+            const auto pose = MenuBarIcon::pose(moving[row], i * 0.15);
+            QImage picture = MenuBarIcon::image(moving[row], pose.value_or(Pose{}), false)->picture;
+            picture.setDevicePixelRatio(1);
+            framePainter.drawImage(QPoint(i * 46, row * 40), picture);
+        }
+    framePainter.end();
+    EXPECT_TRUE(frames.save(dir + QStringLiteral("/tray-frames.png")));
 }
 
 } // namespace
