@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -119,6 +120,7 @@ void MenuBarItem::togglePopover() {
 }
 
 void MenuBarItem::popoverDidClose() {
+    QToolTip::hideText(); // no tooltip of the popover stays behind
     m_s.moods->setCelebrateFirstSaved(false);
     m_s.moods->state().seen();
     m_s.moods->refresh();

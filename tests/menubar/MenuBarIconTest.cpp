@@ -149,7 +149,8 @@ TEST(MenuBarIconImage, ScreenshotOfEveryHead) {
             if (image->isTemplate) {
                 QPainter tint(&picture);
                 tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                tint.fillRect(picture.rect(), dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1E, 0x1E));
+                tint.fillRect(picture.rect(),
+                              dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1E, 0x1E));
             }
             const int top = row * cell * 2;
             picture.setDevicePixelRatio(1);
