@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QPainter>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 
@@ -62,6 +63,18 @@ MenuBarItem::MenuBarItem(Services services, std::function<QWidget *()> buildPopo
             moodChanged();
         else if (before.dark != now.dark)
             showFrame();
+    });
+
+    // Another window of ours coming to the front (settings, the editor, the tour) closes the
+    // popover; its own menus and questions do not.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (!window || !popoverShown())
+            return;
+        const QWindow *own = m_popover->windowHandle();
+        if (window == own || window->transientParent() == own ||
+            (window->flags() & Qt::Popup) == Qt::Popup)
+            return;
+        closePopover();
     });
 
     m_shown = currentIcon({});

@@ -155,3 +155,18 @@ TEST(MascotPictures, NotificationsAttachThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MenuBarItem, AnotherWindowOfOursComingForwardClosesThePopover) {
+    ItemRig r;
+    auto item = r.make();
+    item->togglePopover();
+    ASSERT_TRUE(item->popoverShown());
+    QWidget settings;
+    settings.show();
+    settings.activateWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item->popoverShown(); }, 2000));
+}
+
+} // namespace
