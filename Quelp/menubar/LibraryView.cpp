@@ -92,6 +92,40 @@ protected:
     }
 };
 
+// A message of set lines that becomes one flowing paragraph when a line no longer fits, so that
+// a large text size does not leave a word alone on a line of its own.
+class LinesLabel : public QLabel {
+public:
+    LinesLabel(const QString &lines, QWidget *parent) : QLabel(lines, parent), m_lines(lines) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent *event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit() {
+        bool fits = true;
+        for (const QString &line : m_lines.split(QLatin1Char('\n')))
+            fits = fits && fontMetrics().horizontalAdvance(line) <= contentsRect().width();
+        const QString wanted =
+            fits ? m_lines : QString(m_lines).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (wanted != text())
+            setText(wanted);
+    }
+    QString m_lines;
+};
+
 QString preview(const QString &text) {
     QString flat = text.simplified();
     if (flat.size() > 90)
@@ -278,16 +312,13 @@ QWidget *LibraryView::makeEmptyState(bool libraryEmpty, bool playful) {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setSpacing(8);
-    layout->setAlignment(Qt::AlignHCenter);
+    layout->setContentsMargins(0, 0, 0, 0);
     if (state.thinkingFrog) {
         auto *frog =
             new FrogView(FrogPicture::thinking, 96, Palette::lookOf(this).reduceMotion, box);
         layout->addWidget(frog, 0, Qt::AlignHCenter);
     }
-    auto *message = new QLabel(state.message, box);
-    message->setTextFormat(Qt::PlainText);
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
+    auto *message = new LinesLabel(state.message, box);
     WBFont::apply(message, TextStyle::body);
     WBFont::secondary(message);
     layout->addWidget(message);
