@@ -13,6 +13,7 @@
 #include "WimbleCore/instructions/Templates.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -207,11 +208,14 @@ LibraryView::LibraryView(InstructionStore &store, Prefs &prefs, MenuActions acti
     WBFont::secondary(m_tip);
     layout->addWidget(m_tip);
 
+    m_rebuild.setSingleShot(true);
+    m_rebuild.setInterval(0);
+    connect(&m_rebuild, &QTimer::timeout, this, &LibraryView::rebuild);
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
     connect(m_search, &QLineEdit::returnPressed, this, &LibraryView::pickFirst);
     connect(m_clear, &QToolButton::clicked, this, [this] { m_search->clear(); });
-    connect(&m_store, &InstructionStore::itemsChanged, this, &LibraryView::rebuild);
-    connect(&m_prefs, &Prefs::playfulChanged, this, &LibraryView::rebuild);
+    connect(&m_store, &InstructionStore::itemsChanged, this, &LibraryView::scheduleRebuild);
+    connect(&m_prefs, &Prefs::playfulChanged, this, &LibraryView::scheduleRebuild);
     connect(&m_prefs, &Prefs::hotKeyCodeChanged, this, &LibraryView::updateTip);
     connect(&m_prefs, &Prefs::hotKeyModifiersChanged, this, &LibraryView::updateTip);
     rebuild();
@@ -248,14 +252,24 @@ void LibraryView::hoverEntered(const QUuid &id) {
     if (m_hovered == id)
         return;
     m_hovered = id;
-    rebuild();
+    scheduleRebuild();
 }
 
 void LibraryView::hoverLeft(const QUuid &id) {
     if (m_hovered != id)
         return;
     m_hovered.reset();
-    rebuild();
+    scheduleRebuild();
+}
+
+void LibraryView::scheduleRebuild() {
+    m_rebuild.start();
+}
+
+bool LibraryView::rowsBusy() const {
+    // A row's menu or the delete question is open: its row must stay until it closes.
+    const QWidget *popup = QApplication::activePopupWidget();
+    return (popup && popup != window()) || QApplication::activeModalWidget();
 }
 
 void LibraryView::pickFirst() {
@@ -273,6 +287,11 @@ void LibraryView::updateTip() {
 }
 
 void LibraryView::rebuild() {
+    if (rowsBusy()) {
+        m_rebuild.start(100);
+        return;
+    }
+    m_rebuild.stop();
     m_clear->setVisible(!query().isEmpty());
     updateTip();
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
@@ -415,14 +434,8 @@ QWidget *LibraryView::makeRow(const Instruction &item) {
         layout->addWidget(more);
     }
 
-    row->entered = [this, id] {
-        QMetaObject::invokeMethod(
-            this, [this, id] { hoverEntered(id); }, Qt::QueuedConnection);
-    };
-    row->left = [this, id] {
-        QMetaObject::invokeMethod(
-            this, [this, id] { hoverLeft(id); }, Qt::QueuedConnection);
-    };
+    row->entered = [this, id] { hoverEntered(id); };
+    row->left = [this, id] { hoverLeft(id); };
     row->clicked = [this, item] {
         if (m_onPick)
             m_onPick(item);

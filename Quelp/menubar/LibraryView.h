@@ -3,6 +3,7 @@
 #include "Quelp/menubar/MenuParts.h"
 #include "WimbleCore/instructions/Instruction.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -41,8 +42,11 @@ public:
     static QStringList moreMenuItems();
 
     void rebuild();
+    // A rebuild once the events of the moment are handled (and no row's menu is open).
+    void scheduleRebuild();
 
 private:
+    bool rowsBusy() const;
     QWidget *makeRow(const Instruction &item);
     QWidget *makeEmptyState(bool libraryEmpty, bool playful);
     void pickFirst();
@@ -58,4 +62,5 @@ private:
     QToolButton *m_clear = nullptr;
     QScrollArea *m_scroll = nullptr;
     QLabel *m_tip = nullptr;
+    QTimer m_rebuild;
 };

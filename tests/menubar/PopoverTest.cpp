@@ -231,3 +231,37 @@ TEST(MascotPictures, ScreenshotOfEveryPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The pointer leaves a row for the row's own menu: the row, and the menu with it, stay until
+// the menu closes.
+TEST(Popover, ARowStaysWhileItsMenuIsOpen) {
+    TestEnv::resetHome();
+    PopoverRig rig;
+    auto root = rig.popover();
+    LibraryView *library = rig.view->library();
+    const Instruction item = library->listed().first();
+    library->hoverEntered(item.id);
+    QApplication::processEvents();
+    auto pencil = [&] {
+        for (QToolButton *button : root->findChildren<QToolButton *>())
+            if (button->accessibleName() == QStringLiteral("Change ") + item.title)
+                return QPointer<QToolButton>(button);
+        return QPointer<QToolButton>();
+    };
+    const QPointer<QToolButton> before = pencil();
+    ASSERT_TRUE(before);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Paste"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }, 2000));
+    library->hoverLeft(item.id);
+    QTest::qWait(150);
+    EXPECT_TRUE(before) << "the row was rebuilt under its open menu";
+    menu.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !before; }, 2000));
+    EXPECT_FALSE(pencil());
+}
+
+} // namespace
