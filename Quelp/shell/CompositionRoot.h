@@ -31,6 +31,10 @@ class StatusReport;
 class Updater;
 class UsageMeter;
 class UsageViews;
+class MenuBarItem;
+class MenuView;
+class UsageCards;
+class InstructionPaster;
 
 // The one place that builds the program's services: each is made once, in start-up order, from
 // the platform bundle and the services made before it, handed its collaborators as constructor
@@ -91,6 +95,15 @@ public:
     // The phone set-up views the settings window and the tour embed.
     PhoneViews *phoneViews() const { return m_phoneViews.get(); }
 
+    // Start-up step 15: the tray frog and its popover, over the services above. The usage cards
+    // and the paster are stand-ins until their own parts hand in the real ones (set them
+    // before this runs). Without a tray (no display) only the frog art is made ready, which the
+    // alerts attach.
+    void buildMenuBar(bool withTray);
+    void setUsageCards(std::unique_ptr<UsageCards> cards);
+    void setPaster(std::unique_ptr<InstructionPaster> paster);
+    MenuBarItem *menuBar() const { return m_menuBar.get(); }
+
 private:
     // One function per service, or per group that is built together, in this order; the
     // comment names the start-up steps that first need it.
@@ -142,4 +155,7 @@ private:
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
     std::unique_ptr<UsageViews> m_usageViews;
     std::unique_ptr<PhoneViews> m_phoneViews;
+    std::unique_ptr<UsageCards> m_usageCards;
+    std::unique_ptr<InstructionPaster> m_paster;
+    std::unique_ptr<MenuBarItem> m_menuBar;
 };
