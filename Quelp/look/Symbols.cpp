@@ -29,6 +29,7 @@ const std::pair<const char *, const char *> table[] = {
     {"doc.on.doc", ":/symbols/doc.on.doc.svg"},
     {"folder", ":/symbols/folder.svg"},
     {"iphone", ":/symbols/iphone.svg"},
+    {"rectangle.and.pencil.and.ellipsis", ":/symbols/rectangle.and.pencil.and.ellipsis.svg"},
 };
 
 } // namespace

@@ -8,13 +8,20 @@
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/editor/EditorView.h"
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/focus/WindowArranger.h"
+#include "Quelp/hotkey/HotKey.h"
+#include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/panels/QuickPanel.h"
+#include "Quelp/paste/MessageBoxNotice.h"
+#include "Quelp/paste/Paster.h"
+#include "Quelp/paste/QtPasteboard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
@@ -74,6 +81,12 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 }
 
 CompositionRoot::~CompositionRoot() {
+    withdraw(m_quickPanel);
+    withdraw(m_paster);
+    m_pasteNotice.reset();
+    m_pasteboard.reset();
+    withdraw(m_hotKey);
+    m_keyboardLayout.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -131,6 +144,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildRunningWatch();
     buildStatusReport();
     buildPasteGuard();
+    buildQuickPaste();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -387,6 +401,9 @@ void CompositionRoot::buildStatusReport() {
     // The desktop identifier of the program (its bundle identifier elsewhere).
     s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
     s.version = QStringLiteral(QUELP_VERSION);
+    s.describeShortcut = [this](qint64 code, qint64 modifiers) {
+        return HotKey::describe(code, modifiers, m_keyboardLayout.get());
+    };
     m_statusReport = std::make_unique<StatusReport>(std::move(s));
     registerAs(m_statusReport);
     // Setter (cycle): GET /status answers with the whole app's report, which reads the server.
@@ -408,4 +425,38 @@ void CompositionRoot::buildWindows() {
 
 void CompositionRoot::buildPasteGuard() {
     m_pasteGuardWords = std::make_unique<PasteGuardWords>(*m_prefs);
+}
+
+// The hot key opens the quick panel (see AppDelegate::registerHotKey), whose picks go through
+// the paster into the window that was in front; the registry's editor saves into the store.
+void CompositionRoot::buildQuickPaste() {
+    m_keyboardLayout = std::make_unique<KeyboardLayout>(m_platform.currentKeymap());
+    m_hotKey = std::make_unique<HotKey>(HotKey::Services{
+        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes()});
+    registerAs(m_hotKey);
+    HotKey *hotKey = m_hotKey.get();
+    QObject::connect(m_prefs.get(), &Prefs::hotKeyChanged, hotKey, &HotKey::registerHotKey);
+
+    m_pasteboard = std::make_unique<QtPasteboard>();
+    m_pasteNotice = std::make_unique<MessageBoxNotice>();
+    m_paster = std::make_unique<Paster>(
+        Paster::Services{m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
+                         m_keyboardLayout.get(), m_pasteNotice.get()});
+    registerAs(m_paster);
+
+    QuickPanel::Services panel;
+    panel.kit = m_lookKit.get();
+    panel.store = m_instructions.get();
+    panel.paster = m_paster.get();
+    panel.windows = &m_platform.windows();
+    panel.grabber = &m_platform.keyGrabber();
+    panel.clock = currentTime;
+    m_quickPanel = std::make_unique<QuickPanel>(std::move(panel));
+    registerAs(m_quickPanel);
+
+    EditorView::Services editor{m_instructions.get(), m_drafts.get(), m_prefs.get(), m_moods.get()};
+    m_windows->setEditorBuilder(
+        [editor](const Instruction &draft, bool isNew, std::function<void()> close) -> QWidget * {
+            return new EditorView(editor, draft, isNew, std::move(close));
+        });
 }

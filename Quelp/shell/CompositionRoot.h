@@ -12,6 +12,12 @@ class ClaudeCodeConnector;
 class ClaudeCodeProcesses;
 class DesktopWatcher;
 class Focuser;
+class HotKey;
+class KeyboardLayout;
+class Paster;
+class PasteNotice;
+class Pasteboard;
+class QuickPanel;
 class InstructionDialogs;
 class InstructionStore;
 class DraftStore;
@@ -84,6 +90,10 @@ public:
     DraftStore *drafts() const { return m_drafts.get(); }
     WindowManager *windows() const { return m_windows.get(); }
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
+    KeyboardLayout *keyboardLayout() const { return m_keyboardLayout.get(); }
+    HotKey *hotKey() const { return m_hotKey.get(); }
+    Paster *paster() const { return m_paster.get(); }
+    QuickPanel *quickPanel() const { return m_quickPanel.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -106,6 +116,7 @@ private:
     void buildRunningWatch();                                            // 14
     void buildStatusReport(); // GET /status reads all of the above
     void buildPasteGuard();   // 9: the words Paste Guard watches for
+    void buildQuickPaste();   // 8 and the editor: hot key, paster, quick panel
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -132,4 +143,10 @@ private:
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
+    std::unique_ptr<KeyboardLayout> m_keyboardLayout;
+    std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<PasteNotice> m_pasteNotice;
+    std::unique_ptr<Paster> m_paster;
+    std::unique_ptr<QuickPanel> m_quickPanel;
 };
