@@ -1,16 +1,30 @@
 #include "Quelp/paste/QtPasteboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 
+namespace {
+
+// The clipboard needs the GUI application; a program without one (a command-line run) has none.
+QClipboard *clipboard() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
+}
+
+} // namespace
+
 QtPasteboard::QtPasteboard(QObject *parent) : QObject(parent) {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &QtPasteboard::changed);
+    if (QClipboard *board = clipboard())
+        connect(board, &QClipboard::dataChanged, this, &QtPasteboard::changed);
 }
 
 Pasteboard::Contents QtPasteboard::contents() const {
     Contents held;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QClipboard *board = clipboard();
+    const QMimeData *data = board ? board->mimeData() : nullptr;
     if (!data)
         return held;
     for (const QString &type : data->formats()) {
@@ -23,16 +37,18 @@ Pasteboard::Contents QtPasteboard::contents() const {
 }
 
 void QtPasteboard::write(const Contents &contents) {
+    QClipboard *board = clipboard();
+    if (!board)
+        return;
     m_writing = true;
-    QClipboard *clipboard = QGuiApplication::clipboard();
     if (contents.isEmpty()) {
-        clipboard->clear();
+        board->clear();
         m_written = nullptr;
     } else {
         auto *data = new QMimeData;
         for (const auto &[type, bytes] : contents)
             data->setData(type, bytes);
-        clipboard->setMimeData(data);
+        board->setMimeData(data);
         m_written = data;
     }
     m_writing = false;
@@ -42,7 +58,7 @@ void QtPasteboard::write(const Contents &contents) {
 void QtPasteboard::changed() {
     if (m_writing)
         return;
-    if (m_written && QGuiApplication::clipboard()->mimeData() == m_written)
+    if (m_written && clipboard() && clipboard()->mimeData() == m_written)
         return;
     m_written = nullptr;
     ++m_count;
