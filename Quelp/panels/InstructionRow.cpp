@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,12 +69,14 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
 
-    // At most two lines of the text.
-    QString shown = item.text;
-    shown.replace(u'\n', u' ');
-    QLabel *text = plainLabel(shown, this);
+    // At most two lines of the text, the second one ending in an ellipsis when there is more.
+    m_shown = item.text;
+    m_shown.replace(u'\n', u' ');
+    QLabel *text = plainLabel(m_shown, this);
     m_text = text;
     text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->installEventFilter(this);
     WBFont::apply(text, TextStyle::caption);
     WBFont::secondary(text);
     text->setMinimumWidth(1);
@@ -90,6 +93,43 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     restyleMark();
 }
 
+// The label is as tall as the lines it shows (one or two), so the row's height never depends on
+// how the label would wrap at some other width.
+void InstructionRow::fitText() {
+    const int width = m_text->width();
+    const QString shown = twoLines(m_shown, m_text->font(), width);
+    const QFontMetrics metrics(m_text->font());
+    const bool oneLine = width <= 0 || metrics.horizontalAdvance(shown) <= width;
+    m_text->setText(shown);
+    m_text->setFixedHeight((oneLine ? 1 : 2) * metrics.lineSpacing() + 1);
+}
+
+QString InstructionRow::twoLines(const QString &text, const QFont &font, int width) {
+    if (width <= 0)
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    const int rest = first.textStart() + first.textLength();
+    layout.endLayout();
+    if (rest >= text.size())
+        return text;
+    const QFontMetrics metrics(font);
+    return text.left(rest) + metrics.elidedText(text.mid(rest), Qt::ElideRight, width);
+}
+
+bool InstructionRow::eventFilter(QObject *watched, QEvent *event) {
+    // The cut follows the text's own width, once the row's layout has given it one.
+    if (watched == m_text && event->type() == QEvent::Resize)
+        fitText();
+    return QWidget::eventFilter(watched, event);
+}
+
 void InstructionRow::setHighlighted(bool highlighted) {
     if (highlighted == m_highlighted)
         return;
@@ -101,7 +141,8 @@ void InstructionRow::restyleMark() {
     const Look look = Palette::lookOf(this);
     // Two lines of the text at the current text size.
     const QFontMetrics metrics(WBFont::font(TextStyle::caption, std::nullopt, false, look.scale));
-    m_text->setMaximumHeight(2 * metrics.lineSpacing() + 2);
+    (void)metrics;
+    fitText();
     if (!m_blanksMark)
         return;
     const int size = int(WBFont::pointSize(TextStyle::caption, look.scale) * 1.3);

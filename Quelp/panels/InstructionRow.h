@@ -23,21 +23,26 @@ public:
     bool showsFolder() const { return m_folder != nullptr; }
 
     static constexpr double highlightOpacity = 0.16;
+    // The text cut to two lines of `width` in `font`, the cut marked with an ellipsis.
+    static QString twoLines(const QString &text, const QFont &font, int width);
 
 signals:
     void clicked(const Instruction &item);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     void restyleMark();
+    void fitText();
 
     Instruction m_item;
     bool m_highlighted;
     QLabel *m_blanksMark = nullptr;
     QLabel *m_folder = nullptr;
     QLabel *m_text = nullptr;
+    QString m_shown; // the text on one line
 };

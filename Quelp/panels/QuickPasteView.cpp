@@ -6,6 +6,7 @@
 #include "Quelp/look/PanelSurface.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/look/WBRoot.h"
 #include "Quelp/panels/FillBlanksView.h"
 #include "Quelp/panels/InstructionRow.h"
 #include "Quelp/panels/QuickPasteModel.h"
@@ -128,8 +129,10 @@ QWidget *QuickPasteView::buildSearch() {
     }
     blanks->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footer->setSpacing(12);
-    footer->addWidget(keys, 1);
-    footer->addWidget(blanks, 1);
+    // The width is shared in the texts' proportions, so that at the standard size each stays on
+    // one line; at the larger sizes they wrap rather than run into each other.
+    footer->addWidget(keys, int(keys->text().size()));
+    footer->addWidget(blanks, int(blanks->text().size()));
     column->addLayout(footer);
     return page;
 }
