@@ -63,6 +63,7 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
         return std::nullopt;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return targetWindow().has_value(); }, 10000));
+    const std::optional<quint64> inFront = targetWindow();
 
     LookRig look;
     look.prefs.setHotKeyCode(12); // Q
@@ -91,7 +92,7 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+q")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.visible(); }, 5000));
-    EXPECT_EQ(panel.target(), targetWindow());
+    EXPECT_EQ(panel.target(), inFront);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.panel()->isActiveWindow(); }, 5000));
 
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),

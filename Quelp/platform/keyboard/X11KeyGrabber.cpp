@@ -143,6 +143,7 @@ void X11KeyGrabber::readEvents() {
         XNextEvent(display, &event);
         if (event.type == KeyPress && m_held && event.xkey.keycode == m_held->keycode) {
             m_lastPressTime = event.xkey.time;
+            m_sincePress.start();
             presses = true;
         } else if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
@@ -168,7 +169,10 @@ bool X11KeyGrabber::activateForPress(quint64 window) {
     event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1; // from an application
-    event.xclient.data.l[1] = long(m_lastPressTime);
+    // The press's time when the window answers a press just made; otherwise no time at all,
+    // rather than an old one that the window manager would rank below the user's later input.
+    const bool recent = m_sincePress.isValid() && m_sincePress.elapsed() < pressStillFresh.count();
+    event.xclient.data.l[1] = recent ? long(m_lastPressTime) : 0;
     event.xclient.data.l[2] = 0;
     ScopedErrors errors(display);
     XSendEvent(display, DefaultRootWindow(display), False,

@@ -2,7 +2,9 @@
 
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <chrono>
 #include <optional>
 
 class QSocketNotifier;
@@ -41,5 +43,7 @@ private:
     std::optional<Chord> m_held;
     unsigned m_heldNumLock = 0;
     unsigned long m_lastPressTime = 0;
+    QElapsedTimer m_sincePress;
+    static constexpr std::chrono::milliseconds pressStillFresh{2000};
     Press m_press;
 };
