@@ -35,6 +35,7 @@ const std::pair<const char *, const char *> table[] = {
     {"smartphone", ":/symbols/smartphone.svg"},
     {"qrcode", ":/symbols/qrcode.svg"},
     {"bell.and.waves.left.and.right", ":/symbols/bell.and.waves.left.and.right.svg"},
+    {"rectangle.and.pencil.and.ellipsis", ":/symbols/rectangle.and.pencil.and.ellipsis.svg"},
 };
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/hotkey/HotKey.h"
 #include "Quelp/migration/LegacyMigration.h"
+#include "Quelp/panels/QuickPanel.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
@@ -118,7 +120,12 @@ void AppDelegate::refreshSafariAddonState() {
     root_->safari()->refresh();
 }
 
-void AppDelegate::registerHotKey() {}
+// Each press of the shortcut opens or closes the quick panel.
+void AppDelegate::registerHotKey() {
+    QuickPanel *panel = root_->quickPanel();
+    root_->hotKey()->onPress = [panel] { panel->toggle(); };
+    root_->hotKey()->registerHotKey();
+}
 
 // The key tap is not built yet; the words are taken now, so that words beyond the bound are
 // named in the log as soon as they are loaded or changed.

@@ -8,8 +8,11 @@
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/editor/EditorView.h"
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/focus/WindowArranger.h"
+#include "Quelp/hotkey/HotKey.h"
+#include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
 #include "Quelp/look/DraftStore.h"
@@ -21,6 +24,10 @@
 #include "Quelp/menubar/MenuView.h"
 #include "Quelp/menubar/PickRoad.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/panels/QuickPanel.h"
+#include "Quelp/paste/MessageBoxNotice.h"
+#include "Quelp/paste/Paster.h"
+#include "Quelp/paste/QtPasteboard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
@@ -90,6 +97,36 @@ private:
     const UsageViews &m_views;
 };
 
+// A pick in the popover pastes through the paster, or opens the quick panel's fill-in form,
+// into the window of the app that was in front before the popover opened.
+class PanelInstructionPaster : public InstructionPaster {
+public:
+    PanelInstructionPaster(Paster &paster, QuickPanel &panel, const WindowSystem &windows)
+        : m_paster(paster), m_panel(panel), m_windows(windows) {}
+    void paste(const Instruction &instruction, const std::optional<FrontAppInfo> &target) override {
+        m_paster.paste(instruction.text, windowOf(target));
+    }
+    void fillIn(const Instruction &instruction,
+                const std::optional<FrontAppInfo> &target) override {
+        m_panel.show(instruction, windowOf(target));
+    }
+
+private:
+    // The app's window, by its process; none when it has no window we can name.
+    std::optional<quint64> windowOf(const std::optional<FrontAppInfo> &target) const {
+        if (!target || target->pid == 0)
+            return std::nullopt;
+        for (const ClientWindow &window : m_windows.clientWindows())
+            if (window.pid == target->pid)
+                return window.id;
+        return std::nullopt;
+    }
+
+    Paster &m_paster;
+    QuickPanel &m_panel;
+    const WindowSystem &m_windows;
+};
+
 } // namespace
 
 CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platform) {
@@ -101,6 +138,12 @@ CompositionRoot::~CompositionRoot() {
     m_usageViews.reset();
     m_phoneViews.reset();
     m_menuBar.reset();
+    withdraw(m_quickPanel);
+    withdraw(m_paster);
+    m_pasteNotice.reset();
+    m_pasteboard.reset();
+    withdraw(m_hotKey);
+    m_keyboardLayout.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -160,6 +203,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildPasteGuard();
     buildUsageViews();
     buildPhoneViews();
+    buildQuickPaste();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -416,6 +460,9 @@ void CompositionRoot::buildStatusReport() {
     // The desktop identifier of the program (its bundle identifier elsewhere).
     s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
     s.version = QStringLiteral(QUELP_VERSION);
+    s.describeShortcut = [this](qint64 code, qint64 modifiers) {
+        return HotKey::describe(code, modifiers, m_keyboardLayout.get());
+    };
     m_statusReport = std::make_unique<StatusReport>(std::move(s));
     registerAs(m_statusReport);
     // Setter (cycle): GET /status answers with the whole app's report, which reads the server.
@@ -468,7 +515,7 @@ void CompositionRoot::setUsageCards(std::unique_ptr<UsageCards> cards) {
 }
 
 void CompositionRoot::setPaster(std::unique_ptr<InstructionPaster> paster) {
-    m_paster = std::move(paster);
+    m_instructionPaster = std::move(paster);
 }
 
 void CompositionRoot::buildMenuBar(bool withTray) {
@@ -477,8 +524,9 @@ void CompositionRoot::buildMenuBar(bool withTray) {
         return;
     if (!m_usageCards)
         m_usageCards = std::make_unique<ViewUsageCards>(*m_usageViews);
-    if (!m_paster)
-        m_paster = std::make_unique<ClipboardPaster>();
+    if (!m_instructionPaster)
+        m_instructionPaster = std::make_unique<PanelInstructionPaster>(*m_paster, *m_quickPanel,
+                                                                       m_platform.windows());
 
     WindowManager *windows = m_windows.get();
     InstructionStore *store = m_instructions.get();
@@ -494,6 +542,10 @@ void CompositionRoot::buildMenuBar(bool withTray) {
     actions.importInstructions = [store] { store->importWithPanel(); };
     actions.exportInstructions = [store] { store->exportWithPanel(); };
     actions.quit = [] { QCoreApplication::quit(); };
+    KeyboardLayout *layout = m_keyboardLayout.get();
+    actions.describeShortcut = [layout](qint64 code, qint64 modifiers) {
+        return HotKey::describe(code, modifiers, layout);
+    };
     actions.openEditor = [windows](const std::optional<Instruction> &item) {
         windows->openEditor(item);
     };
@@ -510,7 +562,7 @@ void CompositionRoot::buildMenuBar(bool withTray) {
     auto build = [this, windows, services, actions, view]() -> QWidget * {
         return windows->inject([this, services, actions, view]() -> QWidget * {
             auto *made = new MenuView(services, actions, [this](const Instruction &item) {
-                PickRoad::pick(*m_menuBar, *m_paster, item);
+                PickRoad::pick(*m_menuBar, *m_instructionPaster, item);
             });
             *view = made;
             return made;
@@ -524,4 +576,38 @@ void CompositionRoot::buildMenuBar(bool withTray) {
                                                                     m_usage.get(), m_lookKit.get(),
                                                                     &m_platform.frontApp()},
                                               build, opened);
+}
+
+// The hot key opens the quick panel (see AppDelegate::registerHotKey), whose picks go through
+// the paster into the window that was in front; the registry's editor saves into the store.
+void CompositionRoot::buildQuickPaste() {
+    m_keyboardLayout = std::make_unique<KeyboardLayout>(m_platform.currentKeymap());
+    m_hotKey = std::make_unique<HotKey>(HotKey::Services{
+        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes()});
+    registerAs(m_hotKey);
+    HotKey *hotKey = m_hotKey.get();
+    QObject::connect(m_prefs.get(), &Prefs::hotKeyChanged, hotKey, &HotKey::registerHotKey);
+
+    m_pasteboard = std::make_unique<QtPasteboard>();
+    m_pasteNotice = std::make_unique<MessageBoxNotice>();
+    m_paster = std::make_unique<Paster>(
+        Paster::Services{m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
+                         m_keyboardLayout.get(), m_pasteNotice.get()});
+    registerAs(m_paster);
+
+    QuickPanel::Services panel;
+    panel.kit = m_lookKit.get();
+    panel.store = m_instructions.get();
+    panel.paster = m_paster.get();
+    panel.windows = &m_platform.windows();
+    panel.grabber = &m_platform.keyGrabber();
+    panel.clock = currentTime;
+    m_quickPanel = std::make_unique<QuickPanel>(std::move(panel));
+    registerAs(m_quickPanel);
+
+    EditorView::Services editor{m_instructions.get(), m_drafts.get(), m_prefs.get(), m_moods.get()};
+    m_windows->setEditorBuilder(
+        [editor](const Instruction &draft, bool isNew, std::function<void()> close) -> QWidget * {
+            return new EditorView(editor, draft, isNew, std::move(close));
+        });
 }

@@ -12,6 +12,12 @@ class ClaudeCodeConnector;
 class ClaudeCodeProcesses;
 class DesktopWatcher;
 class Focuser;
+class HotKey;
+class KeyboardLayout;
+class Paster;
+class PasteNotice;
+class Pasteboard;
+class QuickPanel;
 class InstructionDialogs;
 class InstructionStore;
 class DraftStore;
@@ -103,6 +109,10 @@ public:
     void setUsageCards(std::unique_ptr<UsageCards> cards);
     void setPaster(std::unique_ptr<InstructionPaster> paster);
     MenuBarItem *menuBar() const { return m_menuBar.get(); }
+    KeyboardLayout *keyboardLayout() const { return m_keyboardLayout.get(); }
+    HotKey *hotKey() const { return m_hotKey.get(); }
+    Paster *paster() const { return m_paster.get(); }
+    QuickPanel *quickPanel() const { return m_quickPanel.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -127,6 +137,7 @@ private:
     void buildPasteGuard();   // 9: the words Paste Guard watches for
     void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
     void buildPhoneViews();   // 13 and the settings window: the phone set-up views
+    void buildQuickPaste();   // 8 and the editor: hot key, paster, quick panel
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -156,6 +167,12 @@ private:
     std::unique_ptr<UsageViews> m_usageViews;
     std::unique_ptr<PhoneViews> m_phoneViews;
     std::unique_ptr<UsageCards> m_usageCards;
-    std::unique_ptr<InstructionPaster> m_paster;
+    std::unique_ptr<InstructionPaster> m_instructionPaster;
     std::unique_ptr<MenuBarItem> m_menuBar;
+    std::unique_ptr<KeyboardLayout> m_keyboardLayout;
+    std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<PasteNotice> m_pasteNotice;
+    std::unique_ptr<Paster> m_paster;
+    std::unique_ptr<QuickPanel> m_quickPanel;
 };
