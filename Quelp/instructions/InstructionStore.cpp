@@ -60,6 +60,7 @@ void InstructionStore::load() {
     if (!decoded.ok())
         return replaceWithStarters(QStringLiteral("unreadable"));
     m_items = std::move(decoded.instructions);
+    m_index.reset();
     // A list that is still exactly an earlier starter set gives way to the current one; the old
     // file is kept beside it, since its texts may have been edited.
     if (StarterInstructions::isEarlierStarterSet(m_items))
@@ -68,6 +69,7 @@ void InstructionStore::load() {
 
 void InstructionStore::replaceWithStarters(const QString &keepAsideReason) {
     m_items = StarterInstructions::makeRecords(m_clock);
+    m_index.reset();
     if (!keepAsideReason.isEmpty() && !keepAside(keepAsideReason))
         return; // never overwrite a file that could not be kept
     save();
@@ -98,6 +100,7 @@ bool InstructionStore::keepAside(const QString &reason) {
 
 void InstructionStore::setItems(QList<Instruction> items) {
     m_items = std::move(items);
+    m_index.reset();
     save();
     emit itemsChanged();
 }
@@ -114,7 +117,10 @@ QStringList InstructionStore::folders() const {
 }
 
 QList<Instruction> InstructionStore::filtered(const QString &query) const {
-    return InstructionFilter::filtered(m_items, query);
+    // The index is made on the first search after a change of the list.
+    if (!m_index)
+        m_index.emplace(m_items);
+    return m_index->filtered(query);
 }
 
 void InstructionStore::upsert(const Instruction &record) {

@@ -2,12 +2,14 @@
 
 #include "Quelp/instructions/InstructionDialogs.h"
 #include "WimbleCore/instructions/Instruction.h"
+#include "WimbleCore/instructions/InstructionIndex.h"
 
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The user's saved instructions: held in memory in store order, published to every view, and
 // kept in step with `instructions.json` in the application-support folder after every change.
@@ -64,4 +66,5 @@ private:
     std::shared_ptr<InstructionDialogs> m_dialogs;
     Clock m_clock;
     QList<Instruction> m_items;
+    mutable std::optional<InstructionIndex> m_index; // for filtered; reset on every change
 };

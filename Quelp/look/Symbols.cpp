@@ -17,6 +17,9 @@ const std::pair<const char *, const char *> table[] = {
     {"eye.slash", ":/symbols/eye.slash.svg"},
     {"speaker.slash", ":/symbols/speaker.slash.svg"},
     {"gearshape", ":/symbols/gearshape.svg"},
+    {"pencil", ":/symbols/pencil.svg"},
+    {"ellipsis.circle", ":/symbols/ellipsis.circle.svg"},
+    {"number", ":/symbols/number.svg"},
     {"bell.badge", ":/symbols/bell.badge.svg"},
     {"plus", ":/symbols/plus.svg"},
     {"info.circle", ":/symbols/info.circle.svg"},
@@ -32,6 +35,7 @@ const std::pair<const char *, const char *> table[] = {
     {"smartphone", ":/symbols/smartphone.svg"},
     {"qrcode", ":/symbols/qrcode.svg"},
     {"bell.and.waves.left.and.right", ":/symbols/bell.and.waves.left.and.right.svg"},
+    {"rectangle.and.pencil.and.ellipsis", ":/symbols/rectangle.and.pencil.and.ellipsis.svg"},
 };
 
 } // namespace

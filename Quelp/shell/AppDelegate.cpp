@@ -5,13 +5,14 @@
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/hotkey/HotKey.h"
 #include "Quelp/migration/LegacyMigration.h"
+#include "Quelp/panels/QuickPanel.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/CompositionRoot.h"
-#include "Quelp/shell/FrogTray.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
@@ -119,7 +120,12 @@ void AppDelegate::refreshSafariAddonState() {
     root_->safari()->refresh();
 }
 
-void AppDelegate::registerHotKey() {}
+// Each press of the shortcut opens or closes the quick panel.
+void AppDelegate::registerHotKey() {
+    QuickPanel *panel = root_->quickPanel();
+    root_->hotKey()->onPress = [panel] { panel->toggle(); };
+    root_->hotKey()->registerHotKey();
+}
 
 // The key tap is not built yet; the words are taken now, so that words beyond the bound are
 // named in the log as soon as they are loaded or changed.
@@ -147,12 +153,9 @@ void AppDelegate::startRunningWatch() {
     root_->runningWatch()->start();
 }
 
-// Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
-// no tray to show it in.
+// The tray frog and its popover. Without a display there is no tray to show it in.
 void AppDelegate::createMenuBar() {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    menuBar_ = std::make_unique<FrogTray>();
+    root_->buildMenuBar(QGuiApplication::platformName() != QLatin1String("offscreen"));
 }
 
 void AppDelegate::openOnboardingUnlessDone() {

@@ -8,19 +8,33 @@
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
+#include "Quelp/editor/EditorView.h"
 #include "Quelp/focus/Focuser.h"
 #include "Quelp/focus/WindowArranger.h"
+#include "Quelp/hotkey/HotKey.h"
+#include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
+#include "Quelp/look/WBRoot.h"
+#include "Quelp/menubar/FrogArt.h"
+#include "Quelp/menubar/FrogView.h"
+#include "Quelp/menubar/MenuBarItem.h"
+#include "Quelp/menubar/MenuView.h"
+#include "Quelp/menubar/PickRoad.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/panels/QuickPanel.h"
+#include "Quelp/paste/MessageBoxNotice.h"
+#include "Quelp/paste/Paster.h"
+#include "Quelp/paste/QtPasteboard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/phone/views/PhoneViews.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/AppConfig.h"
@@ -33,12 +47,15 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "Quelp/usage/views/UsageCard.h"
 #include "Quelp/usage/views/UsageViews.h"
 #include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/browser/AddonOrigin.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSysInfo>
@@ -68,6 +85,48 @@ template <class T> void withdraw(std::unique_ptr<T> &service) {
     service.reset();
 }
 
+// The popover's usage section shows the usage views' own cards.
+class ViewUsageCards : public UsageCards {
+public:
+    explicit ViewUsageCards(const UsageViews &views) : m_views(views) {}
+    QWidget *card(UsageServiceID service, bool compact, QWidget *parent) override {
+        return m_views.card(service, compact, parent);
+    }
+
+private:
+    const UsageViews &m_views;
+};
+
+// A pick in the popover pastes through the paster, or opens the quick panel's fill-in form,
+// into the window of the app that was in front before the popover opened.
+class PanelInstructionPaster : public InstructionPaster {
+public:
+    PanelInstructionPaster(Paster &paster, QuickPanel &panel, const WindowSystem &windows)
+        : m_paster(paster), m_panel(panel), m_windows(windows) {}
+    void paste(const Instruction &instruction, const std::optional<FrontAppInfo> &target) override {
+        m_paster.paste(instruction.text, windowOf(target));
+    }
+    void fillIn(const Instruction &instruction,
+                const std::optional<FrontAppInfo> &target) override {
+        m_panel.show(instruction, windowOf(target));
+    }
+
+private:
+    // The app's window, by its process; none when it has no window we can name.
+    std::optional<quint64> windowOf(const std::optional<FrontAppInfo> &target) const {
+        if (!target || target->pid == 0)
+            return std::nullopt;
+        for (const ClientWindow &window : m_windows.clientWindows())
+            if (window.pid == target->pid)
+                return window.id;
+        return std::nullopt;
+    }
+
+    Paster &m_paster;
+    QuickPanel &m_panel;
+    const WindowSystem &m_windows;
+};
+
 } // namespace
 
 CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platform) {
@@ -78,6 +137,13 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 CompositionRoot::~CompositionRoot() {
     m_usageViews.reset();
     m_phoneViews.reset();
+    m_menuBar.reset();
+    withdraw(m_quickPanel);
+    withdraw(m_paster);
+    m_pasteNotice.reset();
+    m_pasteboard.reset();
+    withdraw(m_hotKey);
+    m_keyboardLayout.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -137,6 +203,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildPasteGuard();
     buildUsageViews();
     buildPhoneViews();
+    buildQuickPaste();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -393,6 +460,9 @@ void CompositionRoot::buildStatusReport() {
     // The desktop identifier of the program (its bundle identifier elsewhere).
     s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
     s.version = QStringLiteral(QUELP_VERSION);
+    s.describeShortcut = [this](qint64 code, qint64 modifiers) {
+        return HotKey::describe(code, modifiers, m_keyboardLayout.get());
+    };
     m_statusReport = std::make_unique<StatusReport>(std::move(s));
     registerAs(m_statusReport);
     // Setter (cycle): GET /status answers with the whole app's report, which reads the server.
@@ -424,7 +494,7 @@ void CompositionRoot::buildUsageViews() {
     m_usageViews = std::make_unique<UsageViews>(*m_usage, *m_prefs, std::move(setup));
 }
 
-// The mascot picture is a still stand-in until the tray's mascot view exists; it plugs in here.
+// The phone views show the tray's moving mascot pictures.
 void CompositionRoot::buildPhoneViews() {
     PhoneViewServices services;
     services.phones = m_phones.get();
@@ -432,7 +502,112 @@ void CompositionRoot::buildPhoneViews() {
     services.alerts = m_alerts.get();
     services.appStoreURL = [] { return configured(AppConfig::iPhoneAppStoreURL); };
     services.teamID = [] { return Keychain::teamID(); };
-    services.mascot = MascotPicture::stillFrog();
+    LookKit *kit = m_lookKit.get();
+    services.mascot = [kit](FrogPicture picture, int side, QWidget *parent) -> QWidget * {
+        return new FrogView(picture, side, kit->look().reduceMotion, parent);
+    };
     services.tools = ChannelNameBox::systemTools();
     m_phoneViews = std::make_unique<PhoneViews>(std::move(services));
+}
+
+void CompositionRoot::setUsageCards(std::unique_ptr<UsageCards> cards) {
+    m_usageCards = std::move(cards);
+}
+
+void CompositionRoot::setPaster(std::unique_ptr<InstructionPaster> paster) {
+    m_instructionPaster = std::move(paster);
+}
+
+void CompositionRoot::buildMenuBar(bool withTray) {
+    FrogArt::initResources();
+    if (!withTray || m_menuBar)
+        return;
+    if (!m_usageCards)
+        m_usageCards = std::make_unique<ViewUsageCards>(*m_usageViews);
+    if (!m_instructionPaster)
+        m_instructionPaster = std::make_unique<PanelInstructionPaster>(*m_paster, *m_quickPanel,
+                                                                       m_platform.windows());
+
+    WindowManager *windows = m_windows.get();
+    InstructionStore *store = m_instructions.get();
+    Updater *updater = m_updater.get();
+    MenuActions actions;
+    actions.openSettings = [windows] { windows->openSettings(); };
+    actions.showTour = [windows] { windows->openOnboarding(); };
+    if (updater->controller())
+        actions.checkForUpdates = [updater] {
+            if (updater->controller())
+                updater->controller()->checkForUpdates();
+        };
+    actions.importInstructions = [store] { store->importWithPanel(); };
+    actions.exportInstructions = [store] { store->exportWithPanel(); };
+    actions.quit = [] { QCoreApplication::quit(); };
+    KeyboardLayout *layout = m_keyboardLayout.get();
+    actions.describeShortcut = [layout](qint64 code, qint64 modifiers) {
+        return HotKey::describe(code, modifiers, layout);
+    };
+    actions.openEditor = [windows](const std::optional<Instruction> &item) {
+        windows->openEditor(item);
+    };
+    actions.duplicate = [store](const Instruction &item) { store->duplicate(item); };
+    actions.remove = [store](const Instruction &item) { store->remove(item); };
+    actions.copyText = [](const QString &text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+
+    MenuView::Services services{store, m_usage.get(), m_prefs.get(), m_moods.get(),
+                                m_usageCards.get()};
+    auto view = std::make_shared<QPointer<MenuView>>();
+    auto build = [this, windows, services, actions, view]() -> QWidget * {
+        return windows->inject([this, services, actions, view]() -> QWidget * {
+            auto *made = new MenuView(services, actions, [this](const Instruction &item) {
+                PickRoad::pick(*m_menuBar, *m_instructionPaster, item);
+            });
+            *view = made;
+            return made;
+        });
+    };
+    auto opened = [view] {
+        if (*view)
+            (*view)->opened();
+    };
+    m_menuBar = std::make_unique<MenuBarItem>(MenuBarItem::Services{m_prefs.get(), m_moods.get(),
+                                                                    m_usage.get(), m_lookKit.get(),
+                                                                    &m_platform.frontApp()},
+                                              build, opened);
+}
+
+// The hot key opens the quick panel (see AppDelegate::registerHotKey), whose picks go through
+// the paster into the window that was in front; the registry's editor saves into the store.
+void CompositionRoot::buildQuickPaste() {
+    m_keyboardLayout = std::make_unique<KeyboardLayout>(m_platform.currentKeymap());
+    m_hotKey = std::make_unique<HotKey>(HotKey::Services{
+        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes()});
+    registerAs(m_hotKey);
+    HotKey *hotKey = m_hotKey.get();
+    QObject::connect(m_prefs.get(), &Prefs::hotKeyChanged, hotKey, &HotKey::registerHotKey);
+
+    m_pasteboard = std::make_unique<QtPasteboard>();
+    m_pasteNotice = std::make_unique<MessageBoxNotice>();
+    m_paster = std::make_unique<Paster>(
+        Paster::Services{m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
+                         m_keyboardLayout.get(), m_pasteNotice.get()});
+    registerAs(m_paster);
+
+    QuickPanel::Services panel;
+    panel.kit = m_lookKit.get();
+    panel.store = m_instructions.get();
+    panel.paster = m_paster.get();
+    panel.windows = &m_platform.windows();
+    panel.grabber = &m_platform.keyGrabber();
+    panel.clock = currentTime;
+    m_quickPanel = std::make_unique<QuickPanel>(std::move(panel));
+    registerAs(m_quickPanel);
+
+    EditorView::Services editor{m_instructions.get(), m_drafts.get(), m_prefs.get(), m_moods.get()};
+    m_windows->setEditorBuilder(
+        [editor](const Instruction &draft, bool isNew, std::function<void()> close) -> QWidget * {
+            return new EditorView(editor, draft, isNew, std::move(close));
+        });
 }

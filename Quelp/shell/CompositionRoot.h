@@ -12,6 +12,12 @@ class ClaudeCodeConnector;
 class ClaudeCodeProcesses;
 class DesktopWatcher;
 class Focuser;
+class HotKey;
+class KeyboardLayout;
+class Paster;
+class PasteNotice;
+class Pasteboard;
+class QuickPanel;
 class InstructionDialogs;
 class InstructionStore;
 class DraftStore;
@@ -31,6 +37,10 @@ class StatusReport;
 class Updater;
 class UsageMeter;
 class UsageViews;
+class MenuBarItem;
+class MenuView;
+class UsageCards;
+class InstructionPaster;
 
 // The one place that builds the program's services: each is made once, in start-up order, from
 // the platform bundle and the services made before it, handed its collaborators as constructor
@@ -91,6 +101,19 @@ public:
     // The phone set-up views the settings window and the tour embed.
     PhoneViews *phoneViews() const { return m_phoneViews.get(); }
 
+    // Start-up step 15: the tray frog and its popover, over the services above. The usage cards
+    // and the paster are stand-ins until their own parts hand in the real ones (set them
+    // before this runs). Without a tray (no display) only the frog art is made ready, which the
+    // alerts attach.
+    void buildMenuBar(bool withTray);
+    void setUsageCards(std::unique_ptr<UsageCards> cards);
+    void setPaster(std::unique_ptr<InstructionPaster> paster);
+    MenuBarItem *menuBar() const { return m_menuBar.get(); }
+    KeyboardLayout *keyboardLayout() const { return m_keyboardLayout.get(); }
+    HotKey *hotKey() const { return m_hotKey.get(); }
+    Paster *paster() const { return m_paster.get(); }
+    QuickPanel *quickPanel() const { return m_quickPanel.get(); }
+
 private:
     // One function per service, or per group that is built together, in this order; the
     // comment names the start-up steps that first need it.
@@ -114,6 +137,7 @@ private:
     void buildPasteGuard();   // 9: the words Paste Guard watches for
     void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
     void buildPhoneViews();   // 13 and the settings window: the phone set-up views
+    void buildQuickPaste();   // 8 and the editor: hot key, paster, quick panel
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -142,4 +166,13 @@ private:
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
     std::unique_ptr<UsageViews> m_usageViews;
     std::unique_ptr<PhoneViews> m_phoneViews;
+    std::unique_ptr<UsageCards> m_usageCards;
+    std::unique_ptr<InstructionPaster> m_instructionPaster;
+    std::unique_ptr<MenuBarItem> m_menuBar;
+    std::unique_ptr<KeyboardLayout> m_keyboardLayout;
+    std::unique_ptr<HotKey> m_hotKey;
+    std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<PasteNotice> m_pasteNotice;
+    std::unique_ptr<Paster> m_paster;
+    std::unique_ptr<QuickPanel> m_quickPanel;
 };

@@ -8,6 +8,8 @@
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/install/InstallLayout.h"
+#include "Quelp/platform/keyboard/X11KeyGrabber.h"
+#include "Quelp/platform/keyboard/XTestKeyInjector.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
 #include "Quelp/platform/safari/NoSafari.h"
@@ -54,6 +56,10 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
         return std::make_unique<FeedUpdateController>(feed, key.toLatin1(),
                                                       QStringLiteral(QUELP_VERSION), delegate);
     };
+    parts.keyGrabber = std::make_unique<X11KeyGrabber>();
+    parts.keyInjector = std::make_unique<XTestKeyInjector>(*parts.x11);
+    X11Connection *x11 = parts.x11.get();
+    parts.currentKeymap = [x11] { return Keymap::fromServer(x11->display()); };
     return fromParts(std::move(parts));
 }
 
@@ -65,7 +71,8 @@ PlatformServices::PlatformServices(Parts parts) : m_parts(std::move(parts)) {
     Q_ASSERT(m_parts.notifier && m_parts.sound && m_parts.idle && m_parts.frontApp &&
              m_parts.windows && m_parts.launcher && m_parts.processes && m_parts.accessibility &&
              m_parts.safari && m_parts.secrets && m_parts.loginItem && m_parts.display &&
-             m_parts.appearance && m_parts.desktopSettings && m_parts.updateControllers);
+             m_parts.appearance && m_parts.desktopSettings && m_parts.updateControllers &&
+             m_parts.keyGrabber && m_parts.keyInjector);
 }
 
 // The layers over the X connection go before it: members are destroyed in reverse order, and

@@ -7,6 +7,9 @@
 #include "Quelp/platform/display/DisplayProbe.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/keyboard/KeyGrabber.h"
+#include "Quelp/platform/keyboard/KeyInjector.h"
+#include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
@@ -32,6 +35,8 @@ public:
     // Creates the update controller for a feed and its signing key, reporting to a delegate.
     using UpdateControllers = std::function<std::unique_ptr<UpdateController>(
         const QUrl &feed, const QString &publicKey, UpdateDelegate *delegate)>;
+    // The keyboard layout in use now, read afresh on every call; nullptr when unknown.
+    using CurrentKeymap = std::function<std::unique_ptr<Keymap>()>;
 
     // Everything the bundle owns. `x11` is there only on the real desktop (the connection the
     // X11 layers share); every other member is required.
@@ -52,6 +57,9 @@ public:
         std::unique_ptr<DesktopAppearance> appearance;    // dark, contrast, motion, compositor
         std::unique_ptr<DesktopSettings> desktopSettings; // the desktop's own settings program
         UpdateControllers updateControllers;
+        std::unique_ptr<KeyGrabber> keyGrabber;   // the global hot key
+        std::unique_ptr<KeyInjector> keyInjector; // the synthetic paste key
+        CurrentKeymap currentKeymap;              // may be unset: no layout known
     };
 
     // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
@@ -87,6 +95,9 @@ public:
     DesktopAppearance &appearance() const { return *m_parts.appearance; }
     DesktopSettings &desktopSettings() const { return *m_parts.desktopSettings; }
     const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
+    KeyGrabber &keyGrabber() const { return *m_parts.keyGrabber; }
+    KeyInjector &keyInjector() const { return *m_parts.keyInjector; }
+    const CurrentKeymap &currentKeymap() const { return m_parts.currentKeymap; }
 
 private:
     explicit PlatformServices(Parts parts);

@@ -1,10 +1,16 @@
 // Quick-paste search (the store's filtered list: match, then order by folder and title) over
-// 1,000 and 10,000 saved instructions, for an empty query, one word and two words.
+// 1,000 and 10,000 saved instructions, for an empty query, one word and two words: the plain
+// filter, and the index the store searches through (made once per change of the list, so
+// what a keystroke costs is its search alone). `--write-texts FILE` writes the 10,000 texts
+// one a line for a peer (bench/instructions.sh runs fzf --filter on them).
 #include "WimbleCore/instructions/InstructionFilter.h"
+#include "WimbleCore/instructions/InstructionIndex.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
 
 #include <QList>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -34,6 +40,34 @@ void search(benchmark::State &state, const QString &query) {
     }
     state.counters["found"] = static_cast<double>(found);
     state.SetComplexityN(state.range(0));
+}
+
+void indexed(benchmark::State &state, const QString &query) {
+    const QList<Instruction> items = library(static_cast<int>(state.range(0)));
+    const InstructionIndex index(items);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QList<Instruction> result = index.filtered(query);
+        found = result.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_IndexOneWord(benchmark::State &state) {
+    indexed(state, QStringLiteral("trip"));
+}
+void BM_IndexTwoWords(benchmark::State &state) {
+    indexed(state, QStringLiteral("home plan"));
+}
+void BM_IndexNoHit(benchmark::State &state) {
+    indexed(state, QStringLiteral("zzzz"));
+}
+// Making the index, once per change of the list.
+void BM_IndexBuild(benchmark::State &state) {
+    const QList<Instruction> items = library(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(InstructionIndex(items));
 }
 
 void BM_SearchEmpty(benchmark::State &state) {
@@ -72,4 +106,26 @@ BENCHMARK(BM_SearchNoHit)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_IndexOneWord)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexTwoWords)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexNoHit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-texts") == 0) {
+        std::FILE *out = std::fopen(argv[2], "w");
+        if (!out)
+            return 1;
+        for (const Instruction &item : library(10000)) {
+            QString line = item.title + u' ' + item.folder.value_or(QString()) + u' ' + item.text;
+            line.replace(u'\n', u' ');
+            std::fprintf(out, "%s\n", line.toUtf8().constData());
+        }
+        std::fclose(out);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,6 +10,8 @@
 #include "Quelp/platform/display/FakeDisplayProbe.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
+#include "Quelp/platform/keyboard/KeyGrabber.h"
+#include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/notifications/RecordingNotifier.h"
 #include "Quelp/platform/processes/MemoryProcessTable.h"
 #include "Quelp/platform/safari/FakeSafari.h"
@@ -35,6 +37,8 @@ struct StandInPlatform {
     MemoryLoginItem *login = nullptr;
     FixedAppearance *appearance = nullptr;
     RecordingDesktopSettings *desktopSettings = nullptr;
+    FakeKeyGrabber *keyGrabber = nullptr;
+    RecordingKeyInjector *keyInjector = nullptr;
     int controllersMade = 0;
     std::unique_ptr<PlatformServices> bundle;
 
@@ -53,6 +57,8 @@ struct StandInPlatform {
         parts.loginItem = own(login);
         parts.appearance = own(appearance);
         parts.desktopSettings = own(desktopSettings);
+        parts.keyGrabber = own(keyGrabber);
+        parts.keyInjector = own(keyInjector);
         // As under the offscreen platform.
         parts.display = std::make_unique<FakeDisplayProbe>(false);
         parts.updateControllers = [this](const QUrl &, const QString &, UpdateDelegate *) {

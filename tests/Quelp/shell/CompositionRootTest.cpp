@@ -7,8 +7,11 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/focus/Focuser.h"
+#include "Quelp/hotkey/HotKey.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/panels/QuickPanel.h"
+#include "Quelp/paste/Paster.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/phone/views/PhoneViews.h"
@@ -188,6 +191,29 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
     EXPECT_FALSE(SharedInstance<AlertCenter>::isSet());
     EXPECT_FALSE(SharedInstance<LocalServer>::isSet());
     EXPECT_FALSE(SharedInstance<Prefs>::isSet());
+}
+
+// The quick-paste road: the hot key is held for the stored shortcut, held anew when the
+// settings change, and written into GET /status.
+TEST_F(CompositionRootTest, TheHotKeyFollowsTheSettingsAndTheStatusNamesIt) {
+    StandInPlatform standIns;
+    CompositionRoot root(*standIns.bundle);
+    root.buildServices(testSetup());
+    EXPECT_EQ(&HotKey::shared(), root.hotKey());
+    EXPECT_EQ(&Paster::shared(), root.paster());
+    EXPECT_EQ(&QuickPanel::shared(), root.quickPanel());
+    root.hotKey()->registerHotKey();
+    ASSERT_TRUE(standIns.keyGrabber->held.has_value());
+    EXPECT_EQ(standIns.keyGrabber->held->keycode, 65u);
+    root.prefs()->setHotKeyCode(122); // F1
+    ASSERT_TRUE(standIns.keyGrabber->held.has_value());
+    EXPECT_EQ(standIns.keyGrabber->held->keycode, 67u);
+
+    root.server()->start();
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(root.server()->httpPort());
+    const QJsonObject status =
+        QJsonDocument::fromJson(curlWhileServing({base + "/status"})).object();
+    EXPECT_EQ(status.value("shortcut").toString(), "Alt+F1");
 }
 
 } // namespace

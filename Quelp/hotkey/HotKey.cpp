@@ -1,0 +1,204 @@
+#include "Quelp/hotkey/HotKey.h"
+
+#include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/processes/ProcessTable.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/SharedInstance.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaObject>
+#include <array>
+#include <utility>
+
+namespace {
+
+// Key names as desktops write them in shortcuts.
+const QHash<qint64, QString> &keyNames() {
+    static const QHash<qint64, QString> names{
+        {49, QStringLiteral("Space")},     {36, QStringLiteral("Return")},
+        {48, QStringLiteral("Tab")},       {53, QStringLiteral("Esc")},
+        {51, QStringLiteral("Backspace")}, {122, QStringLiteral("F1")},
+        {120, QStringLiteral("F2")},       {99, QStringLiteral("F3")},
+        {118, QStringLiteral("F4")},       {96, QStringLiteral("F5")},
+        {97, QStringLiteral("F6")},        {98, QStringLiteral("F7")},
+        {100, QStringLiteral("F8")},       {101, QStringLiteral("F9")},
+        {109, QStringLiteral("F10")},      {103, QStringLiteral("F11")},
+        {111, QStringLiteral("F12")},      {123, QStringLiteral("Left")},
+        {124, QStringLiteral("Right")},    {126, QStringLiteral("Up")},
+        {125, QStringLiteral("Down")},
+    };
+    return names;
+}
+
+QStringList parts(qint64 code, qint64 mods, const KeyboardLayout *layout) {
+    QStringList words;
+    if (mods & MacKeys::control)
+        words << QStringLiteral("Ctrl");
+    if (mods & MacKeys::option)
+        words << QStringLiteral("Alt");
+    if (mods & MacKeys::shift)
+        words << QStringLiteral("Shift");
+    if (mods & MacKeys::command)
+        words << QStringLiteral("Super");
+    words << HotKey::keyName(code, layout);
+    return words;
+}
+
+// Programs known to hold Alt+Space on Linux desktops, by executable name.
+const std::array<std::pair<const char *, const char *>, 10> &altSpaceHolders() {
+    static const std::array<std::pair<const char *, const char *>, 10> holders{{
+        {"openbox", "the window manager's window menu"},
+        {"kwin_x11", "the window manager's window menu"},
+        {"xfwm4", "the window manager's window menu"},
+        {"marco", "the window manager's window menu"},
+        {"metacity", "the window manager's window menu"},
+        {"mutter", "the window manager's window menu"},
+        {"gnome-shell", "the window manager's window menu"},
+        {"krunner", "KRunner"},
+        {"ulauncher", "Ulauncher"},
+        {"albert", "Albert"},
+    }};
+    return holders;
+}
+
+QString executableName(const ProcessTable &processes, qint32 pid) {
+    const auto arguments = processes.arguments(pid);
+    if (!arguments || arguments->isEmpty())
+        return {};
+    const QByteArray first = arguments->left(arguments->indexOf('\0'));
+    return QFileInfo(QString::fromLocal8Bit(first)).fileName();
+}
+
+} // namespace
+
+HotKey &HotKey::shared() {
+    return SharedInstance<HotKey>::get();
+}
+
+HotKey::HotKey(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)) {
+    if (!m_services.grabber)
+        return;
+    // The grabber may report from inside its event reading; the action runs later, on the
+    // main queue.
+    m_services.grabber->setOnPress([this](unsigned long) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (onPress)
+                    onPress();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+HotKey::~HotKey() {
+    if (m_services.grabber) {
+        m_services.grabber->setOnPress({});
+        m_services.grabber->ungrab();
+    }
+}
+
+void HotKey::registerHotKey() {
+    if (!m_services.grabber || !m_services.prefs)
+        return;
+    KeyGrabber &grabber = *m_services.grabber;
+    grabber.ungrab();
+    const qint64 code = m_services.prefs->hotKeyCode();
+    const qint64 mods = m_services.prefs->hotKeyModifiers();
+    const auto keycode = MacKeys::xKeycode(code);
+    // A key with no place on this keyboard cannot be held; it is refused quietly.
+    if (!keycode || !grabber.available()) {
+        setState(State::unavailable);
+        return;
+    }
+    switch (grabber.grab(*keycode, MacKeys::xModifiers(mods))) {
+    case KeyGrabber::Result::grabbed:
+        setState(State::registered);
+        break;
+    case KeyGrabber::Result::taken:
+        Log::line(QStringLiteral("Quelp: shortcut ") + describe(code, mods, m_services.layout) +
+                  QStringLiteral(" is taken by another app (") + QString::number(takenStatus) +
+                  QStringLiteral(")"));
+        setState(State::taken);
+        break;
+    case KeyGrabber::Result::unavailable:
+        setState(State::unavailable);
+        break;
+    }
+}
+
+void HotKey::setState(State state) {
+    const bool changed = m_state != state;
+    m_state = state;
+    if (changed)
+        emit stateChanged();
+}
+
+QString HotKey::shortcut() const {
+    if (!m_services.prefs)
+        return {};
+    return describe(m_services.prefs->hotKeyCode(), m_services.prefs->hotKeyModifiers(),
+                    m_services.layout);
+}
+
+QString HotKey::problem() const {
+    if (m_state == State::taken)
+        return shortcut() + QStringLiteral(" is taken by another app. Choose another shortcut in "
+                                           "Settings.");
+    if (m_state == State::unavailable && m_services.grabber && !m_services.grabber->available())
+        return QStringLiteral("This desktop doesn't let apps have a shortcut of their own.");
+    return {};
+}
+
+QStringList HotKey::possibleConflicts() const {
+    QStringList names;
+    if (!m_services.prefs || !m_services.processes)
+        return names;
+    if (m_services.prefs->hotKeyCode() != MacKeys::spaceKey ||
+        m_services.prefs->hotKeyModifiers() != MacKeys::option)
+        return names;
+    for (const ProcessRecord &process : m_services.processes->all()) {
+        const QString name = executableName(*m_services.processes, process.pid);
+        for (const auto &[executable, shown] : altSpaceHolders())
+            if (name == QLatin1String(executable))
+                names << QString::fromUtf8(shown);
+    }
+    return names;
+}
+
+QString HotKey::describe(qint64 code, qint64 mods, const KeyboardLayout *layout) {
+    return parts(code, mods, layout).join(u'+');
+}
+
+QString HotKey::spoken(qint64 code, qint64 mods, const KeyboardLayout *layout) {
+    return parts(code, mods, layout).join(u' ');
+}
+
+QString HotKey::keyName(qint64 code, const KeyboardLayout *layout) {
+    const auto named = keyNames().find(code);
+    if (named != keyNames().end())
+        return *named;
+    if (layout) {
+        const auto text = layout->character(code);
+        if (text && !text->trimmed().isEmpty())
+            return text->toUpper();
+    }
+    return QStringLiteral("Key ") + QString::number(code);
+}
+
+qint64 HotKey::storedModifiers(Qt::KeyboardModifiers flags) {
+    qint64 mask = 0;
+    if (flags & Qt::MetaModifier)
+        mask |= MacKeys::command;
+    if (flags & Qt::AltModifier)
+        mask |= MacKeys::option;
+    if (flags & Qt::ControlModifier)
+        mask |= MacKeys::control;
+    if (flags & Qt::ShiftModifier)
+        mask |= MacKeys::shift;
+    return mask;
+}

@@ -1,0 +1,176 @@
+#include "Quelp/panels/InstructionRow.h"
+
+#include "Quelp/look/Accent.h"
+#include "Quelp/look/Look.h"
+#include "Quelp/look/Palette.h"
+#include "Quelp/look/Symbols.h"
+#include "Quelp/look/WBFont.h"
+#include "Quelp/look/WBRoot.h"
+#include "WimbleCore/instructions/Templates.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The folder's capsule: caption 2 on the primary colour at 8 %.
+class Capsule : public QLabel {
+public:
+    Capsule(const QString &text, QWidget *parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+        setContentsMargins(8, 3, 8, 3);
+        WBFont::apply(this, TextStyle::caption2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::primaryAt(Palette::lookOf(this), 0.08));
+        const QRectF box = QRectF(rect());
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidget *parent)
+    : QWidget(parent), m_item(item), m_highlighted(highlighted) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 9, 12, 9);
+    row->setSpacing(10);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    QLabel *title = plainLabel(item.title, this);
+    WBFont::apply(title, TextStyle::body, FontWeight::medium);
+    titleRow->addWidget(title);
+    if (!Templates::blanks(item.text).isEmpty()) {
+        m_blanksMark = new QLabel(this);
+        m_blanksMark->setAccessibleName(QStringLiteral("Has fill-in blanks"));
+        titleRow->addWidget(m_blanksMark);
+    }
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+
+    // At most two lines of the text, the second one ending in an ellipsis when there is more.
+    m_shown = item.text;
+    m_shown.replace(u'\n', u' ');
+    QLabel *text = plainLabel(m_shown, this);
+    m_text = text;
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->installEventFilter(this);
+    WBFont::apply(text, TextStyle::caption);
+    WBFont::secondary(text);
+    text->setMinimumWidth(1);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    text->setSizePolicy(policy);
+    texts->addWidget(text);
+    row->addLayout(texts, 1);
+
+    if (const auto folder = item.folderName()) {
+        m_folder = new Capsule(*folder, this);
+        row->addWidget(m_folder, 0, Qt::AlignTop);
+    }
+    restyleMark();
+}
+
+// The label is as tall as the lines it shows (one or two), so the row's height never depends on
+// how the label would wrap at some other width.
+void InstructionRow::fitText() {
+    const int width = m_text->width();
+    const QString shown = twoLines(m_shown, m_text->font(), width);
+    const QFontMetrics metrics(m_text->font());
+    const bool oneLine = width <= 0 || metrics.horizontalAdvance(shown) <= width;
+    m_text->setText(shown);
+    m_text->setFixedHeight((oneLine ? 1 : 2) * metrics.lineSpacing() + 1);
+}
+
+QString InstructionRow::twoLines(const QString &text, const QFont &font, int width) {
+    if (width <= 0)
+        return text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return text;
+    }
+    first.setLineWidth(width);
+    const int rest = first.textStart() + first.textLength();
+    layout.endLayout();
+    if (rest >= text.size())
+        return text;
+    const QFontMetrics metrics(font);
+    return text.left(rest) + metrics.elidedText(text.mid(rest), Qt::ElideRight, width);
+}
+
+bool InstructionRow::eventFilter(QObject *watched, QEvent *event) {
+    // The cut follows the text's own width, once the row's layout has given it one.
+    if (watched == m_text && event->type() == QEvent::Resize)
+        fitText();
+    return QWidget::eventFilter(watched, event);
+}
+
+void InstructionRow::setHighlighted(bool highlighted) {
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+}
+
+void InstructionRow::restyleMark() {
+    const Look look = Palette::lookOf(this);
+    // Two lines of the text at the current text size.
+    const QFontMetrics metrics(WBFont::font(TextStyle::caption, std::nullopt, false, look.scale));
+    (void)metrics;
+    fitText();
+    if (!m_blanksMark)
+        return;
+    const int size = int(WBFont::pointSize(TextStyle::caption, look.scale) * 1.3);
+    m_blanksMark->setPixmap(Symbols::pixmap(QStringLiteral("rectangle.and.pencil.and.ellipsis"),
+                                            Palette::secondaryText(look), size,
+                                            devicePixelRatioF()));
+}
+
+bool InstructionRow::event(QEvent *event) {
+    if (event->type() == WBRoot::lookChangeEvent())
+        restyleMark();
+    return QWidget::event(event);
+}
+
+void InstructionRow::paintEvent(QPaintEvent *) {
+    if (!m_highlighted)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Accent::textColor(Palette::lookOf(this));
+    fill.setAlphaF(float(highlightOpacity));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+void InstructionRow::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked(m_item);
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "WimbleCore/instructions/Instruction.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// One saved instruction in a list: its title (with a mark when the text has blanks), two
+// lines of its text, and its folder in a capsule. The highlighted row sits on a faint accent
+// fill. Clicking the row reports it.
+class InstructionRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit InstructionRow(const Instruction &item, bool highlighted = false,
+                            QWidget *parent = nullptr);
+
+    const Instruction &item() const { return m_item; }
+    bool highlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    // Whether the row shows the blanks mark and the folder capsule.
+    bool showsBlanksMark() const { return m_blanksMark != nullptr; }
+    bool showsFolder() const { return m_folder != nullptr; }
+
+    static constexpr double highlightOpacity = 0.16;
+    // The text cut to two lines of `width` in `font`, the cut marked with an ellipsis.
+    static QString twoLines(const QString &text, const QFont &font, int width);
+
+signals:
+    void clicked(const Instruction &item);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void restyleMark();
+    void fitText();
+
+    Instruction m_item;
+    bool m_highlighted;
+    QLabel *m_blanksMark = nullptr;
+    QLabel *m_folder = nullptr;
+    QLabel *m_text = nullptr;
+    QString m_shown; // the text on one line
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "WimbleCore/instructions/Instruction.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class InstructionRow;
+class InstructionStore;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class QuickPasteModel;
+
+// The quick panel's content on its rounded surface: the search field over the saved
+// instructions with the keyboard-driven list of matches, or the fill-in form when the model is
+// in fill mode. It follows the model and the store at once.
+class QuickPasteView : public QWidget {
+    Q_OBJECT
+public:
+    using Pick = std::function<void(const Instruction &, std::optional<QHash<QString, QString>>)>;
+
+    QuickPasteView(QuickPasteModel &model, const InstructionStore &store, Pick onPick,
+                   std::function<void()> onClose, QWidget *parent = nullptr);
+
+    static constexpr int width = 560;
+    static constexpr int height = 380;
+    // Rows are made as far as the highlight goes, plus this many, so a long list stays quick.
+    static constexpr int rowsAhead = 60;
+
+    QLineEdit *searchField() const { return m_search; }
+    QList<InstructionRow *> rows() const { return m_rows; }
+    QWidget *form() const { return m_form; }
+    QLabel *emptyLabel() const { return m_empty; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildSearch();
+    void modeChanged();
+    void refreshList();
+    void refreshHighlight();
+    void pickSelected();
+
+    QuickPasteModel &m_model;
+    const InstructionStore &m_store;
+    Pick m_onPick;
+    std::function<void()> m_onClose;
+
+    QStackedLayout *m_pages = nullptr;
+    QWidget *m_searchPage = nullptr;
+    QWidget *m_form = nullptr;
+    QLineEdit *m_search = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_emptyBox = nullptr;
+    QLabel *m_empty = nullptr;
+    QList<Instruction> m_matches;
+    QList<InstructionRow *> m_rows;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <utility>
+
+// The clipboard as the paster uses it: what it holds, one (type, data) pair per type in the
+// order the holder lists them, and a count that moves whenever someone else writes to it.
+class Pasteboard {
+public:
+    using Contents = QList<std::pair<QString, QByteArray>>;
+
+    virtual ~Pasteboard() = default;
+    virtual Contents contents() const = 0;
+    // Replaces what the clipboard holds (empty contents clear it).
+    virtual void write(const Contents &contents) = 0;
+    // Moves on every write, ours or another program's.
+    virtual qint64 changeCount() const = 0;
+};
+
+// Stand-in for tests: the contents in memory; `copyElsewhere` plays another program's copy.
+class MemoryPasteboard : public Pasteboard {
+public:
+    Contents held;
+    qint64 count = 0;
+
+    Contents contents() const override { return held; }
+    void write(const Contents &contents) override {
+        held = contents;
+        ++count;
+    }
+    qint64 changeCount() const override { return count; }
+    void copyElsewhere(const Contents &contents) { write(contents); }
+};

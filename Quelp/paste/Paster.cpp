@@ -1,0 +1,68 @@
+#include "Quelp/paste/Paster.h"
+
+#include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/paste/PasteNotice.h"
+#include "Quelp/platform/keyboard/KeyInjector.h"
+#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/windows/WindowSystem.h"
+#include "WimbleCore/base/SharedInstance.h"
+
+#include <QPointer>
+#include <QTimer>
+
+Paster &Paster::shared() {
+    return SharedInstance<Paster>::get();
+}
+
+Paster::Paster(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)) {}
+
+void Paster::paste(const QString &text, std::optional<quint64> target) {
+    Pasteboard &board = *m_services.pasteboard;
+    const Pasteboard::Contents before = board.contents();
+    board.write({{textType, text.toUtf8()}, {transientType, transientValue}});
+    const qint64 written = board.changeCount();
+
+    KeyInjector *keys = m_services.keys;
+    if (!keys || !keys->available()) {
+        // The text stays on the clipboard for the user's own Ctrl+V.
+        if (m_services.notice)
+            m_services.notice->show(noKeysMessage, noKeysDetails);
+        return;
+    }
+    // The hot key's modifiers may still be down; let go of them before anything else, so that
+    // a failure further on does not leave them stuck either.
+    keys->releaseModifiers();
+    if (target && m_services.windows)
+        (void)m_services.windows->activate(*target);
+
+    QPointer<Paster> self(this);
+    QTimer::singleShot(beforePasteKey, this, [self, before, written] {
+        if (!self)
+            return;
+        self->pressPasteKey();
+        QTimer::singleShot(beforeRestore, self, [self, before, written] {
+            if (!self)
+                return;
+            Pasteboard &pasteboard = *self->m_services.pasteboard;
+            if (pasteboard.changeCount() == written)
+                pasteboard.write(before);
+        });
+    });
+}
+
+void Paster::pressPasteKey() {
+    KeyInjector *keys = m_services.keys;
+    if (!keys || !keys->available())
+        return;
+    const qint64 code = m_services.layout ? m_services.layout->keyCode(u'v') : MacKeys::vKey;
+    const auto keycode = MacKeys::xKeycode(code);
+    keys->releaseModifiers();
+    m_sincePasteKey.start();
+    if (keycode)
+        keys->tapWithControl(*keycode);
+}
+
+bool Paster::ownPasteKeyRecent() const {
+    return m_sincePasteKey.isValid() && m_sincePasteKey.elapsed() <= ownPasteKeyWindow.count();
+}

@@ -1,0 +1,182 @@
+#include "Quelp/platform/keyboard/X11KeyGrabber.h"
+
+#include <QSocketNotifier>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Collects the errors of the requests made while it lives instead of ending the program;
+// restores the earlier handler (after a sync, so that every error has arrived) when it goes.
+class ScopedErrors {
+public:
+    explicit ScopedErrors(Display *display) : m_display(display) {
+        XSync(m_display, False);
+        s_code = Success;
+        m_previous = XSetErrorHandler(&ScopedErrors::record);
+    }
+    ~ScopedErrors() {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ScopedErrors(const ScopedErrors &) = delete;
+    ScopedErrors &operator=(const ScopedErrors &) = delete;
+
+    // The first error since the trap began (Success when none), after a sync.
+    int firstError() {
+        XSync(m_display, False);
+        return s_code;
+    }
+
+private:
+    static int record(Display *, XErrorEvent *event) {
+        if (s_code == Success)
+            s_code = event->error_code;
+        return 0;
+    }
+    static inline int s_code = Success;
+    Display *m_display;
+    XErrorHandler m_previous = nullptr;
+};
+
+std::array<unsigned, 4> lockVariants(unsigned numLock) {
+    return {0u, unsigned(LockMask), numLock, unsigned(LockMask) | numLock};
+}
+
+} // namespace
+
+X11KeyGrabber::X11KeyGrabber(QObject *parent) : QObject(parent) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    m_display = XOpenDisplay(nullptr);
+    Display *display = m_display;
+    if (!display)
+        return;
+    // Only the mapping notices and the grabbed presses arrive on this connection.
+    m_notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11KeyGrabber::readEvents);
+    // Without detectable auto-repeat, holding the chord would send a stream of presses.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+}
+
+X11KeyGrabber::~X11KeyGrabber() {
+    ungrab();
+    delete m_notifier;
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool X11KeyGrabber::available() const {
+    return m_display != nullptr;
+}
+
+unsigned X11KeyGrabber::numLockMask() const {
+    Display *display = m_display;
+    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+    unsigned mask = 0;
+    XModifierKeymap *map = XGetModifierMapping(display);
+    if (!map)
+        return Mod2Mask;
+    for (int modifier = 0; modifier < 8 && numLock != 0; ++modifier)
+        for (int k = 0; k < map->max_keypermod; ++k)
+            if (map->modifiermap[modifier * map->max_keypermod + k] == numLock)
+                mask = 1u << modifier;
+    XFreeModifiermap(map);
+    return mask;
+}
+
+KeyGrabber::Result X11KeyGrabber::grab(unsigned keycode, unsigned modifiers) {
+    ungrab();
+    Display *display = m_display;
+    if (!display)
+        return Result::unavailable;
+    int lowest = 0, highest = 0;
+    XDisplayKeycodes(display, &lowest, &highest);
+    if (keycode < unsigned(lowest) || keycode > unsigned(highest))
+        return Result::unavailable;
+    const unsigned numLock = numLockMask();
+    const Window root = DefaultRootWindow(display);
+    ScopedErrors errors(display);
+    for (unsigned lock : lockVariants(numLock))
+        XGrabKey(display, int(keycode), modifiers | lock, root, False, GrabModeAsync,
+                 GrabModeAsync);
+    const int error = errors.firstError();
+    if (error != Success) {
+        // Give back the variants that did succeed, so that nothing half-held stays.
+        release(Chord{keycode, modifiers}, numLock);
+        return error == BadAccess ? Result::taken : Result::unavailable;
+    }
+    m_held = Chord{keycode, modifiers};
+    m_heldNumLock = numLock;
+    // The syncs may have queued events that the socket will not announce again.
+    QMetaObject::invokeMethod(this, &X11KeyGrabber::readEvents, Qt::QueuedConnection);
+    return Result::grabbed;
+}
+
+void X11KeyGrabber::release(const Chord &chord, unsigned numLock) {
+    Display *display = m_display;
+    const Window root = DefaultRootWindow(display);
+    ScopedErrors errors(display);
+    for (unsigned lock : lockVariants(numLock))
+        XUngrabKey(display, int(chord.keycode), chord.modifiers | lock, root);
+}
+
+void X11KeyGrabber::ungrab() {
+    if (!m_held || !m_display)
+        return;
+    release(*m_held, m_heldNumLock);
+    m_held.reset();
+    XFlush(m_display);
+}
+
+void X11KeyGrabber::readEvents() {
+    Display *display = m_display;
+    if (!display)
+        return;
+    bool presses = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == KeyPress && m_held && event.xkey.keycode == m_held->keycode) {
+            m_lastPressTime = event.xkey.time;
+            m_sincePress.start();
+            presses = true;
+        } else if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            if (m_held && event.xmapping.request != MappingPointer) {
+                const Chord chord = *m_held;
+                (void)grab(chord.keycode, chord.modifiers);
+            }
+        }
+    }
+    // One call per batch: the action runs outside the event reading.
+    if (presses && m_press)
+        m_press(m_lastPressTime);
+}
+
+bool X11KeyGrabber::activateForPress(quint64 window) {
+    Display *display = m_display;
+    if (!display || window == 0)
+        return false;
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // from an application
+    // The press's time when the window answers a press just made; otherwise no time at all,
+    // rather than an old one that the window manager would rank below the user's later input.
+    const bool recent = m_sincePress.isValid() && m_sincePress.elapsed() < pressStillFresh.count();
+    event.xclient.data.l[1] = recent ? long(m_lastPressTime) : 0;
+    event.xclient.data.l[2] = 0;
+    ScopedErrors errors(display);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return errors.firstError() == Success;
+}

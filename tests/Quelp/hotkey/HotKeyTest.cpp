@@ -1,0 +1,128 @@
+#include "Quelp/hotkey/HotKey.h"
+#include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/platform/keyboard/KeyGrabber.h"
+#include "Quelp/platform/keyboard/Keymap.h"
+#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/processes/MemoryProcessTable.h"
+#include "Quelp/settings/Prefs.h"
+#include "WimbleCore/base/Log.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Rig {
+    Rig()
+        : settings(TestEnv::home() + QStringLiteral("/hotkey-%1.ini").arg(++count()),
+                   QSettings::IniFormat),
+          prefs(settings), layout([] { return Keymap::fromNames(QStringLiteral("us")); }),
+          hotKey(HotKey::Services{&grabber, &prefs, &layout, &processes}) {}
+    static int &count() {
+        static int n = 0;
+        return n;
+    }
+    QSettings settings;
+    Prefs prefs;
+    FakeKeyGrabber grabber;
+    MemoryProcessTable processes;
+    KeyboardLayout layout;
+    HotKey hotKey;
+};
+
+} // namespace
+
+TEST(HotKeyText, WritesShortcutsAsDesktopsDo) {
+    const KeyboardLayout us([] { return Keymap::fromNames(QStringLiteral("us")); });
+    struct Case {
+        qint64 code;
+        qint64 mods;
+        const char *written;
+        const char *spoken;
+    };
+    const Case cases[] = {
+        {49, 2048, "Alt+Space", "Alt Space"},
+        {36, 768, "Shift+Super+Return", "Shift Super Return"},
+        {0, 0x1000 | 0x800 | 0x200 | 0x100, "Ctrl+Alt+Shift+Super+A", "Ctrl Alt Shift Super A"},
+        {9, 0x1000, "Ctrl+V", "Ctrl V"},
+        {122, 0, "F1", "F1"},
+        {125, 0x800, "Alt+Down", "Alt Down"},
+        {110, 0, "Key 110", "Key 110"}, // no key there on a PC keyboard
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(HotKey::describe(c.code, c.mods, &us), QString::fromUtf8(c.written)) << c.code;
+        EXPECT_EQ(HotKey::spoken(c.code, c.mods, &us), QString::fromUtf8(c.spoken)) << c.code;
+    }
+    // Without a layout a letter key has only its number.
+    EXPECT_EQ(HotKey::keyName(0), QStringLiteral("Key 0"));
+}
+
+TEST(HotKeyText, QtModifiersBecomeTheStoredMask) {
+    EXPECT_EQ(HotKey::storedModifiers(Qt::AltModifier), 2048);
+    EXPECT_EQ(HotKey::storedModifiers(Qt::ControlModifier | Qt::ShiftModifier), 0x1000 | 0x200);
+    EXPECT_EQ(HotKey::storedModifiers(Qt::MetaModifier | Qt::KeypadModifier), 0x100);
+}
+
+TEST(HotKeyRegistration, GrabsTheStoredShortcutAsXKeys) {
+    Rig rig;
+    rig.hotKey.registerHotKey();
+    ASSERT_TRUE(rig.grabber.held.has_value());
+    EXPECT_EQ(rig.grabber.held->keycode, 65u); // the space bar
+    EXPECT_EQ(rig.grabber.held->modifiers, MacKeys::xMod1);
+    EXPECT_EQ(rig.hotKey.state(), HotKey::State::registered);
+    EXPECT_TRUE(rig.hotKey.problem().isEmpty());
+
+    // A new shortcut replaces the old grab: exactly one is held afterwards.
+    rig.prefs.setHotKeyModifiers(0x1000 | 0x200);
+    rig.prefs.setHotKeyCode(12);
+    rig.hotKey.registerHotKey();
+    ASSERT_TRUE(rig.grabber.held.has_value());
+    EXPECT_EQ(rig.grabber.held->keycode, 24u); // Q
+    EXPECT_EQ(rig.grabber.held->modifiers, MacKeys::xControl | MacKeys::xShift);
+    EXPECT_EQ(rig.hotKey.shortcut(), QStringLiteral("Ctrl+Shift+Q"));
+}
+
+TEST(HotKeyRegistration, ATakenShortcutIsLoggedAndShown) {
+    Rig rig;
+    rig.grabber.taken << FakeKeyGrabber::Chord{65, MacKeys::xMod1};
+    QStringList lines;
+    Log::setSink([&lines](const QString &line) { lines << line; });
+    rig.hotKey.registerHotKey();
+    Log::setSink({});
+    EXPECT_EQ(rig.hotKey.state(), HotKey::State::taken);
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("Quelp: shortcut Alt+Space is taken by another app (10)")));
+    EXPECT_EQ(rig.hotKey.problem(),
+              QStringLiteral("Alt+Space is taken by another app. Choose another shortcut in "
+                             "Settings."));
+    EXPECT_FALSE(rig.grabber.held.has_value());
+}
+
+TEST(HotKeyRegistration, APressRunsTheActionLaterOnTheMainQueue) {
+    Rig rig;
+    int presses = 0;
+    rig.hotKey.onPress = [&presses] { ++presses; };
+    rig.hotKey.registerHotKey();
+    rig.grabber.press();
+    EXPECT_EQ(presses, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(HotKeyConflicts, NamesAltSpaceHoldersOnlyForAltSpace) {
+    Rig rig;
+    const auto add = [&rig](qint32 pid, const char *argv0) {
+        rig.processes.add(pid, 1, {QString::fromUtf8(argv0)});
+    };
+    add(10, "/usr/bin/openbox");
+    add(11, "/usr/bin/krunner");
+    add(12, "/usr/bin/bash");
+    add(13, "albert");
+    EXPECT_EQ(rig.hotKey.possibleConflicts(),
+              (QStringList{QStringLiteral("the window manager's window menu"),
+                           QStringLiteral("KRunner"), QStringLiteral("Albert")}));
+    rig.prefs.setHotKeyModifiers(2048 | 512);
+    EXPECT_TRUE(rig.hotKey.possibleConflicts().isEmpty());
+}

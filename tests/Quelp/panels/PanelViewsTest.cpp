@@ -1,0 +1,171 @@
+#include "Quelp/panels/FillBlanksView.h"
+#include "Quelp/panels/FloatingPanel.h"
+#include "Quelp/panels/InstructionRow.h"
+#include "Quelp/panels/QuickPasteView.h"
+#include "tests/Quelp/panels/PanelRig.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QuickPasteView *viewOf(PanelRig &rig) {
+    return rig.panel.panel()->findChild<QuickPasteView *>();
+}
+
+void fillStore(PanelRig &rig) {
+    rig.add(instruction(QStringLiteral("Weekly meal plan"),
+                        QStringLiteral("Plan seven dinners for {people} people, quick ones on "
+                                       "weekdays, with one shopping list at the end."),
+                        QStringLiteral("Home")));
+    rig.add(instruction(QStringLiteral("Polish my email"),
+                        QStringLiteral("Make this email friendlier and shorter.")));
+    rig.add(instruction(QStringLiteral("Explain like I'm new"),
+                        QStringLiteral("Explain {topic} in plain words, with one example."),
+                        QStringLiteral("Work")));
+}
+
+void shoot(PanelRig &rig, const QString &name) {
+    LookRig::layOut(rig.panel.panel());
+    screenshot(rig.panel.panel(), name);
+}
+
+} // namespace
+
+TEST(QuickPasteView, TypingFiltersAndTheKeysChooseAndPick) {
+    PanelRig rig;
+    fillStore(rig);
+    rig.panel.show();
+    QuickPasteView *view = viewOf(rig);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->rows().size(), 3);
+
+    QTest::keyClicks(view->searchField(), QStringLiteral("plan"));
+    EXPECT_EQ(rig.panel.model().query(), QStringLiteral("plan"));
+    ASSERT_EQ(view->rows().size(), 1);
+    EXPECT_TRUE(view->rows().first()->highlighted());
+    EXPECT_TRUE(view->rows().first()->showsBlanksMark());
+    EXPECT_TRUE(view->rows().first()->showsFolder());
+
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(view->searchField(), Qt::Key_Backspace);
+    // By folder, the one without a folder last: Home, Work, then none.
+    QTest::keyClick(view->searchField(), Qt::Key_Down);
+    EXPECT_EQ(rig.panel.model().selected(), 1);
+    EXPECT_TRUE(view->rows().at(1)->highlighted());
+    EXPECT_FALSE(view->rows().at(0)->highlighted());
+    QTest::keyClick(view->searchField(), Qt::Key_Down);
+    QTest::keyClick(view->searchField(), Qt::Key_Down);
+    EXPECT_EQ(rig.panel.model().selected(), 2);
+    ASSERT_EQ(view->rows().at(2)->item().title, QStringLiteral("Polish my email"));
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    EXPECT_FALSE(rig.panel.visible());
+    EXPECT_EQ(rig.pastedText(), QStringLiteral("Make this email friendlier and shorter."));
+}
+
+TEST(QuickPasteView, ChoosingARowWithBlanksOpensTheForm) {
+    PanelRig rig;
+    fillStore(rig);
+    rig.panel.show();
+    QuickPasteView *view = viewOf(rig);
+    QTest::mouseClick(view->rows().at(1), Qt::LeftButton);
+    EXPECT_TRUE(rig.panel.visible());
+    EXPECT_EQ(rig.panel.model().mode(), QuickPasteModel::Mode::fill);
+    EXPECT_NE(view->form(), nullptr);
+    EXPECT_TRUE(rig.board.held.isEmpty());
+}
+
+TEST(QuickPasteView, NothingMatchingSaysSoAndReturnDoesNothing) {
+    PanelRig rig;
+    fillStore(rig);
+    rig.panel.show();
+    QuickPasteView *view = viewOf(rig);
+    QTest::keyClicks(view->searchField(), QStringLiteral("zebra"));
+    EXPECT_TRUE(view->rows().isEmpty());
+    EXPECT_EQ(view->emptyLabel()->text(), QStringLiteral("Hmm, I can't find that one."));
+    QTest::keyClick(view->searchField(), Qt::Key_Down);
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(rig.panel.visible());
+    EXPECT_TRUE(rig.board.held.isEmpty());
+    shoot(rig, QStringLiteral("quick-paste-no-match-standard-playful"));
+    QTest::keyClick(view->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(rig.panel.visible());
+}
+
+TEST(QuickPasteView, Screenshots) {
+    for (qint64 size : {0, 1, 2}) {
+        for (bool playful : {true, false}) {
+            PanelRig rig;
+            rig.look.prefs.setTextSize(size);
+            rig.look.prefs.setPlayful(playful);
+            const QString voice = playful ? QStringLiteral("playful") : QStringLiteral("plain");
+            const QString suffix =
+                QStringLiteral("-%1-%2").arg(QLatin1String(sizeName(size)), voice);
+            rig.panel.show();
+            shoot(rig, QStringLiteral("quick-paste-empty-store") + suffix);
+            fillStore(rig);
+            rig.panel.show();
+            viewOf(rig)->searchField()->setFocus();
+            QTest::keyClick(viewOf(rig)->searchField(), Qt::Key_Down);
+            shoot(rig, QStringLiteral("quick-paste-search") + suffix);
+            rig.panel.pick(rig.store.items().first());
+            shoot(rig, QStringLiteral("quick-paste-fill") + suffix);
+        }
+    }
+}
+
+TEST(FillBlanksView, OneFieldPerBlankReturnMovesOnThenPastes) {
+    PanelRig rig;
+    const Instruction item = instruction(QStringLiteral("Names"),
+                                         QStringLiteral("Dear {name}, {Name} and I like {topic}."));
+    rig.panel.show();
+    rig.panel.pick(item);
+    QuickPasteView *view = viewOf(rig);
+    auto *form = qobject_cast<FillBlanksView *>(view->form());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->fields().size(), 2);
+    const QList<QLabel *> labels = form->findChildren<QLabel *>();
+    QStringList texts;
+    for (QLabel *label : labels)
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Name")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Topic")));
+
+    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->fields().first()->hasFocus(); }, 1000));
+    QTest::keyClicks(form->fields().first(), QStringLiteral("Ann"));
+    QTest::keyClick(form->fields().first(), Qt::Key_Return);
+    EXPECT_TRUE(form->fields().at(1)->hasFocus());
+    EXPECT_TRUE(rig.panel.visible());
+    QTest::keyClicks(form->fields().at(1), QStringLiteral("x"));
+    QTest::keyClick(form->fields().at(1), Qt::Key_Backspace);
+    EXPECT_EQ(rig.panel.model().values().value(QStringLiteral("topic")), QString());
+    QTest::keyClick(form->fields().at(1), Qt::Key_Return);
+    EXPECT_FALSE(rig.panel.visible());
+    EXPECT_EQ(rig.pastedText(), QStringLiteral("Dear Ann, Ann and I like ."));
+}
+
+TEST(FillBlanksView, EscapeClosesWithoutPasting) {
+    PanelRig rig;
+    rig.panel.show(instruction(QStringLiteral("T"), QStringLiteral("{a} {b}")));
+    auto *form = qobject_cast<FillBlanksView *>(viewOf(rig)->form());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClick(form->fields().first(), Qt::Key_Escape);
+    EXPECT_FALSE(rig.panel.visible());
+    EXPECT_TRUE(rig.board.held.isEmpty());
+}
+
+TEST(FillBlanksView, ManyBlanksScrollAboveTheButtons) {
+    PanelRig rig;
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("{blank number %1} ").arg(i);
+    rig.panel.show(instruction(QStringLiteral("Many blanks"), text));
+    shoot(rig, QStringLiteral("quick-paste-fill-many-standard-playful"));
+    EXPECT_EQ(FillBlanksView::label(QStringLiteral("customer name")),
+              QStringLiteral("Customer name"));
+}

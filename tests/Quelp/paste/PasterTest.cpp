@@ -1,0 +1,123 @@
+#include "Quelp/paste/Paster.h"
+#include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/paste/PasteNotice.h"
+#include "Quelp/paste/QtPasteboard.h"
+#include "Quelp/platform/keyboard/KeyInjector.h"
+#include "Quelp/platform/keyboard/Keymap.h"
+#include "Quelp/platform/windows/RecordingWindows.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int wholeRoad = int((Paster::beforePasteKey + Paster::beforeRestore).count());
+
+const Pasteboard::Contents earlier{{QStringLiteral("text/plain"), "earlier"},
+                                   {QStringLiteral("text/html"), "<b>earlier</b>"}};
+
+struct Rig {
+    explicit Rig(const char *layout = "us", const char *variantName = "")
+        : keymap(QString::fromLatin1(layout)), variant(QString::fromLatin1(variantName)),
+          layoutOf([this] { return Keymap::fromNames(keymap, this->variant); }),
+          paster(Paster::Services{&board, &keys, &windows, &layoutOf, &notice}) {}
+    QString keymap;
+    QString variant;
+    MemoryPasteboard board;
+    RecordingKeyInjector keys;
+    RecordingWindows windows;
+    KeyboardLayout layoutOf;
+    RecordingPasteNotice notice;
+    Paster paster;
+};
+
+Pasteboard::Contents pasted(const char *text) {
+    return {{Paster::textType, QByteArray(text)}, {Paster::transientType, "secret"}};
+}
+
+} // namespace
+
+TEST(Paster, PastesThenPutsTheEarlierClipboardBack) {
+    Rig rig;
+    rig.board.write(earlier);
+    rig.windows.add(7, 70, QStringLiteral("gedit"));
+    rig.paster.paste(QStringLiteral("hello"), 7);
+
+    // At once: the text with the secret hint, modifiers let go, the target forward.
+    EXPECT_EQ(rig.board.held, pasted("hello"));
+    EXPECT_EQ(rig.windows.activations, QList<quint64>{7});
+    EXPECT_EQ(rig.keys.typed, QStringList{QStringLiteral("release-modifiers")});
+    // Ctrl+V on the V key (X key code 55) after the pause, modifiers let go again first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.keys.typed.size() == 3; }, 2000));
+    EXPECT_EQ(rig.keys.typed.mid(1),
+              (QStringList{QStringLiteral("release-modifiers"), QStringLiteral("ctrl+55")}));
+    EXPECT_TRUE(rig.paster.ownPasteKeyRecent());
+    EXPECT_EQ(rig.board.held, pasted("hello"));
+    QTest::qWait(wholeRoad);
+    EXPECT_EQ(rig.board.held, earlier);
+}
+
+TEST(Paster, LeavesAClipboardSomeoneElseWroteMeanwhile) {
+    Rig rig;
+    rig.board.write(earlier);
+    rig.paster.paste(QStringLiteral("hello"));
+    EXPECT_TRUE(rig.windows.activations.isEmpty()); // no target: nothing is activated
+    QTest::qWait(300);
+    const Pasteboard::Contents theirs{{QStringLiteral("text/plain"), "theirs"}};
+    rig.board.copyElsewhere(theirs);
+    QTest::qWait(wholeRoad);
+    EXPECT_EQ(rig.board.held, theirs);
+}
+
+TEST(Paster, TwoQuickPastesRestoreWhatTheSecondFound) {
+    Rig rig;
+    rig.paster.paste(QStringLiteral("one")); // the clipboard was empty
+    QTest::qWait(100);
+    rig.paster.paste(QStringLiteral("two"));
+    QTest::qWait(wholeRoad + 300);
+    // The first restore is skipped; the second puts back the first paste's text.
+    EXPECT_EQ(rig.board.held, pasted("one"));
+}
+
+TEST(Paster, AnEmptyClipboardIsEmptyAgain) {
+    Rig rig;
+    rig.paster.paste(QStringLiteral("hello"));
+    QTest::qWait(wholeRoad + 200);
+    EXPECT_TRUE(rig.board.held.isEmpty());
+}
+
+TEST(Paster, UsesTheKeyThatTypesVOnDvorak) {
+    Rig dvorak("us", "dvorak");
+    dvorak.paster.pressPasteKey();
+    // The key at the full stop's place: X key code 60.
+    EXPECT_EQ(dvorak.keys.typed.last(), QStringLiteral("ctrl+60"));
+}
+
+TEST(Paster, WithoutSyntheticKeysTheTextStaysAndTheUserIsTold) {
+    Rig rig;
+    rig.keys.isAvailable = false;
+    rig.board.write(earlier);
+    rig.paster.paste(QStringLiteral("hello"), 7);
+    EXPECT_EQ(rig.notice.shown, 1);
+    EXPECT_EQ(rig.notice.message, QStringLiteral("Copied. Press Ctrl+V to paste it."));
+    EXPECT_TRUE(rig.windows.activations.isEmpty());
+    QTest::qWait(wholeRoad + 200);
+    EXPECT_EQ(rig.board.held, pasted("hello"));
+    EXPECT_TRUE(rig.keys.typed.isEmpty());
+}
+
+TEST(QtPasteboard, CountsOtherWritesButNotTheEchoOfItsOwn) {
+    QtPasteboard board;
+    board.write(earlier);
+    const qint64 ours = board.changeCount();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board.changeCount(), ours);
+    EXPECT_EQ(board.contents().size(), 2);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("another program"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(board.changeCount(), ours);
+}
