@@ -29,8 +29,9 @@ const QStringList qtOptionsWithEquals = {QStringLiteral("style"), QStringLiteral
                                          QStringLiteral("qmljsdebugger")};
 
 bool isOurs(const QString &argument) {
-    for (const char *name : {Switches::safariAddonState, Switches::connectClaudeCode,
-                             Switches::disconnectClaudeCode, Switches::help, Switches::version})
+    for (const char *name :
+         {Switches::safariAddonState, Switches::connectClaudeCode, Switches::disconnectClaudeCode,
+          Switches::help, Switches::version, Switches::renderUI})
         if (argument == QLatin1String(name))
             return true;
     return argument == u"-h" || argument.startsWith(QLatin1String(Switches::selfTestPrefix));
@@ -77,6 +78,8 @@ QString usage() {
         "                            \"missing\" or \"no answer\") and exit with 0, 2, 3 or 4\n"
         "  --self-test...            run without recording anything (for test runs)\n"
         "  --self-test-phone         the same, and still send alerts to the phone\n"
+        "  --render-ui               keep the usage counts in a temporary folder (for\n"
+        "                            rendering the windows)\n"
         "  -h, --help                print this help and exit\n"
         "      --version             print the version and exit\n"
         "\n"

@@ -12,6 +12,8 @@ inline constexpr const char *connectClaudeCode = "--connect-claude-code";
 inline constexpr const char *disconnectClaudeCode = "--disconnect-claude-code";
 inline constexpr const char *help = "--help";
 inline constexpr const char *version = "--version";
+// Read by the usage meter: its counts go to a temporary folder (for rendering the windows).
+inline constexpr const char *renderUI = "--render-ui";
 // Any argument beginning with this is a self-test switch.
 inline constexpr const char *selfTestPrefix = "--self-test";
 

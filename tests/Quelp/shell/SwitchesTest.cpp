@@ -44,7 +44,7 @@ TEST(Switches, HelpAndVersionAreAskedAnywhereAfterTheProgram) {
     // The help names every switch it takes.
     for (const char *name :
          {Switches::safariAddonState, Switches::connectClaudeCode, Switches::disconnectClaudeCode,
-          Switches::help, Switches::version, Switches::selfTestPrefix})
+          Switches::help, Switches::version, Switches::selfTestPrefix, Switches::renderUI})
         EXPECT_TRUE(Switches::usage().contains(QLatin1String(name))) << name;
 }
 
@@ -52,7 +52,7 @@ TEST(Switches, AMistakeIsTheFirstArgumentThatIsNeitherOursNorQts) {
     const std::pair<QStringList, std::optional<QString>> cases[] = {
         {{"quelp"}, std::nullopt},
         {{"quelp", "--connect-claude-code", "--disconnect-claude-code"}, std::nullopt},
-        {{"quelp", "--self-test-anything", "--self-test-phone"}, std::nullopt},
+        {{"quelp", "--self-test-anything", "--self-test-phone", "--render-ui"}, std::nullopt},
         {{"quelp", "--help", "-h", "--version", "--safari-addon-state"}, std::nullopt},
         // Qt's own options, with their values, in one dash or two.
         {{"quelp", "-platform", "offscreen", "--style", "fusion", "-reverse"}, std::nullopt},
