@@ -19,6 +19,7 @@
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/platform/autostart/LoginItem.h"
+#include "Quelp/platform/processes/SnapshotProcessTable.h"
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
 #include "Quelp/server/LocalServer.h"
@@ -149,6 +150,7 @@ void CompositionRoot::buildUsageMeter() {
     setup.prefs = prefs;
     setup.trackerKey = &UsageMeter::trackerKeyFor(arguments);
     setup.clock = UsageStore::systemClock;
+    setup.saveInBackground = true; // the alert road never waits for the disk
     setup.cleanUp = [prefs] {
         EarlierUsageData::remove(*prefs, AppPaths::support(), Keychain::backend());
     };
@@ -167,7 +169,8 @@ void CompositionRoot::buildMoodCenter() {
 }
 
 void CompositionRoot::buildClaudeCodeProcesses() {
-    m_processes = std::make_unique<ClaudeCodeProcesses>(m_platform.processes());
+    m_processTable = std::make_unique<SnapshotProcessTable>(m_platform.processes());
+    m_processes = std::make_unique<ClaudeCodeProcesses>(*m_processTable);
     registerAs(m_processes);
 }
 
@@ -214,6 +217,7 @@ void CompositionRoot::buildAlertCenter() {
     services.legacy = m_ntfyPush.get();
     services.selfTest = [] { return SelfTestRun::active(); };
     services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
+    services.processTable = m_processTable.get();
     const ClaudeCodeProcesses *processes = m_processes.get();
     services.processShells = [processes](qint32 pid) -> std::optional<qint64> {
         const auto claude = processes->claudeProcess(pid);
@@ -244,7 +248,7 @@ void CompositionRoot::buildFocuser() {
     Focuser::Services services;
     services.windows = &m_platform.windows();
     services.launcher = &m_platform.launcher();
-    services.processes = &m_platform.processes();
+    services.processes = m_processTable.get(); // one reading per Stop, shared with the shells
     services.frontApp = &m_platform.frontApp();
     LocalServer *server = m_server.get();
     services.browserTab = [server](qint64 tab, qint64 window, const QString &browser) {
