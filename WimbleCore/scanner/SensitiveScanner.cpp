@@ -60,12 +60,19 @@ bool medicare(const QString &text, const StartIndex &, qsizetype at) {
     return text.at(at) >= u'1' && text.at(at) <= u'9' && isCapital(text, at + 1);
 }
 
-// One to six digits, then white space.
+// One to six digits, white space, then a capital or a digit (the street's first word).
 bool street(const QString &text, const StartIndex &index, qsizetype at) {
     qsizetype end = at;
     while (end < at + 6 && index.isDigitAt(end))
         ++end;
-    return isSpace(text, end);
+    if (!isSpace(text, end))
+        return false;
+    while (isSpace(text, end) && text.at(end).unicode() < 0x80)
+        ++end;
+    if (end >= text.size())
+        return false;
+    const char16_t c = text.at(end).unicode();
+    return c >= 0x80 || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
 // ddd-dd-dddd with the same separator, a hyphen or a blank, twice.
@@ -89,9 +96,16 @@ bool card(const QString &text, const StartIndex &index, qsizetype at) {
     return count >= 13;
 }
 
-// A plus sign or an opening parenthesis (each before a digit), or three digits.
+// A plus sign or an opening parenthesis (each before a digit), or three digits followed by
+// three more, with or without a separator between.
 bool phone(const QString &text, const StartIndex &index, qsizetype at) {
-    return text.at(at) == u'+' || text.at(at) == u'(' || digits(index, at, 3);
+    if (text.at(at) == u'+' || text.at(at) == u'(')
+        return true;
+    if (!digits(index, at, 3) || at + 3 >= text.size())
+        return false;
+    const QChar next = text.at(at + 3);
+    const bool separator = next == u' ' || next == u'.' || next == u'-';
+    return digits(index, separator ? at + 4 : at + 3, 3);
 }
 
 } // namespace Begins

@@ -90,22 +90,32 @@ StartIndex::literalStarts(const std::vector<const LiteralSet *> &sets) const {
     const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
     for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(folded[i]);
-        if (c >= 0x80 || byFirst[c].empty())
+        if (c >= 0x80 || byFirst[c].empty()) {
+            if (isAsciiLetter(units[i])) {
+                // The rest of this run of ASCII letters is inside a word: no start there.
+                while (i + 1 < n && isAsciiLetter(units[i + 1]))
+                    ++i;
+            }
             continue;
+        }
         const char16_t before = i > 0 ? units[i - 1] : u' ';
-        if (isAsciiLetter(before))
-            continue; // inside a word: neither kind of start
-        const bool wordBefore = isAsciiWord(before);
-        for (const Entry &entry : byFirst[c]) {
-            if (entry.afterWordBoundary && wordBefore)
-                continue;
-            std::vector<qsizetype> &found = starts[entry.set];
-            if (!found.empty() && found.back() == i)
-                continue;
-            const size_t length = entry.literal->size();
-            if (static_cast<size_t>(n - i) >= length &&
-                std::memcmp(folded + i, entry.literal->data(), length) == 0)
-                found.push_back(i);
+        if (!isAsciiLetter(before)) {
+            const bool wordBefore = isAsciiWord(before);
+            for (const Entry &entry : byFirst[c]) {
+                if (entry.afterWordBoundary && wordBefore)
+                    continue;
+                std::vector<qsizetype> &found = starts[entry.set];
+                if (!found.empty() && found.back() == i)
+                    continue;
+                const size_t length = entry.literal->size();
+                if (static_cast<size_t>(n - i) >= length &&
+                    std::memcmp(folded + i, entry.literal->data(), length) == 0)
+                    found.push_back(i);
+            }
+        }
+        if (isAsciiLetter(units[i])) {
+            while (i + 1 < n && isAsciiLetter(units[i + 1]))
+                ++i;
         }
     }
     return starts;
