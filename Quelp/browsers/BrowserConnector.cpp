@@ -1,5 +1,7 @@
 #include "Quelp/browsers/BrowserConnector.h"
 
+#include "WimbleCore/base/AppID.h"
+
 #include "Quelp/browsers/ChromePages.h"
 #include "Quelp/platform/windows/AppLauncher.h"
 #include "WimbleCore/base/SharedInstance.h"
@@ -17,9 +19,8 @@ BrowserConnector::BrowserConnector(Services services, QObject *parent)
 }
 
 const QMap<QString, QString> &BrowserConnector::bundleIDs() {
-    static const QMap<QString, QString> ids = {
-        {QStringLiteral("safari"), QStringLiteral("com.apple.Safari")},
-        {QStringLiteral("chrome"), QStringLiteral("com.google.Chrome")}};
+    static const QMap<QString, QString> ids = {{QStringLiteral("safari"), AppID::safari},
+                                               {QStringLiteral("chrome"), AppID::chrome}};
     return ids;
 }
 

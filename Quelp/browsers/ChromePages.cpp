@@ -48,7 +48,7 @@ void ChromePages::openChromeExtensionsPage() {
         m_services.launcher->run(chromeCommands(), {QString::fromLatin1(extensionsPage)}))
         return;
     if (m_services.activate)
-        m_services.activate(QString::fromLatin1(chromeID));
+        m_services.activate(chromeID);
 }
 
 void ChromePages::openChromeForLoadingFolder() {
@@ -61,17 +61,16 @@ void ChromePages::openChromeForLoadingFolder() {
         if (!self)
             return;
         if (self->m_services.sideBySide)
-            self->m_services.sideBySide(QString::fromLatin1(chromeID),
-                                        QString::fromLatin1(fileManagerID));
+            self->m_services.sideBySide(chromeID, fileManagerID);
         if (self->m_services.activate)
-            self->m_services.activate(QString::fromLatin1(chromeID));
+            self->m_services.activate(chromeID);
     });
 }
 
 void ChromePages::openChromeWebStore() {
     const auto link = storeLink(m_services.storeURL ? m_services.storeURL() : std::nullopt);
     if (link) {
-        const QString chrome = QString::fromLatin1(chromeID);
+        const QString chrome = chromeID;
         if (m_services.launcher->locate(chrome))
             (void)m_services.launcher->launch(chrome, {link->toString()});
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WimbleCore/base/AppID.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,8 +30,8 @@ public:
         Later later; // default: a single-shot timer on this object
     };
 
-    static constexpr const char *chromeID = "com.google.Chrome";
-    static constexpr const char *fileManagerID = "com.apple.finder";
+    static inline const QString chromeID = AppID::chrome;
+    static inline const QString fileManagerID = AppID::fileManager;
     static constexpr const char *extensionsPage = "chrome://extensions";
     static constexpr int arrangeDelayMs = 1500;
 

@@ -1,5 +1,7 @@
 #include "Quelp/browsers/SafariSupport.h"
 
+#include "WimbleCore/base/AppID.h"
+
 #include "Quelp/platform/windows/AppLauncher.h"
 #include "WimbleCore/base/SharedInstance.h"
 
@@ -48,29 +50,29 @@ void SafariSupport::applyState(std::optional<bool> enabled, const QString &error
 
 void SafariSupport::openSafariSettings() {
     QPointer<SafariSupport> self(this);
-    m_services.safari->showSettings(
-        QString::fromLatin1(SafariExtensions::quelpAddonID),
-        [self](std::optional<SafariExtensions::Error> error) {
-            if (!error || !self)
-                return;
-            const QString text = errorText(QStringLiteral("settings: "), *error);
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, text] {
-                    if (!self)
-                        return;
-                    self->m_lastSafariError = text;
-                    // Then, as a step of its own, Safari comes forward.
-                    QMetaObject::invokeMethod(
-                        self.data(),
-                        [self] {
-                            if (self && self->m_services.activate)
-                                self->m_services.activate(QString::fromLatin1(safariID));
-                        },
-                        Qt::QueuedConnection);
-                },
-                Qt::QueuedConnection);
-        });
+    m_services.safari->showSettings(QString::fromLatin1(SafariExtensions::quelpAddonID),
+                                    [self](std::optional<SafariExtensions::Error> error) {
+                                        if (!error || !self)
+                                            return;
+                                        const QString text =
+                                            errorText(QStringLiteral("settings: "), *error);
+                                        QMetaObject::invokeMethod(
+                                            self.data(),
+                                            [self, text] {
+                                                if (!self)
+                                                    return;
+                                                self->m_lastSafariError = text;
+                                                // Then, as a step of its own, Safari comes forward.
+                                                QMetaObject::invokeMethod(
+                                                    self.data(),
+                                                    [self] {
+                                                        if (self && self->m_services.activate)
+                                                            self->m_services.activate(safariID);
+                                                    },
+                                                    Qt::QueuedConnection);
+                                            },
+                                            Qt::QueuedConnection);
+                                    });
 }
 
 void SafariSupport::focusTab(qint64 tabId, qint64 windowId) {
@@ -88,9 +90,9 @@ QString SafariSupport::defaultBrowser() const {
         return {};
     const auto app =
         m_services.launcher->defaultApplication(QUrl(QString::fromLatin1(probeURL)).scheme());
-    if (app == QLatin1String(safariID))
+    if (app == safariID)
         return QStringLiteral("safari");
-    if (app == QLatin1String("com.google.Chrome"))
+    if (app == AppID::chrome)
         return QStringLiteral("chrome");
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WimbleCore/base/AppID.h"
+
 #include "Quelp/platform/safari/SafariExtensions.h"
 
 #include <QObject>
@@ -25,7 +27,7 @@ public:
     static SafariSupport &shared();
     explicit SafariSupport(Services services, QObject *parent = nullptr);
 
-    static constexpr const char *safariID = "com.apple.Safari";
+    static inline const QString safariID = AppID::safari;
     // Any https address of an ordinary site: only the application that would open it matters.
     static constexpr const char *probeURL = "https://www.wikipedia.org/";
 

@@ -1,5 +1,7 @@
 #include "Quelp/desktop/DesktopWatcher.h"
 
+#include "WimbleCore/base/AppID.h"
+
 #include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
@@ -46,8 +48,8 @@ std::optional<QString> programName(const QByteArray &arguments) {
 
 const QList<DesktopWatcher::Target> &DesktopWatcher::targets() {
     static const QList<Target> table = {
-        {QStringLiteral("com.anthropic.claudefordesktop"), AlertSource::claudeDesktop, true},
-        {QStringLiteral("com.openai.chat"), AlertSource::chatgptDesktop, false},
+        {AppID::claudeDesktop, AlertSource::claudeDesktop, true},
+        {AppID::chatgptDesktop, AlertSource::chatgptDesktop, false},
     };
     return table;
 }

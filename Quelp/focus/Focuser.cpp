@@ -1,5 +1,7 @@
 #include "Quelp/focus/Focuser.h"
 
+#include "WimbleCore/base/AppID.h"
+
 #include "Quelp/focus/SettingsWindow.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
@@ -17,8 +19,8 @@
 
 namespace {
 
-const QString safariID = QStringLiteral("com.apple.Safari");
-const QString chromeID = QStringLiteral("com.google.Chrome");
+const QString safariID = AppID::safari;
+const QString chromeID = AppID::chrome;
 
 QString browserApp(const QString &browser) {
     return browser == QLatin1String("safari") ? safariID : chromeID;
@@ -50,21 +52,20 @@ void Focuser::setClickResult(std::function<void(const QVariantMap &)> sink) {
 
 const QHash<QString, QString> &Focuser::termProgramBundles() {
     static const QHash<QString, QString> table = {
-        {QStringLiteral("Apple_Terminal"), QStringLiteral("com.apple.Terminal")},
-        {QStringLiteral("iTerm.app"), QStringLiteral("com.googlecode.iterm2")},
-        {QStringLiteral("vscode"), QStringLiteral("com.microsoft.VSCode")},
+        {QStringLiteral("Apple_Terminal"), AppID::terminal},
+        {QStringLiteral("iTerm.app"), AppID::iterm},
+        {QStringLiteral("vscode"), AppID::vscode},
         {QStringLiteral("WarpTerminal"), QStringLiteral("dev.warp.Warp-Stable")},
-        {QStringLiteral("ghostty"), QStringLiteral("com.mitchellh.ghostty")},
-        {QStringLiteral("WezTerm"), QStringLiteral("com.github.wez.wezterm")},
+        {QStringLiteral("ghostty"), AppID::ghostty},
+        {QStringLiteral("WezTerm"), AppID::wezterm},
         {QStringLiteral("Hyper"), QStringLiteral("co.zeit.hyper")},
     };
     return table;
 }
 
 const QStringList &Focuser::editorFamily() {
-    static const QStringList editors = {
-        QStringLiteral("com.microsoft.VSCode"), QStringLiteral("com.todesktop.230313mzl4w4u92"),
-        QStringLiteral("com.exafunction.windsurf"), QStringLiteral("com.vscodium")};
+    static const QStringList editors = {AppID::vscode, AppID::cursor, AppID::windsurf,
+                                        AppID::vscodium};
     return editors;
 }
 
@@ -172,11 +173,11 @@ void Focuser::focus(const QVariantMap &values) {
 void Focuser::focusClaudeCode(const QVariantMap &values) {
     const AlertFocus focus(values);
     const auto bundleID = focus.string(QStringLiteral("bundleID"));
-    const QString host = bundleID
-                             ? *bundleID
-                             : termProgramBundles().value(
-                                   focus.string(QStringLiteral("termProgram")).value_or(QString()),
-                                   QString::fromLatin1(defaultTerminal));
+    const QString host =
+        bundleID
+            ? *bundleID
+            : termProgramBundles().value(
+                  focus.string(QStringLiteral("termProgram")).value_or(QString()), defaultTerminal);
     const QString tty = focus.string(QStringLiteral("tty")).value_or(QString());
     const QString cwd = focus.string(QStringLiteral("cwd")).value_or(QString());
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WimbleCore/base/AppID.h"
+
 #include "Quelp/alerts/SourceFocus.h"
 #include "Quelp/platform/windows/WindowSystem.h"
 
@@ -42,7 +44,7 @@ public:
     static constexpr int recheckMs = 350;
     static constexpr int clickResultMs = 1000;
     static constexpr int walkLimit = 40;
-    static constexpr const char *defaultTerminal = "com.apple.Terminal";
+    static inline const QString defaultTerminal = AppID::terminal;
 
     // The instance the composition root registered.
     static Focuser &shared();

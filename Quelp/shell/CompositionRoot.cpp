@@ -33,6 +33,7 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "Quelp/usage/views/UsageViews.h"
 #include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/SharedInstance.h"
@@ -75,6 +76,7 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 }
 
 CompositionRoot::~CompositionRoot() {
+    m_usageViews.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -132,6 +134,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildRunningWatch();
     buildStatusReport();
     buildPasteGuard();
+    buildUsageViews();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -412,4 +415,12 @@ void CompositionRoot::buildWindows() {
 
 void CompositionRoot::buildPasteGuard() {
     m_pasteGuardWords = std::make_unique<PasteGuardWords>(*m_prefs);
+}
+
+// The views open a service's usage page through the platform's launcher.
+void CompositionRoot::buildUsageViews() {
+    UsageViewSetup setup;
+    AppLauncher &launcher = m_platform.launcher();
+    setup.openURL = [&launcher](const QUrl &url) { launcher.openURL(url.toString()); };
+    m_usageViews = std::make_unique<UsageViews>(*m_usage, *m_prefs, std::move(setup));
 }

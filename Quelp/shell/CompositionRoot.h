@@ -30,6 +30,7 @@ class SafariSupport;
 class StatusReport;
 class Updater;
 class UsageMeter;
+class UsageViews;
 
 // The one place that builds the program's services: each is made once, in start-up order, from
 // the platform bundle and the services made before it, handed its collaborators as constructor
@@ -85,6 +86,8 @@ public:
     DraftStore *drafts() const { return m_drafts.get(); }
     WindowManager *windows() const { return m_windows.get(); }
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
+    // Makes the usage cards, the explainer and the usage page over the meter and settings.
+    UsageViews *usageViews() const { return m_usageViews.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -107,6 +110,7 @@ private:
     void buildRunningWatch();                                            // 14
     void buildStatusReport(); // GET /status reads all of the above
     void buildPasteGuard();   // 9: the words Paste Guard watches for
+    void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -134,4 +138,5 @@ private:
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
+    std::unique_ptr<UsageViews> m_usageViews;
 };

@@ -201,14 +201,19 @@ void UsageMeter::saveAlerts() {
         m_prefs->set(*m_trackerKey, m_alerts.toJson());
 }
 
-void UsageMeter::reset() {
+bool UsageMeter::reset() {
     waitForSaves(); // a save under way must not write the old counts after the reset
-    setRecords({});
-    m_alerts = UsageAlertTracker();
-    if (!m_store.reset())
+    // The file goes first: clearing the counts here before the store has a verified empty file
+    // would show empty cards over counts that come back at the next start.
+    if (!m_store.reset()) {
         Log::line(QStringLiteral(
             "Quelp: couldn't write the reset usage counts file; the old counts were kept"));
+        return false;
+    }
+    setRecords({});
+    m_alerts = UsageAlertTracker();
     saveAlerts();
+    return true;
 }
 
 UsageSnapshot UsageMeter::snapshot(UsageServiceID service) const {

@@ -70,8 +70,9 @@ public:
     std::optional<std::pair<UsageServiceID, LearnedLimit>> headline() const override;
     QVector<UsageServiceID> activeServices() const override;
 
-    // Clears all counts and warnings.
-    void reset();
+    // Clears all counts and warnings. The reset counts file is written and verified first: when
+    // that fails nothing is cleared (the counts stay, on disk and here) and the answer is false.
+    bool reset();
 
     // Runs `done` on the main thread once every save asked for so far is on disk: at once when
     // none is under way.

@@ -1,5 +1,7 @@
 #include "WimbleCore/alerts/AlertStep.h"
 
+#include "WimbleCore/base/AppID.h"
+
 #include "WimbleCore/alerts/AlertPolicy.h"
 #include "WimbleCore/alerts/ClaudeCodeActivity.h"
 #include "WimbleCore/alerts/LastAlertNote.h"
@@ -164,8 +166,7 @@ AlertOutcome browser(AlertBookkeeping &state, const BrowserEvent &event,
     const QString chatName = event.chatName.trimmed();
     const bool safari = event.browser == QStringLiteral("safari");
     const QString browserName = safari ? QStringLiteral("safari") : QStringLiteral("chrome");
-    const QString browserApp =
-        safari ? QStringLiteral("com.apple.Safari") : QStringLiteral("com.google.Chrome");
+    const QString browserApp = safari ? AppID::safari : AppID::chrome;
     const bool inFront = event.tabFocused && context.frontmost && *context.frontmost == browserApp;
     const bool isLooking = looking(*kind, inFront, context);
     outcome.mood = seenMood(*kind, event.moodKey(), displayName(*source), isLooking);

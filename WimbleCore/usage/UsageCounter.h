@@ -63,6 +63,8 @@ QString smallLine(const UsageSnapshot &snapshot);
 QString learnedLine(const LearnedLimit &learned, UsageServiceID service);
 QString progressValue(const LearnedLimit &learned);
 std::optional<QString> limitLine(const UsageSnapshot &snapshot);
+// The longer explanation of what the meter counts and why it shows no percentage.
+QString howThisWorks();
 // "since 9:41 AM" or "in the last 5 hours".
 QString sincePhrase(const UsageSnapshot &snapshot, const TimeText &time);
 

@@ -57,6 +57,18 @@ std::optional<QString> limitLine(const UsageSnapshot &snapshot) {
            QStringLiteral("limit");
 }
 
+QString howThisWorks() {
+    return QStringLiteral(
+        "Claude, ChatGPT and Gemini don't publish how many messages their plans allow. Claude "
+        "and Gemini measure how much work each message takes and reset about 5 hours after your "
+        "first message, with a weekly limit too. ChatGPT doesn't cap text chats. So Quelp "
+        "doesn't guess a percentage. Instead, when a service tells you you've reached your "
+        "limit, Quelp remembers how many messages you'd sent and warns you before you get there "
+        "again. It only counts messages sent on this computer, not on your phone or another "
+        "computer. It never signs in to your accounts or reads their pages, and it keeps only "
+        "counts and times, never what you wrote.");
+}
+
 QString sincePhrase(const UsageSnapshot &snapshot, const TimeText &time) {
     if (!snapshot.windowStart)
         return QStringLiteral("in the last 5 hours");

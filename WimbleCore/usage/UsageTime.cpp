@@ -4,13 +4,24 @@
 
 namespace UsageTime {
 
-QString shortText(const QDateTime &date, const QDateTime &now) {
-    const QDateTime local = date.toLocalTime();
+namespace {
+
+QString shortTextOf(const QDateTime &local, const QDate &today) {
     const QLocale locale;
     const QString time = locale.toString(local.time(), QLocale::ShortFormat);
-    if (local.date() == now.toLocalTime().date())
+    if (local.date() == today)
         return time;
     return locale.dayName(local.date().dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
+}
+
+} // namespace
+
+QString shortText(const QDateTime &date, const QDateTime &now) {
+    return shortTextOf(date.toLocalTime(), now.toLocalTime().date());
+}
+
+QString shortText(const QDateTime &date, const QDateTime &now, const QTimeZone &zone) {
+    return shortTextOf(date.toTimeZone(zone), now.toTimeZone(zone).date());
 }
 
 } // namespace UsageTime

@@ -12,7 +12,7 @@ const { execFileSync } = require("node:child_process");
 const source = process.env.QUELP_SOURCE_DIR || path.join(__dirname, "../..");
 const dump = process.env.QUELP_SCANNER_DUMP;
 const scanner = require(path.join(source, "resources/chrome-extension/scanner/scanner.js"));
-const corpus = JSON.parse(fs.readFileSync(path.join(source, "tests/scanner/corpus.json"), "utf8"));
+const corpus = JSON.parse(fs.readFileSync(path.join(source, "tests/WimbleCore/scanner/corpus.json"), "utf8"));
 
 const mapDigits = (zero) => (t) => t.replace(/[0-9]/g, (d) => String.fromCharCode(zero + Number(d)));
 const variants = {

@@ -8,7 +8,7 @@ const path = require("node:path");
 
 const source = process.env.QUELP_SOURCE_DIR || path.join(__dirname, "../..");
 const scanner = require(path.join(source, "resources/chrome-extension/scanner/scanner.js"));
-const corpus = JSON.parse(fs.readFileSync(path.join(source, "tests/scanner/corpus.json"), "utf8"));
+const corpus = JSON.parse(fs.readFileSync(path.join(source, "tests/WimbleCore/scanner/corpus.json"), "utf8"));
 
 // The corpus names each finding by kind and covered text; places are looked up in order.
 function expectedFindings(c) {

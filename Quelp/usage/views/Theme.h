@@ -1,0 +1,15 @@
+#pragma once
+
+#include "WimbleCore/usage/UsageLevel.h"
+
+#include <QColor>
+
+struct Look;
+
+// The colour of each usage level: green in the accent text colour, yellow and red in fixed
+// colours that turn darker under high contrast, unknown in the secondary text colour.
+namespace Theme {
+
+QColor color(UsageLevel level, const Look &look);
+
+} // namespace Theme

@@ -1,0 +1,138 @@
+// The usage cards and their bars as widgets: they follow the meter live, colour their bars by
+// level (darker under high contrast), speak their values, and open the service's page.
+#include "Quelp/usage/views/UsageCard.h"
+#include "Quelp/look/Accent.h"
+#include "Quelp/usage/views/Theme.h"
+#include "Quelp/usage/views/UsageLinkButton.h"
+#include "Quelp/usage/views/UsageProgress.h"
+#include "UsageViewRig.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+QColor srgb(double r, double g, double b) {
+    return QColor::fromRgbF(float(r), float(g), float(b));
+}
+
+std::unique_ptr<WBRoot> show(UsageViewRig &rig, UsageServiceID service, bool compact,
+                             UsageCard **card) {
+    return rig.root(
+        [&] {
+            *card = new UsageCard(*rig.meter, service, compact, rig.setup());
+            return *card;
+        },
+        compact ? 300 : 560);
+}
+
+} // namespace
+
+TEST(UsageCardWidget, FollowsTheMeterWithoutBeingMadeAgain) {
+    UsageViewRig rig;
+    UsageCard *card = nullptr;
+    auto root = show(rig, UsageServiceID::claude, true, &card);
+    EXPECT_EQ(card->model().mainLine, "No messages in the last 5 hours");
+
+    rig.meter->recordMessage(UsageServiceID::claude, rig.now);
+    EXPECT_EQ(card->model().mainLine, "1 message since " + UsageViewData::time(14, 0));
+    EXPECT_EQ(card->model().caption, "Resets around " + UsageViewData::time(19, 0) +
+                                         QString::fromUtf8(" \u00b7 ") + "1 in the last 7 days");
+
+    // The clock alone closes the window: the card follows the meter's minute tick.
+    rig.now = rig.now.addSecs(5 * 3600 + 60);
+    rig.meter->start();
+    const_cast<QTimer *>(rig.meter->timer())->setInterval(1);
+    ASSERT_TRUE(TestEnv::waitFor(
+        [&] { return card->model().mainLine == "No messages in the last 5 hours"; }));
+}
+
+TEST(UsageCardWidget, LimitLineStandsAboveTheMainLineUntilTheNextMessage) {
+    UsageViewRig rig;
+    rig.learn(UsageServiceID::gemini, 20, 5);
+    UsageCard *card = nullptr;
+    auto root = show(rig, UsageServiceID::gemini, false, &card);
+    auto labelWith = [&](const QString &text) -> QLabel * {
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
+    };
+    EXPECT_FALSE(labelWith("Gemini says you've reached your limit"));
+
+    rig.meter->recordLimitHit(UsageServiceID::gemini, LimitScope::window, rig.now);
+    QLabel *limit = labelWith("Gemini says you've reached your limit");
+    ASSERT_TRUE(limit);
+    EXPECT_TRUE(limit->isVisible());
+    QLabel *main = labelWith(card->model().mainLine);
+    ASSERT_TRUE(main);
+    EXPECT_LT(limit->mapTo(card, QPoint()).y(), main->mapTo(card, QPoint()).y());
+    EXPECT_EQ(limit->palette().color(QPalette::WindowText), srgb(0.89, 0.27, 0.24));
+
+    rig.now = rig.now.addSecs(60);
+    rig.meter->recordMessage(UsageServiceID::gemini, rig.now);
+    EXPECT_FALSE(limit->isVisible());
+}
+
+TEST(UsageCardWidget, BarsTakeTheLevelColourAndSpeakTheirValue) {
+    struct Case {
+        int current;
+        bool highContrast;
+        QColor colour; // invalid: the accent text colour
+        QString value;
+    };
+    const Case cases[] = {
+        {10, false, QColor(), "10 of about 20, plenty left"},
+        {10, true, QColor(), "10 of about 20, plenty left"},
+        {17, false, srgb(0.93, 0.66, 0.1), "17 of about 20, getting close"},
+        {17, true, srgb(0.6, 0.35, 0), "17 of about 20, getting close"},
+        {24, false, srgb(0.89, 0.27, 0.24), "24 of about 20, nearly used up"},
+        {24, true, srgb(0.7, 0, 0), "24 of about 20, nearly used up"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toStdString() + (c.highContrast ? " high contrast" : ""));
+        UsageViewRig rig;
+        rig.prefs.setHighContrast(c.highContrast);
+        rig.learn(UsageServiceID::claude, 20, c.current);
+        UsageCard *card = nullptr;
+        auto root = show(rig, UsageServiceID::claude, false, &card);
+        ASSERT_EQ(card->bars().size(), 1);
+        UsageBar *bar = card->bars()[0]->bar();
+        const QColor expected = c.colour.isValid() ? c.colour : Accent::textColor(root->look());
+        EXPECT_EQ(bar->fill(), expected);
+        EXPECT_EQ(Theme::color(bar->model().level, root->look()), expected);
+
+        // The fill is drawn from the left; a full bar (120 %) reaches the right end.
+        const QImage image = bar->grab().toImage();
+        const int y = image.height() / 2;
+        EXPECT_EQ(image.pixelColor(3, y).rgb(), expected.rgb());
+        const bool full = c.current >= 20;
+        EXPECT_EQ(image.pixelColor(image.width() - 4, y).rgb() == expected.rgb(), full);
+
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_TRUE(spoken);
+        EXPECT_EQ(spoken->role(), QAccessible::ProgressBar);
+        EXPECT_EQ(spoken->text(QAccessible::Name), "Toward where you ran out before");
+        EXPECT_EQ(spoken->text(QAccessible::Value), c.value);
+        EXPECT_EQ(spoken->childCount(), 0);
+    }
+}
+
+TEST(UsageCardWidget, FullCardOpensTheServicePageOnly) {
+    UsageViewRig rig;
+    UsageCard *card = nullptr;
+    auto root = show(rig, UsageServiceID::chatgpt, false, &card);
+    auto buttons = card->findChildren<UsageLinkButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), "Open ChatGPT settings");
+    EXPECT_EQ(buttons[0]->accessibleDescription(),
+              "Opens ChatGPT's own page in your browser. Quelp doesn't read the figures on it.");
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_EQ(rig.opened, QList<QUrl>{QUrl("https://chatgpt.com/#settings")});
+    EXPECT_TRUE(rig.meter->records().isEmpty());
+
+    UsageCard *compact = nullptr;
+    auto other = show(rig, UsageServiceID::chatgpt, true, &compact);
+    EXPECT_TRUE(compact->findChildren<UsageLinkButton *>().isEmpty());
+}
