@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -73,16 +74,24 @@ bool StartIndex::isAsciiWordAt(qsizetype i) const {
 
 std::vector<std::vector<qsizetype>>
 StartIndex::literalStarts(const std::vector<const LiteralSet *> &sets) const {
+    // Each literal's first four bytes (fewer for a shorter one) as a masked word, so that most
+    // places are turned down by one comparison.
     struct Entry {
         const std::string *literal;
         size_t set;
         bool afterWordBoundary;
+        std::uint32_t head = 0;
+        std::uint32_t mask = 0;
     };
     std::array<std::vector<Entry>, 128> byFirst;
     for (size_t set = 0; set < sets.size(); ++set) {
-        for (const std::string &literal : sets[set]->literals)
-            byFirst[static_cast<unsigned char>(literal.front()) & 0x7F].push_back(
-                {&literal, set, sets[set]->afterWordBoundary});
+        for (const std::string &literal : sets[set]->literals) {
+            Entry entry{&literal, set, sets[set]->afterWordBoundary};
+            const size_t headLength = std::min<size_t>(4, literal.size());
+            std::memcpy(&entry.head, literal.data(), headLength);
+            std::memset(&entry.mask, 0xFF, headLength);
+            byFirst[static_cast<unsigned char>(literal.front()) & 0x7F].push_back(entry);
+        }
     }
     std::vector<std::vector<qsizetype>> starts(sets.size());
     const qsizetype n = size();
@@ -101,8 +110,10 @@ StartIndex::literalStarts(const std::vector<const LiteralSet *> &sets) const {
         const char16_t before = i > 0 ? units[i - 1] : u' ';
         if (!isAsciiLetter(before)) {
             const bool wordBefore = isAsciiWord(before);
+            std::uint32_t word = 0;
+            std::memcpy(&word, folded + i, std::min<size_t>(4, static_cast<size_t>(n - i)));
             for (const Entry &entry : byFirst[c]) {
-                if (entry.afterWordBoundary && wordBefore)
+                if ((word & entry.mask) != entry.head || (entry.afterWordBoundary && wordBefore))
                     continue;
                 std::vector<qsizetype> &found = starts[entry.set];
                 if (!found.empty() && found.back() == i)
