@@ -1,6 +1,7 @@
 #!/bin/sh
-# The desktop watcher's tick on a chat window of 500 elements read through the real AT-SPI bus,
-# inside a desktop of its own (Xvfb, D-Bus session, accessibility bus). The in-memory figure
+# The desktop watcher's tick on chat windows of 500 and 6000 elements read through the real
+# AT-SPI bus (a Qt window, walked, and a GTK one, asked by role), inside a desktop of its own
+# (Xvfb, D-Bus session, accessibility bus). The in-memory figure
 # comes from bench_desktop's own run. Usage: bench/desktop.sh [BUILD_DIR]
 set -eu
 build=${1:-build}

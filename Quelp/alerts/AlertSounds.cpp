@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 // Resources of a static library must be registered by hand, outside any namespace.
 static void registerSoundResources() {
@@ -90,17 +89,6 @@ void preview(AlertKind kind, SoundOutput &output) {
 
 QString standardSoundName() {
     return QStringLiteral("message-new-instant");
-}
-
-std::optional<QUrl> standardSoundFile() {
-    const QStringList names = {QStringLiteral("sounds/freedesktop/stereo/message-new-instant.wav"),
-                               QStringLiteral("sounds/freedesktop/stereo/message.wav")};
-    for (const QString &name : names) {
-        const QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
-        if (!path.isEmpty())
-            return QUrl::fromLocalFile(path);
-    }
-    return std::nullopt;
 }
 
 std::optional<QUrl> resource(const QString &name) {

@@ -43,10 +43,9 @@ QString fileName(AlertKind kind);
 // before. A missing file plays nothing and leaves a playing preview alone.
 void preview(AlertKind kind, SoundOutput &output);
 
-// The sound-theme name handed to servers for the standard sound.
+// The sound theme's event name for the standard sound: named to servers that play sounds,
+// else played from the theme by the program.
 QString standardSoundName();
-// A WAV file of the desktop's sound theme for the standard sound, when one is installed.
-std::optional<QUrl> standardSoundFile();
 
 // Where a sound file of the program's resources is; absent when there is no such file.
 std::optional<QUrl> resource(const QString &fileName);

@@ -34,7 +34,7 @@ QString BannerCheck::serverReason(bool trusted, const QString &answer) {
     const QString said = answer == QLatin1String("delivered")
                              ? QStringLiteral("the server accepted the notification")
                              : QStringLiteral("the server answered: ") + answer;
-    return why + QStringLiteral("; ") + said;
+    return QStringLiteral("not looked at: ") + why + QStringLiteral("; ") + said;
 }
 
 void BannerCheck::checkShown(AlertSource source, AlertKind kind, const QString &title,
@@ -100,13 +100,10 @@ void BannerCheck::looked(Check check, const Found &found) {
     lookLater(check);
 }
 
-// What the server was handed is what it shows when it accepted it.
+// Nothing on screen was looked at: the record says no banner was seen, and its reason says why
+// and what the server answered, which is all that is known.
 void BannerCheck::fromServer(const Check &check, bool trusted) {
-    const QString answer = m_services.serverAnswer();
-    std::optional<QString> text;
-    if (answer == QLatin1String("delivered"))
-        text = check.title + QStringLiteral(" | ") + check.name;
-    finish(check, text, serverReason(trusted, answer));
+    finish(check, std::nullopt, serverReason(trusted, m_services.serverAnswer()));
 }
 
 void BannerCheck::finish(const Check &check, const std::optional<QString> &bannerText,

@@ -14,9 +14,9 @@ class AccessibilityTree;
 // Did the banner of an alert appear? For about three seconds after the post it looks at the
 // notification server's windows in the accessibility tree for a banner with the alert's title
 // and chat name. A server that draws its banners without an accessibility tree (dunst, for
-// one) cannot be looked at; then the record says what the server answered to the post, and its
-// "reason" says which of the two it rests on. Looks run on a worker thread; the records are
-// kept on the main thread.
+// one) cannot be looked at; then the record says no banner was seen, and its "reason" says
+// that nothing was looked at, why, and what the server answered to the post. Looks run on a worker
+// thread; the records are kept on the main thread.
 class BannerCheck : public QObject, public BannerChecks {
     Q_OBJECT
 public:

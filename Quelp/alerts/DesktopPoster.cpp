@@ -54,15 +54,30 @@ QString DesktopPoster::post(const QString &title, const QString &body, AlertFocu
             return;
         self->m_services.log->setLastMacDelivery(
             error.isEmpty() ? QStringLiteral("delivered") : QStringLiteral("failed: ") + error);
-        // The sound goes with a notification that was shown, as the desktop would play it.
+        // The sound goes with a notification that was shown, as the desktop would play it, and
+        // stays silent like the server while the user has notifications held back.
         if (!error.isEmpty() || !sound)
             return;
-        if (sound->kind == AlertSounds::Sound::Kind::file)
-            self->m_services.sound->play(sound->url);
-        else if (const auto standard = AlertSounds::standardSoundFile())
-            self->m_services.sound->play(*standard);
+        self->m_services.notifier->queryInhibited([self, sound](bool inhibited) {
+            if (self && !inhibited)
+                self->playSound(*sound);
+        });
     });
     return request.identifier;
+}
+
+void DesktopPoster::playSound(const AlertSounds::Sound &sound) {
+    if (sound.kind == AlertSounds::Sound::Kind::file)
+        m_services.sound->play(sound.url);
+    else
+        playStandardSound();
+}
+
+// The standard sound is the sound theme's: the server plays it where it can (it was named in
+// the request), else the program plays the theme's sound as the desktop would.
+void DesktopPoster::playStandardSound() {
+    if (!m_services.notifier->playsSounds())
+        m_services.sound->playEvent(AlertSounds::standardSoundName());
 }
 
 void DesktopPoster::playStandard() {
@@ -75,10 +90,8 @@ void DesktopPoster::playStandard() {
     request.soundName = AlertSounds::standardSoundName();
     QPointer<DesktopPoster> self(this);
     m_services.notifier->post(request, [self](const QString &error) {
-        if (!self || !error.isEmpty())
-            return;
-        if (const auto standard = AlertSounds::standardSoundFile())
-            self->m_services.sound->play(*standard);
+        if (self && error.isEmpty())
+            self->playStandardSound();
     });
     const QString identifier = request.identifier;
     QTimer::singleShot(m_services.standardSampleMs, this, [self, identifier] {

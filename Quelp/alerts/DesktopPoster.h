@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quelp/alerts/AlertSounds.h"
 #include "WimbleCore/alerts/AlertFocus.h"
 #include "WimbleCore/alerts/AlertKind.h"
 #include "WimbleCore/mood/FrogPicture.h"
@@ -17,7 +18,8 @@ class SoundOutput;
 
 // Posts Quelp's desktop notifications: the title and body, the mascot picture while the
 // playful look is on, the click target as user info, and the alert sound once the server took
-// the notification. The server's answer goes to the alert log. Main thread only.
+// the notification, unless the user has notifications held back. The server's answer goes to the
+// alert log. Main thread only.
 class DesktopPoster : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +50,8 @@ public:
 
 private:
     QString newIdentifier() const;
+    void playSound(const AlertSounds::Sound &sound);
+    void playStandardSound();
 
     Services m_services;
 };

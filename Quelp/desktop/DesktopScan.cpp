@@ -117,34 +117,55 @@ std::optional<QString> cleanTitle(const QString &title) {
     return cleaned;
 }
 
-DesktopScanResult scan(AccessibilityTree &tree, qint64 pid, bool requestTree, const Limits &limits,
-                       const std::function<qint64()> &elapsedMs) {
-    DesktopScanResult failed;
-    failed.failed = true;
-    const auto application = tree.application(pid);
-    if (!application) {
-        failed.failure = QStringLiteral("the app is not on the accessibility bus");
-        return failed;
-    }
-    if (requestTree)
-        (void)tree.requestTree(*application);
-    const auto windows = tree.windows(*application);
-    if (!windows) {
-        failed.failure = QStringLiteral("its windows could not be read");
-        return failed;
-    }
+namespace {
 
-    Walk walk{tree, {}, {}, false, false};
+// Where the time goes: `spent` says when the walk's time is up.
+struct Budget {
+    const Limits &limits;
+    const std::function<qint64()> &elapsedMs;
+    bool spent() const { return elapsedMs() > limits.budgetMs; }
+};
+
+// The buttons, and the texts and web areas on screen, asked of the application in two
+// questions, so only they are read; false when the application does not answer such questions.
+// Each question makes the application go over its whole tree, so there are as few as can be.
+bool readMatches(Walk &walk, const AxElement &application, const Limits &limits,
+                 const Budget &budget) {
+    AccessibilityTree &tree = walk.tree;
+    const auto buttons = tree.matches(application, {AxRole::button}, false, limits.maxElements);
+    if (!buttons)
+        return false;
+    // A usage-limit message counts when it is on screen: the texts of a long chat that are
+    // scrolled out of view are not read. Without a web area on screen the window's title names
+    // the chat.
+    const auto shown =
+        tree.matches(application, {AxRole::staticText, AxRole::webArea}, true, limits.maxElements);
+    for (const AxElement &button : *buttons) {
+        if (budget.spent())
+            return true;
+        walk.button(button);
+    }
+    for (const AxElement &element : shown.value_or(QList<AxElement>())) {
+        if ((walk.limitFound && walk.webTitle) || budget.spent())
+            break;
+        const auto role = tree.role(element);
+        if (role == AxRole::webArea)
+            walk.webArea(element);
+        else if (role == AxRole::staticText)
+            walk.staticText(element);
+    }
+    return true;
+}
+
+// The breadth-first walk over the windows, for applications that can only be walked.
+void walkWindows(Walk &walk, const QList<AxElement> &windows, const Limits &limits,
+                 const Budget &budget) {
+    AccessibilityTree &tree = walk.tree;
     QQueue<std::pair<AxElement, int>> queue;
-    for (const AxElement &window : *windows)
+    for (const AxElement &window : windows)
         queue.enqueue({window, 0});
     int examined = 0;
-    bool outOfTime = false;
-    while (!queue.isEmpty() && examined < limits.maxElements) {
-        if (elapsedMs() > limits.budgetMs) {
-            outOfTime = true;
-            break;
-        }
+    while (!queue.isEmpty() && examined < limits.maxElements && !budget.spent()) {
         const auto [element, depth] = queue.dequeue();
         ++examined;
         const auto role = tree.role(element);
@@ -163,14 +184,35 @@ DesktopScanResult scan(AccessibilityTree &tree, qint64 pid, bool requestTree, co
                 queue.enqueue({child, depth + 1});
         }
     }
+}
 
-    DesktopScanResult result = walk.result;
-    // A walk cut short by time has not seen the whole window: without a stop button it cannot
-    // tell that the reply is over.
-    if (outOfTime && !result.writing) {
-        failed.failure = QStringLiteral("the walk ran out of time");
+} // namespace
+
+DesktopScanResult scan(AccessibilityTree &tree, qint64 pid, bool requestTree, const Limits &limits,
+                       const std::function<qint64()> &elapsedMs) {
+    DesktopScanResult failed;
+    failed.failed = true;
+    const auto application = tree.application(pid);
+    if (!application) {
+        failed.failure = QStringLiteral("the app is not on the accessibility bus");
         return failed;
     }
+    if (requestTree)
+        (void)tree.requestTree(*application);
+    const auto windows = tree.windows(*application);
+    if (!windows) {
+        failed.failure = QStringLiteral("its windows could not be read");
+        return failed;
+    }
+
+    // A look stopped by its bounds (elements or time) is a sample of what it saw, like any
+    // other.
+    Walk walk{tree, {}, {}, false, false};
+    const Budget budget{limits, elapsedMs};
+    if (!readMatches(walk, *application, limits, budget))
+        walkWindows(walk, *windows, limits, budget);
+
+    DesktopScanResult result = walk.result;
     std::optional<QString> title = walk.webTitle;
     if (!title && !windows->isEmpty())
         title = tree.text(windows->first(), AxText::title);

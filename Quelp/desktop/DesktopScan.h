@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-// What one look at a desktop chat app saw. `failed` marks a look that saw nothing it can vouch
-// for (the app or its windows could not be read, or the walk ran out of time before it found a
-// stop button): such a result says nothing about whether a reply is still being written.
+// What one look at a desktop chat app saw. `failed` marks a look that saw nothing at all (the
+// app or its windows could not be read): such a result says nothing about whether a reply is
+// still being written. A look cut short by its bounds is no failure: it tells what it saw.
 struct DesktopScanResult {
     bool writing = false;            // a stop button is shown
     std::optional<QString> approval; // the label of the approval button found
@@ -23,16 +23,17 @@ struct DesktopScanResult {
     bool operator==(const DesktopScanResult &) const = default;
 };
 
-// Reading one desktop chat app's element tree: a breadth-first walk that looks for the stop
-// button, an approval button, a usage-limit message and the chat's title. Runs on the desktop
-// watcher's worker thread and touches nothing but the tree.
+// Reading one desktop chat app's element tree for the stop button, an approval button, a
+// usage-limit message and the chat's title: the app is asked for its buttons, texts and web
+// areas outright where it answers such questions, and its tree is walked breadth first where it
+// does not. Runs on the desktop watcher's worker thread and touches nothing but the tree.
 namespace DesktopScan {
 
 struct Limits {
-    int maxElements = 6000; // elements examined per app
+    int maxElements = 6000; // elements examined per app (walked, or asked for of each kind)
     int maxDepth = 64;      // levels below a window
-    // Time for one app's walk: enough for the 6000 elements at the 1-2 ms an element costs on
-    // AT-SPI, far less than an app that answers every request at the last moment would take.
+    // Time for one app's look, so an app that answers every request at the last moment cannot
+    // hold the watcher; a look that runs out of it tells what it saw so far.
     qint64 budgetMs = 8000;
 };
 

@@ -17,6 +17,9 @@ const std::pair<const char *, const char *> table[] = {
     {"eye.slash", ":/symbols/eye.slash.svg"},
     {"speaker.slash", ":/symbols/speaker.slash.svg"},
     {"gearshape", ":/symbols/gearshape.svg"},
+    {"pencil", ":/symbols/pencil.svg"},
+    {"ellipsis.circle", ":/symbols/ellipsis.circle.svg"},
+    {"number", ":/symbols/number.svg"},
     {"bell.badge", ":/symbols/bell.badge.svg"},
     {"plus", ":/symbols/plus.svg"},
     {"info.circle", ":/symbols/info.circle.svg"},
@@ -29,6 +32,9 @@ const std::pair<const char *, const char *> table[] = {
     {"doc.on.doc", ":/symbols/doc.on.doc.svg"},
     {"folder", ":/symbols/folder.svg"},
     {"iphone", ":/symbols/iphone.svg"},
+    {"smartphone", ":/symbols/smartphone.svg"},
+    {"qrcode", ":/symbols/qrcode.svg"},
+    {"bell.and.waves.left.and.right", ":/symbols/bell.and.waves.left.and.right.svg"},
 };
 
 } // namespace
@@ -72,11 +78,12 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     if (!source.open(QIODevice::ReadOnly))
         return {};
     QByteArray svg = source.readAll();
-    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     // The mark inside a filled symbol is white; on a light fill (dark mode, high contrast) it
-    // would vanish, so it takes a dark colour there.
+    // would vanish, so it takes a dark colour there. (Before the colour goes in: a symbol drawn
+    // in white itself keeps its white.)
     if (color.lightness() > 170)
         svg.replace("#ffffff", "#1d1d1f");
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
     const int pixels = qRound(size * devicePixelRatio);
     QPixmap result(pixels, pixels);

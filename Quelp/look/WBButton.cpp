@@ -2,6 +2,7 @@
 
 #include "Quelp/look/Accent.h"
 #include "Quelp/look/Palette.h"
+#include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBRoot.h"
 
 #include <QPainter>
@@ -21,12 +22,37 @@ bool WBButton::event(QEvent *event) {
     return QPushButton::event(event);
 }
 
+void WBButton::setSymbol(const QString &name) {
+    m_symbol = name;
+    updateGeometry();
+    update();
+}
+
+void WBButton::setExtraPadding(int points) {
+    m_extraPadding = points;
+    updateGeometry();
+    update();
+}
+
+namespace {
+// The symbol is as tall as the title's line, with a gap after it.
+int symbolSize(const QFontMetrics &metrics) {
+    return metrics.height();
+}
+int symbolGap(const QFontMetrics &metrics) {
+    return metrics.height() / 3 + 2;
+}
+} // namespace
+
 QSize WBButton::sizeHint() const {
     const Look look = Palette::lookOf(this);
     const QFontMetrics metrics(font());
     const int padX = look.largeControls() ? 16 : 12;
-    const int padY = look.largeControls() ? 8 : 5;
-    return {metrics.horizontalAdvance(text()) + 2 * padX, metrics.height() + 2 * padY};
+    const int padY = (look.largeControls() ? 8 : 5) + m_extraPadding;
+    int width = metrics.horizontalAdvance(text()) + 2 * padX;
+    if (!m_symbol.isEmpty())
+        width += symbolSize(metrics) + symbolGap(metrics);
+    return {width, metrics.height() + 2 * padY};
 }
 
 void WBButton::paintEvent(QPaintEvent *) {
@@ -66,7 +92,21 @@ void WBButton::paintEvent(QPaintEvent *) {
         painter.setPen(QPen(Accent::textColor(look), 2));
         painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
-    painter.setPen(text);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, this->text());
+    if (m_symbol.isEmpty()) {
+        painter.setPen(text);
+        painter.drawText(rect(), Qt::AlignCenter, this->text());
+        return;
+    }
+    // The symbol and the title as one group, centred.
+    const QFontMetrics metrics(font());
+    const int side = symbolSize(metrics);
+    const int gap = symbolGap(metrics);
+    const int width = side + gap + metrics.horizontalAdvance(this->text());
+    const int left = (rect().width() - width) / 2;
+    const QRect symbolRect(left, (rect().height() - side) / 2, side, side);
+    painter.drawPixmap(symbolRect, Symbols::pixmap(m_symbol, text, side, devicePixelRatioF()));
+    painter.setPen(text);
+    painter.drawText(QRect(left + side + gap, 0, rect().width() - (left + side + gap), height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, this->text());
 }

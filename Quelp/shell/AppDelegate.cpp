@@ -11,7 +11,6 @@
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/CompositionRoot.h"
-#include "Quelp/shell/FrogTray.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/ReopenRule.h"
 #include "Quelp/shell/RunningWatch.h"
@@ -147,12 +146,9 @@ void AppDelegate::startRunningWatch() {
     root_->runningWatch()->start();
 }
 
-// Until the full menu-bar item exists: the frog with "Quit Quelp". Without a display there is
-// no tray to show it in.
+// The tray frog and its popover. Without a display there is no tray to show it in.
 void AppDelegate::createMenuBar() {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    menuBar_ = std::make_unique<FrogTray>();
+    root_->buildMenuBar(QGuiApplication::platformName() != QLatin1String("offscreen"));
 }
 
 void AppDelegate::openOnboardingUnlessDone() {

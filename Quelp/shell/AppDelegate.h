@@ -8,7 +8,6 @@
 #include <optional>
 
 class CompositionRoot;
-class FrogTray;
 class PlatformServices;
 
 // The application delegate: brings every long-lived service up in a fixed order once the event
@@ -59,6 +58,5 @@ private:
     QStringList arguments_;
     std::unique_ptr<PlatformServices> platform_;
     std::unique_ptr<CompositionRoot> root_;
-    std::unique_ptr<FrogTray> menuBar_;
     bool endedBySwitch_ = false;
 };

@@ -14,13 +14,21 @@
 #include "Quelp/instructions/QtInstructionDialogs.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
+#include "Quelp/look/WBRoot.h"
+#include "Quelp/menubar/FrogArt.h"
+#include "Quelp/menubar/FrogView.h"
+#include "Quelp/menubar/MenuBarItem.h"
+#include "Quelp/menubar/MenuView.h"
+#include "Quelp/menubar/PickRoad.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/phone/views/PhoneViews.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/processes/SnapshotProcessTable.h"
 #include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/AppConfig.h"
@@ -33,12 +41,15 @@
 #include "Quelp/updater/Updater.h"
 #include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "Quelp/usage/views/UsageCard.h"
 #include "Quelp/usage/views/UsageViews.h"
 #include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/browser/AddonOrigin.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSysInfo>
@@ -68,6 +79,18 @@ template <class T> void withdraw(std::unique_ptr<T> &service) {
     service.reset();
 }
 
+// The popover's usage section shows the usage views' own cards.
+class ViewUsageCards : public UsageCards {
+public:
+    explicit ViewUsageCards(const UsageViews &views) : m_views(views) {}
+    QWidget *card(UsageServiceID service, bool compact, QWidget *parent) override {
+        return m_views.card(service, compact, parent);
+    }
+
+private:
+    const UsageViews &m_views;
+};
+
 } // namespace
 
 CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platform) {
@@ -77,6 +100,8 @@ CompositionRoot::CompositionRoot(PlatformServices &platform) : m_platform(platfo
 
 CompositionRoot::~CompositionRoot() {
     m_usageViews.reset();
+    m_phoneViews.reset();
+    m_menuBar.reset();
     withdraw(m_windows);
     withdraw(m_lookKit);
     withdraw(m_statusReport);
@@ -135,6 +160,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildStatusReport();
     buildPasteGuard();
     buildUsageViews();
+    buildPhoneViews();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -423,4 +449,83 @@ void CompositionRoot::buildUsageViews() {
     AppLauncher &launcher = m_platform.launcher();
     setup.openURL = [&launcher](const QUrl &url) { launcher.openURL(url.toString()); };
     m_usageViews = std::make_unique<UsageViews>(*m_usage, *m_prefs, std::move(setup));
+}
+
+// The phone views show the tray's moving mascot pictures.
+void CompositionRoot::buildPhoneViews() {
+    PhoneViewServices services;
+    services.phones = m_phones.get();
+    services.prefs = m_prefs.get();
+    services.alerts = m_alerts.get();
+    services.appStoreURL = [] { return configured(AppConfig::iPhoneAppStoreURL); };
+    services.teamID = [] { return Keychain::teamID(); };
+    LookKit *kit = m_lookKit.get();
+    services.mascot = [kit](FrogPicture picture, int side, QWidget *parent) -> QWidget * {
+        return new FrogView(picture, side, kit->look().reduceMotion, parent);
+    };
+    services.tools = ChannelNameBox::systemTools();
+    m_phoneViews = std::make_unique<PhoneViews>(std::move(services));
+}
+
+void CompositionRoot::setUsageCards(std::unique_ptr<UsageCards> cards) {
+    m_usageCards = std::move(cards);
+}
+
+void CompositionRoot::setPaster(std::unique_ptr<InstructionPaster> paster) {
+    m_paster = std::move(paster);
+}
+
+void CompositionRoot::buildMenuBar(bool withTray) {
+    FrogArt::initResources();
+    if (!withTray || m_menuBar)
+        return;
+    if (!m_usageCards)
+        m_usageCards = std::make_unique<ViewUsageCards>(*m_usageViews);
+    if (!m_paster)
+        m_paster = std::make_unique<ClipboardPaster>();
+
+    WindowManager *windows = m_windows.get();
+    InstructionStore *store = m_instructions.get();
+    Updater *updater = m_updater.get();
+    MenuActions actions;
+    actions.openSettings = [windows] { windows->openSettings(); };
+    actions.showTour = [windows] { windows->openOnboarding(); };
+    if (updater->controller())
+        actions.checkForUpdates = [updater] {
+            if (updater->controller())
+                updater->controller()->checkForUpdates();
+        };
+    actions.importInstructions = [store] { store->importWithPanel(); };
+    actions.exportInstructions = [store] { store->exportWithPanel(); };
+    actions.quit = [] { QCoreApplication::quit(); };
+    actions.openEditor = [windows](const std::optional<Instruction> &item) {
+        windows->openEditor(item);
+    };
+    actions.duplicate = [store](const Instruction &item) { store->duplicate(item); };
+    actions.remove = [store](const Instruction &item) { store->remove(item); };
+    actions.copyText = [](const QString &text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+
+    MenuView::Services services{store, m_usage.get(), m_prefs.get(), m_moods.get(),
+                                m_usageCards.get()};
+    auto view = std::make_shared<QPointer<MenuView>>();
+    auto build = [this, windows, services, actions, view]() -> QWidget * {
+        return windows->inject([this, services, actions, view]() -> QWidget * {
+            auto *made = new MenuView(services, actions, [this](const Instruction &item) {
+                PickRoad::pick(*m_menuBar, *m_paster, item);
+            });
+            *view = made;
+            return made;
+        });
+    };
+    auto opened = [view] {
+        if (*view)
+            (*view)->opened();
+    };
+    m_menuBar = std::make_unique<MenuBarItem>(MenuBarItem::Services{m_prefs.get(), m_moods.get(),
+                                                                    m_usage.get(), m_lookKit.get(),
+                                                                    &m_platform.frontApp()},
+                                              build, opened);
 }

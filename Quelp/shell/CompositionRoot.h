@@ -22,6 +22,7 @@ class MoodCenter;
 class PasteGuardWords;
 class NtfyPush;
 class PhoneConnections;
+class PhoneViews;
 class PlatformServices;
 class Prefs;
 class QSettings;
@@ -31,6 +32,10 @@ class StatusReport;
 class Updater;
 class UsageMeter;
 class UsageViews;
+class MenuBarItem;
+class MenuView;
+class UsageCards;
+class InstructionPaster;
 
 // The one place that builds the program's services: each is made once, in start-up order, from
 // the platform bundle and the services made before it, handed its collaborators as constructor
@@ -88,6 +93,17 @@ public:
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
     // Makes the usage cards, the explainer and the usage page over the meter and settings.
     UsageViews *usageViews() const { return m_usageViews.get(); }
+    // The phone set-up views the settings window and the tour embed.
+    PhoneViews *phoneViews() const { return m_phoneViews.get(); }
+
+    // Start-up step 15: the tray frog and its popover, over the services above. The usage cards
+    // and the paster are stand-ins until their own parts hand in the real ones (set them
+    // before this runs). Without a tray (no display) only the frog art is made ready, which the
+    // alerts attach.
+    void buildMenuBar(bool withTray);
+    void setUsageCards(std::unique_ptr<UsageCards> cards);
+    void setPaster(std::unique_ptr<InstructionPaster> paster);
+    MenuBarItem *menuBar() const { return m_menuBar.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -111,6 +127,7 @@ private:
     void buildStatusReport(); // GET /status reads all of the above
     void buildPasteGuard();   // 9: the words Paste Guard watches for
     void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
+    void buildPhoneViews();   // 13 and the settings window: the phone set-up views
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -139,4 +156,8 @@ private:
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
     std::unique_ptr<UsageViews> m_usageViews;
+    std::unique_ptr<PhoneViews> m_phoneViews;
+    std::unique_ptr<UsageCards> m_usageCards;
+    std::unique_ptr<InstructionPaster> m_paster;
+    std::unique_ptr<MenuBarItem> m_menuBar;
 };

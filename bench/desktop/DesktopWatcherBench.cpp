@@ -1,9 +1,10 @@
-// The cost of one desktop-watcher tick on a chat window of 500 elements: the time the main
-// thread spends (the tick and the handling of the results) against the time of the worker
-// thread (the look at /proc and the walk). BM_TickOn500Elements walks the in-memory tree, so
-// its walk is the scan's own work; BM_TickOnTheAccessibilityBus (only with QUELP_BENCH_ATSPI=1,
-// inside run-desktop with the accessibility bus: bench/desktop.sh) walks a Qt chat window of
-// 500 elements through the real AT-SPI bus.
+// The cost of one desktop-watcher tick on a chat window of 500 and of 6000 elements: the time
+// the main thread spends (the tick and the handling of the results) against the time of the
+// worker thread (the look at /proc and the scan). BM_TickOnElements reads the in-memory tree,
+// so its scan is the scan's own work; BM_TickOnTheAccessibilityBus (only with
+// QUELP_BENCH_ATSPI=1, inside run-desktop with the accessibility bus: bench/desktop.sh) reads a
+// chat window through the real AT-SPI bus: a Qt one (Qt's bridge can only be walked) and a GTK
+// one (GTK's bridge answers questions for elements by role).
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/mood/MoodCenter.h"
@@ -57,22 +58,23 @@ public:
     ProcProcessTable real;
 };
 
-// A chat of 500 elements: groups of messages with short texts, some buttons, and the composer
-// with its send or stop button at the end.
-AxElement buildChat(Tree &tree) {
+// A chat of `elements` elements: groups of messages with short texts, some buttons, and the
+// composer with its send or stop button at the end.
+AxElement buildChat(Tree &tree, int elements) {
+    const int body = elements - 4;
     const AxElement window = tree.add(tree.addApplication(fakePid),
                                       Tree::window(QStringLiteral("Trip plans | ChatGPT")));
     const AxElement web = tree.add(window, Tree::webArea(QStringLiteral("Trip plans")));
     int count = 2;
-    for (int group = 0; count < 496; ++group) {
+    for (int group = 0; count < body; ++group) {
         const AxElement message = tree.add(web, Tree::Node{});
         ++count;
-        for (int line = 0; line < 6 && count < 496; ++line, ++count)
+        for (int line = 0; line < 6 && count < body; ++line, ++count)
             tree.add(message, Tree::staticText(QStringLiteral("Day %1: walk along the river, "
                                                               "lunch at the market (%2)")
                                                    .arg(group)
                                                    .arg(line)));
-        if (count < 496) {
+        if (count < body) {
             tree.add(message, Tree::button(QStringLiteral("Copy")));
             ++count;
         }
@@ -83,7 +85,8 @@ AxElement buildChat(Tree &tree) {
 }
 
 struct Pipeline {
-    explicit Pipeline(AccessibilityTree *bus = nullptr, const ProcessTable *table = nullptr) {
+    explicit Pipeline(AccessibilityTree *bus = nullptr, const ProcessTable *table = nullptr,
+                      int elements = 500) {
         settings = std::make_unique<QSettings>(folder.filePath(QStringLiteral("prefs.ini")),
                                                QSettings::IniFormat);
         prefs = std::make_unique<Prefs>(*settings);
@@ -100,7 +103,7 @@ struct Pipeline {
         services.phoneSuite = [] { return false; };
         alerts = std::make_unique<AlertCenter>(std::move(services));
         if (!bus)
-            button = buildChat(tree);
+            button = buildChat(tree, elements);
         DesktopWatcher::Services watching;
         watching.tree = bus ? bus : &tree;
         watching.processes = table ? table : &processes;
@@ -134,8 +137,8 @@ struct Pipeline {
     std::unique_ptr<DesktopWatcher> watcher;
 };
 
-void BM_TickOn500Elements(benchmark::State &state) {
-    Pipeline pipeline;
+void BM_TickOnElements(benchmark::State &state) {
+    Pipeline pipeline(nullptr, nullptr, int(state.range(0)));
     qint64 mainNs = 0;
     qint64 walkNs = 0;
     int passes = 0;
@@ -156,9 +159,9 @@ void BM_TickOn500Elements(benchmark::State &state) {
     }
     state.counters["main_thread_us"] = double(mainNs) / passes / 1000;
     state.counters["worker_us"] = double(walkNs) / passes / 1000;
-    state.counters["elements"] = 500;
+    state.counters["elements"] = double(state.range(0));
 }
-BENCHMARK(BM_TickOn500Elements)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickOnElements)->Arg(500)->Arg(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 #ifdef QUELP_FAKE_CHATAPP
 bool waitFor(const std::function<bool()> &condition, int ms) {
@@ -173,9 +176,11 @@ bool waitFor(const std::function<bool()> &condition, int ms) {
     return true;
 }
 
-// The Qt chat window, started as "chatgpt" with its tree on the accessibility bus and grown to
-// about 500 elements.
+// A chat window started as "chatgpt" with its tree on the accessibility bus and grown to
+// about range(0) elements: the Qt one (range(1) 0) or the GTK one (range(1) 1).
 void BM_TickOnTheAccessibilityBus(benchmark::State &state) {
+    const int elements = int(state.range(0));
+    const bool gtk = state.range(1) == 1;
     QDBusMessage set = QDBusMessage::createMethodCall(
         QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
@@ -185,24 +190,33 @@ void BM_TickOnTheAccessibilityBus(benchmark::State &state) {
     AtspiTree bus;
     QTemporaryDir folder;
     const QString program = folder.filePath(QStringLiteral("chatgpt"));
-    QFile::link(QStringLiteral(QUELP_FAKE_CHATAPP), program);
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     app.setProcessEnvironment(env);
-    app.start(program, {});
+    if (gtk) {
+        // The script runs under its interpreter with the program name the watcher looks for.
+        QFile::link(QStringLiteral("/usr/bin/python3"), program);
+        app.start(program,
+                  {QStringLiteral(QUELP_FAKE_GTK_CHATAPP), QString::number(elements - 10)});
+    } else {
+        QFile::link(QStringLiteral(QUELP_FAKE_CHATAPP), program);
+        app.start(program, {});
+    }
     if (!bus.refreshTrustNow() || !app.waitForStarted(10000) ||
-        !waitFor([&] { return bus.application(app.processId()).has_value(); }, 10000)) {
+        !waitFor([&] { return bus.application(app.processId()).has_value(); }, 20000)) {
         state.SkipWithError("the chat window is not on the accessibility bus");
         return;
     }
-    app.write("rows 490\n");
-    app.write("writing\n");
+    if (!gtk) {
+        app.write(QStringLiteral("rows %1\n").arg(elements - 10).toUtf8());
+        app.write("writing\n");
+    }
     ProcProcessTable processes;
     Pipeline pipeline(&bus, &processes);
     waitFor(
         [&] { return pipeline.pass().workerNs > 0 && pipeline.watcher->watching().size() == 1; },
-        10000);
+        30000);
     qint64 mainNs = 0;
     qint64 workerNs = 0;
     int passes = 0;
@@ -214,8 +228,9 @@ void BM_TickOnTheAccessibilityBus(benchmark::State &state) {
         state.SetIterationTime(double(times.tickNs + times.handleNs) / 1e9);
     }
     state.counters["main_thread_us"] = double(mainNs) / passes / 1000;
-    state.counters["worker_us"] = double(workerNs) / passes / 1000;
-    state.counters["worker_us_per_element"] = double(workerNs) / passes / 1000 / 500;
+    state.counters["worker_ms"] = double(workerNs) / passes / 1e6;
+    state.counters["elements"] = elements;
+    state.counters["gtk"] = gtk ? 1 : 0;
     app.write("quit\n");
     app.waitForFinished(5000);
 }
@@ -229,8 +244,10 @@ int main(int argc, char **argv) {
 #ifdef QUELP_FAKE_CHATAPP
     if (qEnvironmentVariableIntValue("QUELP_BENCH_ATSPI") == 1)
         benchmark::RegisterBenchmark("BM_TickOnTheAccessibilityBus", BM_TickOnTheAccessibilityBus)
+            ->ArgNames({"elements", "gtk"})
+            ->ArgsProduct({{500, 6000}, {0, 1}})
             ->UseManualTime()
-            ->Iterations(20)
+            ->Iterations(5)
             ->Unit(benchmark::kMicrosecond);
 #endif
     ::benchmark::Initialize(&argc, argv);

@@ -54,4 +54,11 @@ public:
     virtual std::optional<bool> enabled(const AxElement &element) = 0;
     // The element's action names; a press, click or activate action reads as "press".
     virtual std::optional<QStringList> actions(const AxElement &element) = 0;
+
+    // The elements below `root` (the root itself not included) with one of `roles`, and when
+    // `showingOnly` only those on screen, in tree order (depth first), at most `limit` (0: all):
+    // one question to the application in place of a walk over its tree. None when the
+    // application does not answer such questions; then only a walk finds them.
+    virtual std::optional<QList<AxElement>>
+    matches(const AxElement &root, const QList<AxRole> &roles, bool showingOnly, int limit) = 0;
 };

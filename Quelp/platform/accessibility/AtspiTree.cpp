@@ -30,6 +30,14 @@ constexpr uint roleDocumentWeb = 95;
 constexpr uint roleNotification = 101;
 constexpr uint roleStatic = 116;
 constexpr uint stateEnabled = 8;
+constexpr uint stateShowing = 25;
+constexpr uint highestRole = 127; // roles travel as a 128-bit set
+
+// Collection match types and sort order (AtspiCollectionMatchType, AtspiCollectionSortOrder).
+constexpr int matchAll = 1;
+constexpr int matchAny = 2;
+constexpr uint sortCanonical = 1;
+constexpr int matchesTimeoutFactor = 4;
 
 std::atomic<int> connectionCount{0};
 
@@ -96,6 +104,15 @@ AxRole AtspiTree::roleFor(uint atspiRole) {
     default:
         return AxRole::other;
     }
+}
+
+QList<uint> AtspiTree::atspiRoles(AxRole role) {
+    QList<uint> list;
+    for (uint r = 0; r <= highestRole; ++r) {
+        if (roleFor(r) == role)
+            list.append(r);
+    }
+    return list;
 }
 
 // ---- trust ----
@@ -197,13 +214,14 @@ std::optional<QDBusConnection> AtspiTree::bus() {
 }
 
 std::optional<QDBusMessage> AtspiTree::call(const AxElement &element, const QString &interface,
-                                            const QString &method, const QVariantList &args) {
+                                            const QString &method, const QVariantList &args,
+                                            int timeoutMs) {
     const auto connection = bus();
     if (!connection || element.isNull())
         return std::nullopt;
     QDBusMessage reply =
         connection->call(methodCall(element.owner, element.path, interface, method, args),
-                         QDBus::Block, m_timeoutMs);
+                         QDBus::Block, timeoutMs > 0 ? timeoutMs : m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return reply;
@@ -351,4 +369,37 @@ std::optional<QStringList> AtspiTree::actions(const AxElement &element) {
     }
     argument.endArray();
     return names;
+}
+
+// The match rule (ai states, i, a{ss} attributes, i, ai roles, i, as interfaces, i, b invert):
+// any of the roles, with all of the states asked for (none, or showing), whatever the attributes
+// and interfaces. States and roles travel as bit sets in 32-bit words.
+std::optional<QList<AxElement>>
+AtspiTree::matches(const AxElement &root, const QList<AxRole> &roles, bool showingOnly, int limit) {
+    QList<int> roleBits(4, 0);
+    for (const AxRole role : roles) {
+        for (const uint r : atspiRoles(role))
+            roleBits[int(r / 32)] |= int(1u << (r % 32));
+    }
+    QDBusArgument rule;
+    rule.beginStructure();
+    const QList<int> states{showingOnly ? int(1u << stateShowing) : 0, 0};
+    rule << states << matchAll;
+    rule.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+    rule.endMap();
+    rule << matchAll << roleBits << matchAny << QStringList() << matchAll << false;
+    rule.endStructure();
+    // One question that stands for a walk over the whole tree: the application goes over every
+    // element, so it gets the time of a few single reads.
+    const auto reply =
+        call(root, QStringLiteral("org.a11y.atspi.Collection"), QStringLiteral("GetMatches"),
+             {QVariant::fromValue(rule), sortCanonical, qint32(limit), true},
+             matchesTimeoutFactor * m_timeoutMs);
+    if (!reply)
+        return std::nullopt;
+    const QVariant value = reply->arguments().at(0);
+    if (!value.canConvert<QDBusArgument>() ||
+        value.value<QDBusArgument>().currentSignature() != QLatin1String("a(so)"))
+        return std::nullopt;
+    return references(value);
 }

@@ -36,16 +36,22 @@ public:
     std::optional<QString> text(const AxElement &element, AxText attribute) override;
     std::optional<bool> enabled(const AxElement &element) override;
     std::optional<QStringList> actions(const AxElement &element) override;
+    // Collection.GetMatches; applications without the collection interface (Qt's own bridge,
+    // for one) answer with an error, which reads as none.
+    std::optional<QList<AxElement>> matches(const AxElement &root, const QList<AxRole> &roles,
+                                            bool showingOnly, int limit) override;
 
-    // The program's role for an AT-SPI role number.
+    // The program's role for an AT-SPI role number, and the AT-SPI roles that read as a role.
     static AxRole roleFor(uint atspiRole);
+    static QList<uint> atspiRoles(AxRole role);
 
 private:
     void refreshTrust() const;
     void applyTrust(const QString &address, bool enabled) const;
     std::optional<QDBusConnection> bus();
     std::optional<QDBusMessage> call(const AxElement &element, const QString &interface,
-                                     const QString &method, const QVariantList &args = {});
+                                     const QString &method, const QVariantList &args = {},
+                                     int timeoutMs = 0); // 0: the request timeout
     std::optional<QVariant> property(const AxElement &element, const QString &interface,
                                      const QString &name);
     std::optional<qint64> busPid(const QString &busName);

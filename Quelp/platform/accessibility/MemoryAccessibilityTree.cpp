@@ -199,3 +199,34 @@ std::optional<QStringList> MemoryAccessibilityTree::actions(const AxElement &ele
     const auto it = m_nodes.constFind(element.path);
     return it == m_nodes.constEnd() ? std::nullopt : it->node.actions;
 }
+
+std::optional<QList<AxElement>> MemoryAccessibilityTree::matches(const AxElement &root,
+                                                                 const QList<AxRole> &roles,
+                                                                 bool showingOnly, int limit) {
+    beforeRead();
+    if (!m_answersMatches)
+        return std::nullopt;
+    ++m_matchQueries;
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_nodes.constFind(root.path);
+    if (it == m_nodes.constEnd())
+        return std::nullopt;
+    QList<AxElement> found;
+    for (const QString &child : it->children)
+        collectLocked(child, roles, showingOnly, limit, found);
+    return found;
+}
+
+void MemoryAccessibilityTree::collectLocked(const QString &id, const QList<AxRole> &roles,
+                                            bool showingOnly, int limit,
+                                            QList<AxElement> &into) const {
+    if (limit > 0 && into.size() >= limit)
+        return;
+    const auto it = m_nodes.constFind(id);
+    if (it == m_nodes.constEnd())
+        return;
+    if (it->node.role && roles.contains(*it->node.role) && (it->node.showing || !showingOnly))
+        into.append(element(id));
+    for (const QString &child : it->children)
+        collectLocked(child, roles, showingOnly, limit, into);
+}

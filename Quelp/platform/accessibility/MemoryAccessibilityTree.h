@@ -23,6 +23,7 @@ public:
         std::optional<bool> enabled;
         std::optional<QStringList> actions = QStringList();
         bool childrenFail = false;
+        bool showing = true; // on screen (not scrolled out of view)
     };
 
     // Helpers for the shapes tests build most.
@@ -56,6 +57,12 @@ public:
     std::optional<QString> text(const AxElement &element, AxText attribute) override;
     std::optional<bool> enabled(const AxElement &element) override;
     std::optional<QStringList> actions(const AxElement &element) override;
+    std::optional<QList<AxElement>> matches(const AxElement &root, const QList<AxRole> &roles,
+                                            bool showingOnly, int limit) override;
+    // Whether `matches` is answered (as by AT-SPI's collection interface); on by default. Off,
+    // the tree behaves like an application that can only be walked.
+    void setAnswersMatches(bool answers) { m_answersMatches = answers; }
+    int matchQueries() const { return m_matchQueries; }
 
     // Reads answered so far, and the applications asked to build their trees, in order.
     int reads() const { return m_reads; }
@@ -72,10 +79,14 @@ private:
     void beforeRead();
     AxElement element(const QString &id) const { return {QStringLiteral("memory"), id}; }
     void removeLocked(const QString &id);
+    void collectLocked(const QString &id, const QList<AxRole> &roles, bool showingOnly, int limit,
+                       QList<AxElement> &into) const;
 
     mutable QMutex m_mutex;
     std::atomic<bool> m_trusted{true};
     std::atomic<int> m_reads{0};
+    std::atomic<bool> m_answersMatches{true};
+    std::atomic<int> m_matchQueries{0};
     std::function<void()> m_hook;
     QHash<QString, Stored> m_nodes;
     QHash<qint64, QString> m_apps;

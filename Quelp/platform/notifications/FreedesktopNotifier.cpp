@@ -1,11 +1,13 @@
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 
+#include "Quelp/platform/notifications/GnomeBanners.h"
 #include "WimbleCore/base/TextCut.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QUrl>
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+// dunst's own control interface, beside the standard one on the same object.
+const QString kDunstInterface = QStringLiteral("org.dunstproject.cmd0");
 
 // Urgency levels of the notification protocol.
 constexpr uchar kUrgencyLow = 0;
@@ -32,6 +36,23 @@ void whenAnswered(const QDBusMessage &message, QObject *context,
                          watcher->deleteLater();
                          handle(watcher->reply());
                      });
+}
+
+QDBusMessage propertyGet(const QString &interface, const QString &name) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << interface << name;
+    return message;
+}
+
+// A Boolean property's value; none when the server has no such property or it is no Boolean.
+std::optional<bool> boolProperty(const QDBusMessage &reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
 }
 
 QString errorText(const QDBusMessage &reply) {
@@ -83,13 +104,15 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
     hints.insert(QStringLiteral("urgency"),
                  QVariant::fromValue(request.quiet ? kUrgencyLow : kUrgencyNormal));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quelp"));
-    // The program plays its own sounds; a server that plays sounds should stay silent.
-    hints.insert(QStringLiteral("suppress-sound"), true);
+    // A theme sound goes to a server that plays sounds; every other sound is the program's own,
+    // and the server stays silent.
+    if (!request.soundName.isEmpty() && !request.quiet && playsSounds())
+        hints.insert(QStringLiteral("sound-name"), request.soundName);
+    else
+        hints.insert(QStringLiteral("suppress-sound"), true);
     if (!request.imagePath.isEmpty())
         hints.insert(QStringLiteral("image-path"),
                      QUrl::fromLocalFile(request.imagePath).toString());
-    if (!request.soundName.isEmpty() && !request.quiet)
-        hints.insert(QStringLiteral("sound-name"), request.soundName);
 
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << QStringLiteral("Quelp") << m_serverIds.value(request.identifier) << QString()
@@ -112,6 +135,10 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
         if (done)
             done(QString());
     });
+}
+
+bool FreedesktopNotifier::playsSounds() const {
+    return m_capabilities && m_capabilities->contains(QStringLiteral("sound"));
 }
 
 void FreedesktopNotifier::removeDelivered(const QStringList &identifiers) {
@@ -148,6 +175,25 @@ void FreedesktopNotifier::queryServer(std::function<void(const NotifierInfo &inf
                 done(info);
             });
         });
+}
+
+// Asked afresh each time: the user switches do not disturb on and off with other programs.
+void FreedesktopNotifier::queryInhibited(std::function<void(bool inhibited)> done) {
+    if (GnomeBanners::switchedOff()) {
+        done(true);
+        return;
+    }
+    whenAnswered(propertyGet(kInterface, QStringLiteral("Inhibited")), this,
+                 [this, done = std::move(done)](const QDBusMessage &reply) {
+                     if (boolProperty(reply).value_or(false)) {
+                         done(true);
+                         return;
+                     }
+                     whenAnswered(propertyGet(kDunstInterface, QStringLiteral("paused")), this,
+                                  [done](const QDBusMessage &paused) {
+                                      done(boolProperty(paused).value_or(false));
+                                  });
+                 });
 }
 
 void FreedesktopNotifier::onActionInvoked(uint id, const QString &action) {

@@ -23,6 +23,10 @@ public:
               std::function<void(const QString &error)> done) override;
     void removeDelivered(const QStringList &identifiers) override;
     void queryServer(std::function<void(const NotifierInfo &info)> done) override;
+    // The server's Inhibited property (newer servers), dunst's paused state, and GNOME's
+    // banners switch.
+    void queryInhibited(std::function<void(bool inhibited)> done) override;
+    bool playsSounds() const override;
 
     // The server id our identifier was last shown under; 0 when none.
     uint serverId(const QString &identifier) const { return m_serverIds.value(identifier); }

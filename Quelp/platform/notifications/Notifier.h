@@ -43,6 +43,14 @@ public:
     // Asks the server who it is and what it can show.
     virtual void queryServer(std::function<void(const NotifierInfo &info)> done) = 0;
 
+    // Asks whether the user has told the desktop to hold notifications back (do not disturb, a
+    // paused server, banners switched off). False where the desktop reports no such state.
+    virtual void queryInhibited(std::function<void(bool inhibited)> done) = 0;
+
+    // Whether the server plays the theme sounds that requests name (it says it can): then such
+    // a sound is the server's to play. Known once the server has been asked, at the first post.
+    virtual bool playsSounds() const = 0;
+
 signals:
     // The user clicked a notification (any action, the default one included).
     void clicked(const QString &identifier, const QVariantMap &userInfo, const QString &action);

@@ -24,6 +24,12 @@ public:
         if (done)
             done(info);
     }
+    void queryInhibited(std::function<void(bool inhibited)> done) override {
+        ++inhibitedQueries;
+        if (done)
+            done(inhibited);
+    }
+    bool playsSounds() const override { return serverPlaysSounds; }
 
     // Clicks the posted notification with this identifier (the newest one when empty).
     void click(const QString &identifier = {}, const QString &action = QStringLiteral("default")) {
@@ -40,4 +46,7 @@ public:
     bool serverPresent = true;
     QString failure; // the error every post reports while a server is present; empty: delivered
     NotifierInfo serverInfo{true, true, true, QStringLiteral("recording")};
+    bool inhibited = false; // what queryInhibited answers
+    int inhibitedQueries = 0;
+    bool serverPlaysSounds = false;
 };

@@ -24,6 +24,10 @@ bool QtSoundOutput::play(const QUrl &file) {
     return true;
 }
 
+bool QtSoundOutput::playEvent(const QString &eventId) {
+    return m_events.play(eventId);
+}
+
 void QtSoundOutput::stop() {
     if (m_playing)
         m_playing->stop();

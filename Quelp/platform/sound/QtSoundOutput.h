@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quelp/platform/sound/CanberraEvents.h"
 #include "Quelp/platform/sound/SoundOutput.h"
 
 #include <QObject>
@@ -7,8 +8,9 @@
 
 class QSoundEffect;
 
-// Playback through Qt Multimedia (QSoundEffect), output devices from QMediaDevices, and the
-// default sink's mute and volume from PulseAudio.
+// Playback of our own files through Qt Multimedia (QSoundEffect), the theme's event sounds
+// through libcanberra, output devices from QMediaDevices, and the default sink's mute and volume
+// from PulseAudio.
 class QtSoundOutput : public QObject, public SoundOutput {
     Q_OBJECT
 public:
@@ -16,10 +18,12 @@ public:
     ~QtSoundOutput() override;
 
     bool play(const QUrl &file) override;
+    bool playEvent(const QString &eventId) override;
     void stop() override;
     bool hasOutput() const override;
     OutputLevels levels() const override;
 
 private:
     std::unique_ptr<QSoundEffect> m_playing;
+    CanberraEvents m_events;
 };

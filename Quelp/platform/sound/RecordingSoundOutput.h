@@ -3,6 +3,7 @@
 #include "Quelp/platform/sound/SoundOutput.h"
 
 #include <QList>
+#include <QStringList>
 
 // In-memory stand-in for tests: records what was played and stopped, and reports the output
 // state a test sets.
@@ -19,6 +20,12 @@ public:
         playing = file;
         return true;
     }
+    bool playEvent(const QString &eventId) override {
+        if (!loadable)
+            return false;
+        events.append(eventId);
+        return true;
+    }
     void stop() override {
         if (playing)
             stopped.append(*playing);
@@ -28,6 +35,7 @@ public:
     OutputLevels levels() const override { return state; }
 
     QList<QUrl> played;
+    QStringList events; // theme sounds started, by event name
     QList<QUrl> stopped;
     std::optional<QUrl> playing;
     bool loadable = true;

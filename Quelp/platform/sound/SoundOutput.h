@@ -22,6 +22,10 @@ public:
     // false when the file cannot be loaded (nothing plays then).
     virtual bool play(const QUrl &file) = 0;
 
+    // Starts the desktop sound theme's sound for an event name ("message-new-instant"), as the
+    // desktop plays its event sounds; it stops nothing. False when no sound was started.
+    virtual bool playEvent(const QString &eventId) = 0;
+
     // Stops the sound that is playing, if any.
     virtual void stop() = 0;
 

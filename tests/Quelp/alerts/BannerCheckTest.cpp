@@ -22,7 +22,9 @@ protected:
         BannerCheck::Services services;
         services.tree = &tree;
         services.serverAnswer = [this] { return answer; };
-        services.clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(17, 4, 9), Qt::UTC); };
+        services.clock = [this] {
+            return QDateTime(QDate(2025, 1, 31), QTime(17, 4, 9), Qt::UTC).addSecs(ended++);
+        };
         services.intervalMs = 0;
         check = std::make_unique<BannerCheck>(std::move(services));
     }
@@ -49,6 +51,7 @@ protected:
     AxElement server;
     AxElement window;
     QString answer = QStringLiteral("delivered");
+    int ended = 0; // checks ended so far; each ends a second after the one before
     std::unique_ptr<BannerCheck> check;
 };
 
@@ -135,25 +138,41 @@ TEST_F(BannerCheckTest, ComposedAndDecomposedNamesMatch) {
     EXPECT_EQ(run(QString::fromUtf8("Cafe\u0301")).value("bannerSeen"), true);
 }
 
-TEST_F(BannerCheckTest, WithoutAReadableServerTheServersAnswerCounts) {
-    tree.setNotificationServer(std::nullopt);
-    QVariantMap record = run(QStringLiteral("Budget"));
-    EXPECT_EQ(record.value("bannerSeen"), true);
-    EXPECT_EQ(record.value("showsState"), true);
-    EXPECT_EQ(record.value("showsChatName"), true);
-    EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(true, answer));
-
-    answer = QStringLiteral("failed: no notification server");
-    record = run(QStringLiteral("Budget"));
-    EXPECT_EQ(record.value("bannerSeen"), false);
-    EXPECT_EQ(record.value("showsChatName"), false);
-    EXPECT_TRUE(record.value("reason").toString().contains(answer));
-
-    tree.setTrusted(false);
-    answer = QStringLiteral("delivered");
-    record = run(QStringLiteral("Budget"));
-    EXPECT_EQ(record.value("bannerSeen"), true);
-    EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(false, answer));
+// Where nothing could be looked at, nothing was seen: the record never vouches for a banner on
+// the strength of our own text, and its reason says why there was no look and what the server
+// answered.
+TEST_F(BannerCheckTest, WithoutALookNoBannerIsSeen) {
+    struct Case {
+        bool serverReadable;
+        bool trusted;
+        QString answer;
+        QString reasonStart;
+    };
+    const QList<Case> cases = {
+        {false, true, QStringLiteral("delivered"),
+         QStringLiteral("not looked at: the notification server shows no readable window")},
+        {false, true, QStringLiteral("failed: no notification server"),
+         QStringLiteral("not looked at: the notification server shows no readable window")},
+        {true, false, QStringLiteral("delivered"),
+         QStringLiteral("not looked at: accessibility is off")},
+    };
+    banner({title, QStringLiteral("Chat: Budget")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reasonStart.toStdString() + " / " + c.answer.toStdString());
+        tree.setNotificationServer(c.serverReadable ? std::optional<qint64>(serverPid)
+                                                    : std::nullopt);
+        tree.setTrusted(c.trusted);
+        answer = c.answer;
+        const QVariantMap record = run(QStringLiteral("Budget"));
+        for (const char *key : {"bannerSeen", "showsAI", "showsState", "showsChatName"})
+            EXPECT_EQ(record.value(key), false) << key;
+        EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(c.trusted, c.answer));
+        EXPECT_TRUE(record.value("reason").toString().startsWith(c.reasonStart));
+        const QString said = c.answer == QLatin1String("delivered")
+                                 ? QStringLiteral("the server accepted the notification")
+                                 : c.answer;
+        EXPECT_TRUE(record.value("reason").toString().contains(said));
+    }
 }
 
 TEST_F(BannerCheckTest, TheTenNewestRecordsAreKept) {
@@ -162,7 +181,8 @@ TEST_F(BannerCheckTest, TheTenNewestRecordsAreKept) {
         run(QStringLiteral("chat %1").arg(i));
     const QVariantList records = check->shownChecks();
     ASSERT_EQ(records.size(), 10);
-    EXPECT_EQ(records.first().toMap().value("showsChatName"), true);
+    EXPECT_EQ(records.first().toMap().value("at"), QStringLiteral("2025-01-31T17:04:19Z"));
+    EXPECT_EQ(records.last().toMap().value("at"), QStringLiteral("2025-01-31T17:04:10Z"));
 }
 
 } // namespace

@@ -142,3 +142,42 @@ TEST_F(AlertCenterTest, ClickHistoryKeepsTenAndIgnoresEmptyResults) {
     EXPECT_EQ(center->recentClicks().size(), 10);
     EXPECT_TRUE(center->lastClickResult().isEmpty());
 }
+
+// Who plays an alert's sound: the program plays its frog file or the theme's standard sound,
+// a server that plays sounds gets the standard one named instead, and nothing plays while the
+// user has notifications held back.
+TEST_F(AlertCenterTest, WhoPlaysTheAlertSound) {
+    struct Case {
+        const char *name;
+        bool playful;
+        bool serverPlaysSounds;
+        bool inhibited;
+        int files;  // frog files the program plays
+        int events; // theme sounds the program starts
+        bool namedToServer;
+    };
+    const Case cases[] = {
+        {"frog", true, false, false, 1, 0, false},
+        {"frog, server plays sounds", true, true, false, 1, 0, false},
+        {"standard", false, false, false, 0, 1, true},
+        {"standard, server plays sounds", false, true, false, 0, 0, true},
+        {"frog, held back", true, false, true, 0, 0, false},
+        {"standard, held back", false, false, true, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->setPlayful(c.playful);
+        notifier.serverPlaysSounds = c.serverPlaysSounds;
+        notifier.inhibited = c.inhibited;
+        sound.played.clear();
+        sound.events.clear();
+        center->postMac(QStringLiteral("Done"), QStringLiteral("Chat: x"), AlertFocus(),
+                        AlertKind::done, std::nullopt, false);
+        EXPECT_EQ(sound.played.size(), c.files);
+        EXPECT_EQ(sound.events.size(), c.events);
+        if (c.events > 0) {
+            EXPECT_EQ(sound.events.first(), QStringLiteral("message-new-instant"));
+        }
+        EXPECT_EQ(notifier.posted.last().soundName.isEmpty(), !c.namedToServer);
+    }
+}

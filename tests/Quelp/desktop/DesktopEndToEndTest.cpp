@@ -63,13 +63,20 @@ protected:
         // The chat window, under the program name that maps to the ChatGPT app.
         ASSERT_TRUE(folder.isValid());
         const QString program = folder.filePath(QStringLiteral("chatgpt"));
-        ASSERT_TRUE(QFile::link(QStringLiteral(QUELP_FAKE_CHATAPP), program));
+        QStringList arguments;
+        if (gtkLines > 0) {
+            // The script runs under its interpreter, named as the watcher looks for it.
+            ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/python3"), program));
+            arguments = {QStringLiteral(QUELP_FAKE_GTK_CHATAPP), QString::number(gtkLines)};
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral(QUELP_FAKE_CHATAPP), program));
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(program, {});
+        app.start(program, arguments);
         ASSERT_TRUE(app.waitForStarted(10000));
         ASSERT_TRUE(said(QStringLiteral("ready")));
         ASSERT_TRUE(TestEnv::waitFor(
@@ -127,11 +134,16 @@ protected:
             watcher->tick();
             if (watcher->scanning() && !handled.wait(10000))
                 return false;
+            // A tick that scanned nothing (the trust answer is being asked again) gives the
+            // answer time to come.
+            if (handled.isEmpty())
+                TestEnv::waitFor([] { return false; }, 200);
             now = now.addSecs(1);
         }
         return log.events.size() >= count;
     }
 
+    int gtkLines = 0; // a GTK chat window of this many lines in place of the Qt one
     AtspiTree tree;
     ProcProcessTable processes;
     EventLog log;
@@ -174,8 +186,9 @@ TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) 
     EXPECT_NE(moods->mood(), FrogMood::needsYou);
 }
 
-// dunst draws its banners without an accessibility tree: the check rests on its answer.
-TEST_F(DesktopEndToEnd, TheBannerCheckFallsBackToTheServersAnswer) {
+// dunst draws its banners without an accessibility tree: nothing can be looked at, so no banner
+// is seen, and the reason says so along with the server's answer.
+TEST_F(DesktopEndToEnd, WithoutAReadableServerTheCheckSeesNoBanner) {
     BannerCheck::Services services;
     services.tree = &tree;
     services.serverAnswer = [this] { return center->lastMacDelivery(); };
@@ -190,9 +203,38 @@ TEST_F(DesktopEndToEnd, TheBannerCheckFallsBackToTheServersAnswer) {
                      QStringLiteral("ChatGPT is done"), QStringLiteral("Trip plans"));
     ASSERT_TRUE(checked.wait(10000));
     const QVariantMap record = checked.first().first().toMap();
-    EXPECT_EQ(record.value("bannerSeen"), true);
-    EXPECT_EQ(record.value("showsAI"), true);
+    EXPECT_EQ(record.value("bannerSeen"), false);
+    EXPECT_EQ(record.value("showsAI"), false);
     EXPECT_EQ(record.value("reason"), BannerCheck::serverReason(true, QStringLiteral("delivered")));
+}
+
+// A GTK window answers questions for its elements by role: the watcher asks for the buttons
+// and texts on screen instead of walking a long chat element by element.
+class GtkEndToEnd : public DesktopEndToEnd {
+protected:
+    void SetUp() override {
+        gtkLines = 1000;
+        DesktopEndToEnd::SetUp();
+    }
+};
+
+TEST_F(GtkEndToEnd, ALongChatIsAskedByRole) {
+    const auto application = tree.application(app.processId());
+    ASSERT_TRUE(application);
+    const auto buttons = tree.matches(*application, {AxRole::button}, false, 0);
+    ASSERT_TRUE(buttons);
+    ASSERT_EQ(buttons->size(), 1);
+    EXPECT_EQ(tree.text(buttons->first(), AxText::title), QStringLiteral("Stop generating"));
+    const auto all = tree.matches(*application, {AxRole::staticText}, false, 0);
+    ASSERT_TRUE(all);
+    EXPECT_GE(all->size(), 1000);
+
+    ASSERT_TRUE(tickUntil(1)); // the stop button shows: a reply is being written
+    EXPECT_EQ(moods->mood(), FrogMood::working);
+    ASSERT_TRUE(tell("finished"));
+    ASSERT_TRUE(tickUntil(2));
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("started"), QStringLiteral("done")}));
+    EXPECT_NE(moods->mood(), FrogMood::working);
 }
 
 // An application on the accessibility bus that answers every request with a list of numbers.

@@ -9,12 +9,17 @@ namespace {
 
 using Tree = MemoryAccessibilityTree;
 
-class DesktopScanTest : public ::testing::Test {
+// Every case runs twice: against an app that answers questions for its elements by role (as
+// AT-SPI's collection interface does) and against one that can only be walked.
+class DesktopScanTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        tree.setAnswersMatches(GetParam());
         app = tree.addApplication(pid);
         window = tree.add(app, Tree::window(QStringLiteral("Trip plans | ChatGPT")));
     }
+    // A tree of its own for one case, answering like the fixture's.
+    void answerLikeTheFixture(Tree &other) const { other.setAnswersMatches(GetParam()); }
     DesktopScanResult scan(bool request = false) {
         return DesktopScan::scan(tree, pid, request, limits, [this] { return clockMs; });
     }
@@ -27,7 +32,7 @@ protected:
     qint64 clockMs = 0;
 };
 
-TEST_F(DesktopScanTest, StopLabelsAreMatchedWholeAfterTrimming) {
+TEST_P(DesktopScanTest, StopLabelsAreMatchedWholeAfterTrimming) {
     const struct {
         QString label;
         bool writing;
@@ -44,6 +49,7 @@ TEST_F(DesktopScanTest, StopLabelsAreMatchedWholeAfterTrimming) {
     };
     for (const auto &c : cases) {
         Tree t;
+        answerLikeTheFixture(t);
         const AxElement a = t.addApplication(pid);
         const AxElement w = t.add(a, Tree::window(QStringLiteral("w")));
         t.add(w, Tree::button(c.label));
@@ -53,7 +59,7 @@ TEST_F(DesktopScanTest, StopLabelsAreMatchedWholeAfterTrimming) {
     }
 }
 
-TEST_F(DesktopScanTest, StopLabelMayComeFromDescriptionOrHelp) {
+TEST_P(DesktopScanTest, StopLabelMayComeFromDescriptionOrHelp) {
     Tree::Node node = Tree::button(QString());
     node.description = QStringLiteral("Send");
     node.help = QStringLiteral("Stop generating");
@@ -61,7 +67,7 @@ TEST_F(DesktopScanTest, StopLabelMayComeFromDescriptionOrHelp) {
     EXPECT_TRUE(scan().writing);
 }
 
-TEST_F(DesktopScanTest, DisabledApprovalIsSkippedForTheNextOne) {
+TEST_P(DesktopScanTest, DisabledApprovalIsSkippedForTheNextOne) {
     tree.add(window, Tree::button(QStringLiteral("Allow"), false));
     tree.add(window, Tree::button(QStringLiteral(" Allow once "), std::nullopt));
     tree.add(window, Tree::button(QStringLiteral("Approve"), true));
@@ -70,10 +76,11 @@ TEST_F(DesktopScanTest, DisabledApprovalIsSkippedForTheNextOne) {
     EXPECT_EQ(*result.approval, QStringLiteral(" Allow once ")); // as read, untrimmed
 }
 
-TEST_F(DesktopScanTest, ApprovalLabels) {
+TEST_P(DesktopScanTest, ApprovalLabels) {
     for (const char *label : {"Allow", "Allow for this chat", "Always allow", "Confirm",
                               "Allow and continue", "Yes continue", "Yes, allow", "proceed"}) {
         Tree t;
+        answerLikeTheFixture(t);
         const AxElement w = t.add(t.addApplication(pid), Tree::window(QStringLiteral("w")));
         t.add(w, Tree::button(QString::fromUtf8(label), true));
         EXPECT_TRUE(DesktopScan::scan(t, pid, false, limits, [] { return 0; }).approval) << label;
@@ -82,7 +89,7 @@ TEST_F(DesktopScanTest, ApprovalLabels) {
     EXPECT_FALSE(scan().approval);
 }
 
-TEST_F(DesktopScanTest, TitlesAreCleaned) {
+TEST_P(DesktopScanTest, TitlesAreCleaned) {
     EXPECT_EQ(DesktopScan::cleanTitle(QStringLiteral("Trip plans | ChatGPT")),
               QStringLiteral("Trip plans"));
     EXPECT_EQ(DesktopScan::cleanTitle(QStringLiteral("Poems \u2013 Claude")),
@@ -95,7 +102,7 @@ TEST_F(DesktopScanTest, TitlesAreCleaned) {
     EXPECT_EQ(scan().title, QStringLiteral("Trip plans"));
 }
 
-TEST_F(DesktopScanTest, FirstWebAreaWithATitleWins) {
+TEST_P(DesktopScanTest, FirstWebAreaWithATitleWins) {
     const AxElement pane = tree.add(window, Tree::Node{});
     tree.add(pane, Tree::webArea(QString()));
     tree.add(pane, Tree::webArea(QStringLiteral("Budget \u2014 Claude")));
@@ -103,7 +110,7 @@ TEST_F(DesktopScanTest, FirstWebAreaWithATitleWins) {
     EXPECT_EQ(scan().title, QStringLiteral("Budget"));
 }
 
-TEST_F(DesktopScanTest, LimitMessageInShortTextsOnly) {
+TEST_P(DesktopScanTest, LimitMessageInShortTextsOnly) {
     const QString message = QStringLiteral("You've reached your usage limit for this week.");
     tree.add(window, Tree::staticText(QString(300, u'a') + message));
     EXPECT_FALSE(scan().limitShown);
@@ -113,28 +120,31 @@ TEST_F(DesktopScanTest, LimitMessageInShortTextsOnly) {
     EXPECT_EQ(result.limitScope, LimitScope::weekly);
 }
 
-TEST_F(DesktopScanTest, ButtonsAreNotEnteredAndUnreadablePartsAreSkipped) {
+// What a walk leaves out: the insides of a button, elements past the count or depth bound.
+TEST_P(DesktopScanTest, AWalkSkipsButtonInsidesAndUnreadablePartsAndIsBounded) {
+    tree.setAnswersMatches(false);
     const AxElement button = tree.add(window, Tree::button(QStringLiteral("More")));
     tree.add(button, Tree::button(QStringLiteral("Stop")));
     Tree::Node broken;
     broken.role = std::nullopt;
     broken.childrenFail = true;
     tree.add(window, broken);
-    const auto result = scan();
+    auto result = scan();
     EXPECT_FALSE(result.writing);
     EXPECT_FALSE(result.failed);
-}
 
-TEST_F(DesktopScanTest, WalkIsBoundedInCountAndDepth) {
     limits.maxElements = 50;
     for (int i = 0; i < 60; ++i)
         tree.add(window, Tree::staticText(QStringLiteral("line")));
     tree.add(window, Tree::button(QStringLiteral("Stop")));
-    EXPECT_FALSE(scan().writing);
+    result = scan();
+    EXPECT_FALSE(result.writing);
+    EXPECT_FALSE(result.failed); // a sample of what was seen
 
     limits = {};
     limits.maxDepth = 20;
     Tree deep;
+    deep.setAnswersMatches(false);
     const AxElement w = deep.add(deep.addApplication(pid), Tree::window(QStringLiteral("w")));
     deep.add(deep.addChain(w, 30), Tree::button(QStringLiteral("Stop")));
     EXPECT_FALSE(DesktopScan::scan(deep, pid, false, limits, [] { return 0; }).writing);
@@ -142,7 +152,32 @@ TEST_F(DesktopScanTest, WalkIsBoundedInCountAndDepth) {
     EXPECT_TRUE(DesktopScan::scan(deep, pid, false, limits, [] { return 0; }).writing);
 }
 
-TEST_F(DesktopScanTest, LooksThatSeeNothingCertainFail) {
+// An app that answers questions by role is asked for its buttons, texts on screen and web
+// areas, and never walked: a few reads where a walk reads every element.
+TEST_P(DesktopScanTest, AnAppThatAnswersIsAskedNotWalked) {
+    const AxElement web = tree.add(window, Tree::webArea(QStringLiteral("Budget | ChatGPT")));
+    for (int i = 0; i < 2000; ++i) {
+        Tree::Node text = Tree::staticText(QStringLiteral("old line %1").arg(i));
+        text.showing = false; // scrolled out of view
+        tree.add(tree.add(web, Tree::Node{}), text);
+    }
+    tree.add(web, Tree::staticText(QStringLiteral("You've reached your message limit.")));
+    tree.add(tree.add(web, Tree::Node{}), Tree::button(QStringLiteral("Stop generating")));
+    const int before = tree.reads();
+    const auto result = scan();
+    EXPECT_TRUE(result.writing);
+    EXPECT_EQ(result.title, QStringLiteral("Budget"));
+    if (GetParam()) {
+        EXPECT_TRUE(result.limitShown);
+        EXPECT_LT(tree.reads() - before, 30);
+    } else {
+        EXPECT_TRUE(result.limitShown); // a walk reads every text, on screen or not
+        EXPECT_GT(tree.reads() - before, 4000);
+    }
+}
+
+// Only a look that saw nothing fails; one stopped by its time is a sample of what it saw.
+TEST_P(DesktopScanTest, OnlyLooksThatSeeNothingFail) {
     // Not on the bus at all.
     EXPECT_TRUE(DesktopScan::scan(tree, 1, false, limits, [] { return 0; }).failed);
     // Windows unreadable.
@@ -150,34 +185,29 @@ TEST_F(DesktopScanTest, LooksThatSeeNothingCertainFail) {
     EXPECT_TRUE(scan().failed);
     tree.setWindowsFail(pid, false);
 
-    // Out of time before the stop button: cannot say the reply is over.
     limits.budgetMs = 100;
     for (int i = 0; i < 20; ++i)
         tree.add(window, Tree::staticText(QStringLiteral("line")));
     tree.add(window, Tree::button(QStringLiteral("Stop")));
     tree.setReadHook([this] { clockMs += 10; });
     const auto slow = scan();
-    EXPECT_TRUE(slow.failed);
-    EXPECT_FALSE(slow.writing);
-
-    // Out of time after it: the stop button is a fact.
-    Tree quick;
-    const AxElement w = quick.add(quick.addApplication(pid), Tree::window(QStringLiteral("w")));
-    quick.add(w, Tree::button(QStringLiteral("Stop")));
-    for (int i = 0; i < 20; ++i)
-        quick.add(w, Tree::staticText(QStringLiteral("line")));
-    qint64 t = 0;
-    quick.setReadHook([&t] { t += 10; });
-    const auto partial = DesktopScan::scan(quick, pid, false, limits, [&t] { return t; });
-    EXPECT_FALSE(partial.failed);
-    EXPECT_TRUE(partial.writing);
+    EXPECT_FALSE(slow.failed);
+    EXPECT_EQ(slow.title, QStringLiteral("Trip plans"));
+    // Asked for, the buttons come first and the stop button is seen; a walk ran out of time
+    // before it reached it.
+    EXPECT_EQ(slow.writing, GetParam());
 }
 
-TEST_F(DesktopScanTest, TreeIsRequestedOnlyWhenAsked) {
+TEST_P(DesktopScanTest, TreeIsRequestedOnlyWhenAsked) {
     scan(false);
     EXPECT_TRUE(tree.treeRequests().isEmpty());
     scan(true);
     EXPECT_EQ(tree.treeRequests(), QList<AxElement>{app});
 }
+
+INSTANTIATE_TEST_SUITE_P(AskedOrWalked, DesktopScanTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &asked) {
+                             return asked.param ? "Asked" : "Walked";
+                         });
 
 } // namespace

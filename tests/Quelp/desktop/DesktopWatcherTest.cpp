@@ -56,6 +56,42 @@ TEST_F(WatcherTest, AReplyStartsWorksAndEndsAsDone) {
     EXPECT_EQ(usage.messages.size(), 1);
 }
 
+// A long chat of 6000 elements whose every read costs what it costs over the accessibility
+// bus (1.6 ms), most of it scrolled out of view: a reply that starts still ends with "done",
+// and the working mood goes.
+TEST_F(WatcherTest, ALongChatStillEndsItsReply) {
+    std::atomic<qint64> busMs{0};
+    scanClock = [&busMs] { return busMs.load() / 10; };
+    makeWatcher();
+    const AxElement window = launchChatGPT();
+    const AxElement web = tree.add(window, Tree::webArea(QStringLiteral("Trip plans")));
+    for (int message = 0; message < 850; ++message) {
+        const AxElement group = tree.add(web, Tree::Node{});
+        for (int line = 0; line < 6; ++line) {
+            Tree::Node text =
+                Tree::staticText(QStringLiteral("Day %1, line %2").arg(message).arg(line));
+            text.showing = message >= 840;
+            tree.add(group, text);
+        }
+    }
+    const AxElement composer = tree.add(web, Tree::Node{});
+    const AxElement stop = tree.add(composer, Tree::button(QStringLiteral("Stop generating")));
+    tree.setReadHook([&busMs] { busMs += 16; }); // tenths of a millisecond
+
+    tick();
+    EXPECT_EQ(moods->mood(), FrogMood::working);
+    tick();
+    tree.remove(stop);
+    tick();
+    tick();
+    EXPECT_EQ(postedTitles().size(), 1);
+    EXPECT_NE(moods->mood(), FrogMood::working);
+    // Each look fits its time: far fewer reads than a walk over every element.
+    const qint64 before = busMs.load();
+    tick();
+    EXPECT_LT((busMs.load() - before) / 10, DesktopScan::Limits().budgetMs);
+}
+
 TEST_F(WatcherTest, FailedScansAreNoQuietSamples) {
     const AxElement window = launchChatGPT();
     const AxElement stop = tree.add(window, Tree::button(QStringLiteral("Stop")));

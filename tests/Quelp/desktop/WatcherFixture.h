@@ -57,6 +57,7 @@ protected:
         services.enabled = [this] { return enabled; };
         services.clock = [this] { return now; };
         services.limits = limits;
+        services.scanClock = scanClock;
         watcher = std::make_unique<DesktopWatcher>(std::move(services));
     }
 
@@ -95,6 +96,7 @@ protected:
     MemoryProcessTable processes;
     CountingUsage usage;
     DesktopScan::Limits limits;
+    std::function<qint64()> scanClock; // the walks' milliseconds; default: the real ones
     bool enabled = true;
     std::unique_ptr<DesktopWatcher> watcher;
 };

@@ -165,6 +165,25 @@ TEST(SymbolTable, EveryNameDrawsInTheGivenColour) {
     EXPECT_TRUE(Symbols::names().contains(QStringLiteral("bell.badge")));
 }
 
+// A symbol on a filled button is drawn in white and must stay white.
+TEST(SymbolTable, WhiteSymbolsStayWhite) {
+    for (const QString &name : {QStringLiteral("qrcode"), QStringLiteral("plus"),
+                                QStringLiteral("bell.and.waves.left.and.right")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image = Symbols::pixmap(name, Qt::white, 24).toImage();
+        int white = 0, dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255)
+                    (c.lightness() > 240 ? white : dark) += 1;
+            }
+        }
+        EXPECT_GT(white, 0);
+        EXPECT_EQ(dark, 0);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/phone/views/PhoneViews.h"
 #include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
 #include "Quelp/platform/processes/MemoryProcessTable.h"
 #include "Quelp/platform/safari/FakeSafari.h"
@@ -87,6 +88,11 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
         EXPECT_EQ(&Updater::shared(), root.updater());
         EXPECT_EQ(&RunningWatch::shared(), root.runningWatch());
         EXPECT_EQ(&StatusReport::shared(), root.statusReport());
+        // The phone set-up views are built over the same services.
+        ASSERT_NE(root.phoneViews(), nullptr);
+        EXPECT_EQ(root.phoneViews()->services().phones, root.phones());
+        EXPECT_EQ(root.phoneViews()->services().prefs, root.prefs());
+        EXPECT_EQ(root.phoneViews()->services().alerts, root.alerts());
 
         // One process table: the Claude Code processes, the focuser and the desktop watcher
         // all read the bundle's.

@@ -199,7 +199,8 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
     ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }));
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() == u"delivered"; }));
     EXPECT_EQ(lines.filter(QStringLiteral("Quelp: alert source=claude_code kind=done")).size(), 1);
-    // The frog's ribbit went with it.
+    // The frog's ribbit went with it, once the server said it is not holding notifications back.
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !sound.played.isEmpty(); }));
     ASSERT_EQ(sound.played.size(), 1);
     EXPECT_TRUE(sound.played[0].toString().endsWith(QStringLiteral("ribbit.wav")));
     EXPECT_EQ(moods.mood(), FrogMood::finished);
@@ -297,6 +298,70 @@ TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {
     EXPECT_EQ(center->recentAlerts().size(), 1);
     EXPECT_TRUE(sound.played.isEmpty());
     EXPECT_EQ(moods.mood(), FrogMood::finished);
+}
+
+// While dunst is paused (do not disturb) it holds its notifications back, and the program's own
+// alert sound stays silent too; once it goes on again the sound comes back.
+TEST_F(Desktop, NoAlertSoundWhileTheServerIsPaused) {
+    if (noServices())
+        GTEST_SKIP() << "needs a notification server";
+    const auto alertOnce = [this](const QString &chat) {
+        center->postMac(QStringLiteral("All done! ChatGPT finished your answer."),
+                        QStringLiteral("Chat: ") + chat, AlertFocus(), AlertKind::done,
+                        std::nullopt, false);
+        EXPECT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() == u"delivered"; }));
+        TestEnv::waitFor([] { return false; }, 500); // time for a sound to start
+    };
+    ASSERT_EQ(TestEnv::run(QStringLiteral("dunstctl"),
+                           {QStringLiteral("set-paused"), QStringLiteral("true")})
+                  .exitCode,
+              0);
+    alertOnce(QStringLiteral("Paused"));
+    EXPECT_TRUE(sound.played.isEmpty());
+
+    TestEnv::run(QStringLiteral("dunstctl"),
+                 {QStringLiteral("set-paused"), QStringLiteral("false")});
+    alertOnce(QStringLiteral("Back"));
+    ASSERT_EQ(sound.played.size(), 1);
+    EXPECT_TRUE(sound.played[0].toString().endsWith(QStringLiteral("ribbit.wav")));
+}
+
+// Each of the desktop's ways to hold notifications back reads as held back: dunst paused, and
+// GNOME's banners switched off (through dconf, as GNOME Settings switches it).
+TEST(FreedesktopNotifier, SaysWhenNotificationsAreHeldBack) {
+    if (noServices())
+        GTEST_SKIP() << "needs a notification server";
+    FreedesktopNotifier notifier;
+    const auto heldBack = [&notifier] {
+        std::optional<bool> answer;
+        notifier.queryInhibited([&](bool inhibited) { answer = inhibited; });
+        EXPECT_TRUE(TestEnv::waitFor([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    };
+    const auto gsettings = [](const QString &value) {
+        return TestEnv::run(QStringLiteral("gsettings"),
+                            {QStringLiteral("set"),
+                             QStringLiteral("org.gnome.desktop.notifications"),
+                             QStringLiteral("show-banners"), value})
+            .exitCode;
+    };
+    // The settings service the bus starts writes where this program reads.
+    ASSERT_EQ(
+        TestEnv::run(QStringLiteral("dbus-update-activation-environment"),
+                     {QStringLiteral("HOME=") + qEnvironmentVariable("HOME"),
+                      QStringLiteral("XDG_CONFIG_HOME=") + qEnvironmentVariable("XDG_CONFIG_HOME")})
+            .exitCode,
+        0);
+
+    EXPECT_FALSE(heldBack());
+    dunstctl({QStringLiteral("set-paused"), QStringLiteral("true")});
+    EXPECT_TRUE(heldBack());
+    dunstctl({QStringLiteral("set-paused"), QStringLiteral("false")});
+    EXPECT_FALSE(heldBack());
+    ASSERT_EQ(gsettings(QStringLiteral("false")), 0);
+    EXPECT_TRUE(TestEnv::waitFor(heldBack));
+    ASSERT_EQ(gsettings(QStringLiteral("true")), 0);
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !heldBack(); }));
 }
 
 TEST(DesktopPlatform, FrontApplicationAndIdleTimeComeFromTheXServer) {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+// A small drawn phone, 96 by 150 points, with a mock screen: its content in a column at the top,
+// on the text-background colour, inside a rounded outline in the primary colour.
+class MiniPhone : public QWidget {
+    Q_OBJECT
+public:
+    explicit MiniPhone(QWidget *parent = nullptr);
+
+    // The screen's column (centred, 6 points apart, 8 points inside the outline).
+    QVBoxLayout *screen() const { return m_screen; }
+    QSize sizeHint() const override { return {width_, height_}; }
+    static constexpr int width_ = 96;
+    static constexpr int height_ = 150;
+    static constexpr qreal radius = 16;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_screen;
+};
