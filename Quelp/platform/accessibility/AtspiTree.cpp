@@ -151,6 +151,10 @@ void AtspiTree::refreshTrust() const {
     }
     auto *self = const_cast<AtspiTree *>(this);
     watchBusOwner(session);
+    if (m_ownerKnown.load()) {
+        askAddress(session); // the owner watch tells when the bus goes away
+        return;
+    }
     // Whether the accessibility bus runs, asked of the session bus itself: a call to the bus's
     // own service would start it, and that is the desktop's choice, never ours.
     const auto ownerCall =
@@ -165,6 +169,7 @@ void AtspiTree::refreshTrust() const {
         w->deleteLater();
         const QDBusPendingReply<bool> owned = *w;
         m_busAbsent = !owned.isError() && !owned.value();
+        m_ownerKnown = !owned.isError();
         if (owned.isError() || !owned.value()) {
             applyTrust({}, false);
             m_trustPending = false;
@@ -183,6 +188,7 @@ void AtspiTree::watchBusOwner(const QDBusConnection &session) const {
     connect(m_ownerWatch, &QDBusServiceWatcher::serviceOwnerChanged, self,
             [this](const QString &, const QString &, const QString &newOwner) {
                 m_busAbsent = newOwner.isEmpty();
+                m_ownerKnown = true;
                 if (newOwner.isEmpty()) {
                     applyTrust({}, false);
                     return;

@@ -66,6 +66,7 @@ private:
     mutable std::atomic<bool> m_trustPending{false};
     // No accessibility bus runs (so nothing is asked until its owner appears).
     mutable std::atomic<bool> m_busAbsent{false};
+    mutable std::atomic<bool> m_ownerKnown{false}; // m_busAbsent is followed by the owner watch
     mutable QDBusServiceWatcher *m_ownerWatch = nullptr; // made with the first look
     mutable QMutex m_mutex;                              // guards the fields below
     mutable QString m_address;
