@@ -15,6 +15,7 @@
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
 #include "Quelp/platform/notifications/Notifier.h"
+#include "Quelp/platform/processes/SnapshotProcessTable.h"
 #include "Quelp/platform/sound/SoundOutput.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/UsageRecording.h"
@@ -84,6 +85,8 @@ AlertContext AlertCenter::context() const {
 }
 
 void AlertCenter::handleClaudeCode(const ClaudeCodeSignal &signal) {
+    // The terminal's host and the background shells come from one reading of the table.
+    const SnapshotProcessTable::Hold processes(m_services.processTable);
     AlertContext context = this->context();
     m_lastClaudeCodeSignal = context.now;
     emit lastClaudeCodeSignalChanged();
@@ -111,7 +114,17 @@ void AlertCenter::handleDesktop(const DesktopObservation &observation) {
     apply(AlertStep::desktop(m_bookkeeping, observation, context), context.now);
 }
 
+void AlertCenter::whenCountsSaved(std::function<void()> done) {
+    if (m_services.usage)
+        m_services.usage->whenSaved(std::move(done));
+    else
+        done();
+}
+
 void AlertCenter::apply(const AlertOutcome &outcome, const QDateTime &at) {
+    // The settings this writes (the usage warnings) reach the file together, after the
+    // notification went out.
+    const Prefs::Batch batch(m_services.prefs);
     if (outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
     if (outcome.mood)

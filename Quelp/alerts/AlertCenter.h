@@ -41,6 +41,8 @@ class UsageRecording;
 // through the poster with its banner check, and the phone. It also posts the app's own notices
 // and the test alert, keeps the permission state, and hands notification clicks to the click
 // router. All state lives on the main thread.
+class SnapshotProcessTable;
+
 class AlertCenter : public QObject, public AlertSignals, public UsageNotices {
     Q_OBJECT
 public:
@@ -64,7 +66,9 @@ public:
         // Claude Code's background shells above a hook's process; absent when no Claude Code
         // process is found. Default: none found.
         std::function<std::optional<qint64>(qint32 pid)> processShells;
-        int standardSampleMs = 8000; // how long the standard-sound sample stays
+        // The table the focuser and processShells read: held for one reading per signal.
+        SnapshotProcessTable *processTable = nullptr; // may stay unset
+        int standardSampleMs = 8000;                  // how long the standard-sound sample stays
     };
 
     static AlertCenter &shared();
@@ -85,6 +89,7 @@ public:
     void handleClaudeCode(const ClaudeCodeSignal &signal) override;
     void handleBrowser(const BrowserEvent &event) override;
     void handleDesktop(const DesktopObservation &observation) override;
+    void whenCountsSaved(std::function<void()> done) override;
 
     // Notices (UsageNotices and the other subsystems).
     void usageWarning(UsageServiceID service, const LearnedLimit &learned, int threshold,

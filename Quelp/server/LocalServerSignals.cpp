@@ -11,6 +11,7 @@
 #include "WimbleCore/server/HTTPReply.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 namespace {
 
@@ -23,10 +24,18 @@ void LocalServer::answer(quint64 connection, const HTTPRequest &request) {
     const HTTPRouteResult result = ServerRoutes::route(request, routeState_);
     apply(result.contact, result.signal, std::nullopt);
     const QByteArray bytes = HTTPReply::bytes(result.status, result.body);
-    QMetaObject::invokeMethod(
-        transport_,
-        [transport = transport_, connection, bytes] { transport->reply(connection, bytes); },
-        Qt::QueuedConnection);
+    QPointer<ServerTransport> transport(transport_);
+    auto reply = [transport, connection, bytes] {
+        if (transport)
+            QMetaObject::invokeMethod(
+                transport, [transport, connection, bytes] { transport->reply(connection, bytes); },
+                Qt::QueuedConnection);
+    };
+    // A signal that counted a message is answered once the count is on disk.
+    if (services_.alerts && !std::holds_alternative<std::monostate>(result.signal))
+        services_.alerts->whenCountsSaved(std::move(reply));
+    else
+        reply();
 }
 
 void LocalServer::messageArrived(quint64 socket, const QByteArray &content) {

@@ -94,10 +94,33 @@ public:
         if (key.kept == Settings::Kept::loadedAtStart)
             loaded_.insert(QString(key.name), QVariant::fromValue(value));
         notifyProperty(key.name);
-        Settings::write(d_, key, value);
+        Settings::write(d_, key, value, batches_ == 0);
+        unsynced_ = unsynced_ || batches_ > 0;
         emit changed(QString(key.name));
         runEffect(key.effect);
     }
+    // While a batch is open, the writes of `set` stay in memory (reads see them); the file is
+    // written once, when the outermost batch closes. For a run of work that sets several keys
+    // and must not wait for the disk in between.
+    class Batch {
+    public:
+        explicit Batch(Prefs *prefs) : prefs_(prefs) {
+            if (prefs_)
+                ++prefs_->batches_;
+        }
+        ~Batch() {
+            if (prefs_ && --prefs_->batches_ == 0 && prefs_->unsynced_) {
+                prefs_->unsynced_ = false;
+                prefs_->d_.sync();
+            }
+        }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Prefs *prefs_;
+    };
+
     // Removes a key from the file (keys of earlier versions).
     template <typename T> void remove(const Settings::Key<T> &key) {
         Settings::remove(d_, key);
@@ -229,4 +252,6 @@ private:
     const PairedPhones *pairedPhones_ = nullptr;
     QVariantHash loaded_; // the user settings as loaded and since set, by name
     mutable QSet<QString> reportedNotValid_;
+    int batches_ = 0;       // open batches
+    bool unsynced_ = false; // a write of an open batch is not in the file yet
 };

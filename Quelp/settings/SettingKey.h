@@ -52,10 +52,14 @@ template <typename T> T read(const QSettings &file, const Key<T> &key, bool *not
     return key.fallback;
 }
 
-// Writes the value under the key's name, at once. The one place every write goes through.
-template <typename T> void write(QSettings &file, const Key<T> &key, const T &value) {
+// Writes the value under the key's name: at once, or, with `now` false, when the file is next
+// synced (the caller syncs it soon; several writes then reach the disk together). The one place
+// every write goes through.
+template <typename T>
+void write(QSettings &file, const Key<T> &key, const T &value, bool now = true) {
     file.setValue(QString(key.name), QVariant::fromValue(value));
-    file.sync();
+    if (now)
+        file.sync();
 }
 
 template <typename T> bool contains(const QSettings &file, const Key<T> &key) {

@@ -33,6 +33,7 @@
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/phone/views/PhoneViews.h"
 #include "Quelp/platform/autostart/LoginItem.h"
+#include "Quelp/platform/processes/SnapshotProcessTable.h"
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/processes/ClaudeCodeProcesses.h"
@@ -222,6 +223,7 @@ void CompositionRoot::buildUsageMeter() {
     setup.prefs = prefs;
     setup.trackerKey = &UsageMeter::trackerKeyFor(arguments);
     setup.clock = UsageStore::systemClock;
+    setup.saveInBackground = true; // the alert road never waits for the disk
     setup.cleanUp = [prefs] {
         EarlierUsageData::remove(*prefs, AppPaths::support(), Keychain::backend());
     };
@@ -240,7 +242,8 @@ void CompositionRoot::buildMoodCenter() {
 }
 
 void CompositionRoot::buildClaudeCodeProcesses() {
-    m_processes = std::make_unique<ClaudeCodeProcesses>(m_platform.processes());
+    m_processTable = std::make_unique<SnapshotProcessTable>(m_platform.processes());
+    m_processes = std::make_unique<ClaudeCodeProcesses>(*m_processTable);
     registerAs(m_processes);
 }
 
@@ -287,6 +290,7 @@ void CompositionRoot::buildAlertCenter() {
     services.legacy = m_ntfyPush.get();
     services.selfTest = [] { return SelfTestRun::active(); };
     services.phoneSuite = [] { return SelfTestRun::phoneSuite(); };
+    services.processTable = m_processTable.get();
     const ClaudeCodeProcesses *processes = m_processes.get();
     services.processShells = [processes](qint32 pid) -> std::optional<qint64> {
         const auto claude = processes->claudeProcess(pid);
@@ -317,7 +321,7 @@ void CompositionRoot::buildFocuser() {
     Focuser::Services services;
     services.windows = &m_platform.windows();
     services.launcher = &m_platform.launcher();
-    services.processes = &m_platform.processes();
+    services.processes = m_processTable.get(); // one reading per Stop, shared with the shells
     services.frontApp = &m_platform.frontApp();
     LocalServer *server = m_server.get();
     services.browserTab = [server](qint64 tab, qint64 window, const QString &browser) {

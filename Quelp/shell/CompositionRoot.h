@@ -10,6 +10,7 @@ class BrowserConnector;
 class ChromePages;
 class ClaudeCodeConnector;
 class ClaudeCodeProcesses;
+class SnapshotProcessTable;
 class DesktopWatcher;
 class Focuser;
 class HotKey;
@@ -145,6 +146,7 @@ private:
     std::unique_ptr<Prefs> m_prefs;
     std::unique_ptr<UsageMeter> m_usage;
     std::unique_ptr<MoodCenter> m_moods;
+    std::unique_ptr<SnapshotProcessTable> m_processTable;
     std::unique_ptr<ClaudeCodeProcesses> m_processes;
     std::unique_ptr<NtfyPush> m_ntfyPush;
     std::unique_ptr<PhoneConnections> m_phones;

@@ -29,9 +29,17 @@ UsageMeter::UsageMeter(Setup setup, QObject *parent)
     loadAlerts();
     if (setup.cleanUp)
         setup.cleanUp();
+    if (setup.saveInBackground) {
+        m_saver = std::make_unique<QThreadPool>();
+        m_saver->setMaxThreadCount(1);
+        m_saver->setExpiryTimeout(-1);
+        m_saver->setObjectName(QStringLiteral("quelp.usage-save"));
+    }
 }
 
-UsageMeter::~UsageMeter() = default;
+UsageMeter::~UsageMeter() {
+    waitForSaves();
+}
 
 QString UsageMeter::recordsURLFor(const QStringList &arguments, qint64 pid) {
     // Self-tests and UI renders count into a folder of their own, never the user's file.
@@ -93,6 +101,7 @@ void UsageMeter::tick() {
 }
 
 void UsageMeter::setRecords(Records records) {
+    ++m_generation;
     m_records = std::move(records);
     emit recordsChanged();
 }
@@ -136,9 +145,55 @@ void UsageMeter::checkWarnings(UsageServiceID service) {
 
 void UsageMeter::save(const std::optional<QDateTime> &mayRemoveSince,
                       const QSet<qint64> &mayRemoveExactly) {
-    Records merged = m_store.save(m_records, mayRemoveSince, mayRemoveExactly);
-    if (merged != m_records)
-        setRecords(std::move(merged));
+    if (!m_saver) {
+        Records merged = m_store.save(m_records, mayRemoveSince, mayRemoveExactly);
+        if (merged != m_records)
+            setRecords(std::move(merged));
+        return;
+    }
+    const quint64 sequence = ++m_asked;
+    const quint64 generation = m_generation;
+    QPointer<UsageMeter> self(this);
+    m_saver->start([self, store = m_store, records = m_records, mayRemoveSince, mayRemoveExactly,
+                    sequence, generation]() mutable {
+        Records merged = store.save(records, mayRemoveSince, mayRemoveExactly);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, sequence, generation, merged = std::move(merged)] {
+                if (self)
+                    self->saved(sequence, generation, merged);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void UsageMeter::saved(quint64 sequence, quint64 generation, const Records &merged) {
+    m_done = std::max(m_done, sequence);
+    // What the disk held and memory lacked comes in, unless the records changed meanwhile:
+    // then the save that change asked for merges the disk again.
+    if (generation == m_generation && merged != m_records)
+        setRecords(merged);
+    auto waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (auto &[after, done] : waiting) {
+        if (after <= m_done)
+            done();
+        else
+            m_waiting.emplace_back(after, std::move(done));
+    }
+}
+
+void UsageMeter::whenSaved(std::function<void()> done) {
+    if (m_asked <= m_done) {
+        done();
+        return;
+    }
+    m_waiting.emplace_back(m_asked, std::move(done));
+}
+
+void UsageMeter::waitForSaves() {
+    if (m_saver)
+        m_saver->waitForDone();
 }
 
 void UsageMeter::saveAlerts() {
@@ -147,6 +202,7 @@ void UsageMeter::saveAlerts() {
 }
 
 bool UsageMeter::reset() {
+    waitForSaves(); // a save under way must not write the old counts after the reset
     // The file goes first: clearing the counts here before the store has a verified empty file
     // would show empty cards over counts that come back at the next start.
     if (!m_store.reset()) {

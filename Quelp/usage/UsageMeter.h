@@ -8,9 +8,12 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Prefs;
 class UsageNotices;
@@ -31,6 +34,10 @@ public:
         const Settings::Key<QByteArray> *trackerKey = &Settings::usageWarnings; // its key there
         UsageStore::Clock clock = UsageStore::systemClock;
         std::function<void()> cleanUp; // removes what earlier versions left behind
+        // Saves run on a thread of their own, in order, so that counting costs the caller no
+        // disk work; whenSaved tells when they are on disk. Off: each save is done before the
+        // call that made it returns.
+        bool saveInBackground = false;
     };
 
     // The one meter of the process, as the composition root registered it.
@@ -67,6 +74,12 @@ public:
     // that fails nothing is cleared (the counts stay, on disk and here) and the answer is false.
     bool reset();
 
+    // Runs `done` on the main thread once every save asked for so far is on disk: at once when
+    // none is under way.
+    void whenSaved(std::function<void()> done) override;
+    // Blocks until every save asked for so far is done.
+    void waitForSaves();
+
     // Published state.
     const Records &records() const { return m_records; }
     QDateTime now() const { return m_now; }
@@ -88,6 +101,7 @@ private:
     void checkWarnings(UsageServiceID service);
     void saveAlerts();
     void tick();
+    void saved(quint64 sequence, quint64 generation, const Records &merged);
     QDateTime currentDate() const { return m_clock(); }
 
     Records m_records;
@@ -100,4 +114,11 @@ private:
     const Settings::Key<QByteArray> *m_trackerKey;
     UsageStore::Clock m_clock;
     UsageNotices *m_notices = nullptr;
+
+    // Background saving: one thread, saves in the order asked for.
+    std::unique_ptr<QThreadPool> m_saver;
+    quint64 m_generation = 0; // bumped by every change of the records
+    quint64 m_asked = 0;      // saves asked for
+    quint64 m_done = 0;       // saves finished
+    std::vector<std::pair<quint64, std::function<void()>>> m_waiting; // (save to wait for, done)
 };

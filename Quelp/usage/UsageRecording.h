@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -38,4 +39,7 @@ public:
 
     // The services with a message in the last 7 days or any limit observation on record.
     virtual QVector<UsageServiceID> activeServices() const { return {}; }
+
+    // Runs `done` once every count made so far is on disk (at once when nothing is pending).
+    virtual void whenSaved(std::function<void()> done) { done(); }
 };

@@ -33,8 +33,6 @@ inline constexpr const char *vendorTokens =
 
 inline constexpr const char *jsonWebToken =
     R"re(\beyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})re";
-// Where a JSON Web Token can begin, and the characters of its segments.
-inline constexpr const char *jsonWebTokenStart = R"re(\beyJ)re";
 
 inline constexpr const char *urlPassword = R"re(\b[a-z][a-z0-9+.\-]*://[^\s:/@]+:([^\s@/]+)@)re";
 

@@ -22,23 +22,33 @@ bool windowClosed(const QDateTime &windowStart, const QDateTime &now) {
     return msBetween(windowStart, now) >= windowSeconds * msPerSecond;
 }
 
+// The counting windows compare instants: each bound is turned into milliseconds since 1970
+// once per question, never once per stored message (a local bound would otherwise go through
+// the time zone for every comparison).
 int countBetween(const ServiceUsageRecord &record, const QDateTime &from, const QDateTime &to) {
+    const qint64 fromMs = from.toMSecsSinceEpoch();
+    const qint64 toMs = to.toMSecsSinceEpoch();
     return static_cast<int>(
-        std::count_if(record.messages.cbegin(), record.messages.cend(),
-                      [&](const QDateTime &m) { return from <= m && m <= to; }));
+        std::count_if(record.messages.cbegin(), record.messages.cend(), [&](const QDateTime &m) {
+            const qint64 at = m.toMSecsSinceEpoch();
+            return fromMs <= at && at <= toMs;
+        }));
 }
 
 // Messages not after `now` and younger than `seconds`.
 int countRolling(const ServiceUsageRecord &record, const QDateTime &now, qint64 seconds) {
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     return static_cast<int>(
         std::count_if(record.messages.cbegin(), record.messages.cend(), [&](const QDateTime &m) {
-            return m <= now && msBetween(m, now) < seconds * msPerSecond;
+            const qint64 at = m.toMSecsSinceEpoch();
+            return at <= nowMs && nowMs - at < seconds * msPerSecond;
         }));
 }
 
 bool anyMessageAfter(const ServiceUsageRecord &record, const QDateTime &instant) {
+    const qint64 instantMs = instant.toMSecsSinceEpoch();
     return std::any_of(record.messages.cbegin(), record.messages.cend(),
-                       [&](const QDateTime &m) { return m > instant; });
+                       [&](const QDateTime &m) { return m.toMSecsSinceEpoch() > instantMs; });
 }
 
 // Keeps the last five observations of each scope (and any that share an instant with them).
@@ -79,8 +89,10 @@ QDateTime localStartOfWeek(const QDateTime &now) {
 } // namespace
 
 void prune(ServiceUsageRecord &record, const QDateTime &now) {
-    record.messages.removeIf(
-        [&](const QDateTime &m) { return msBetween(m, now) > keepSeconds * msPerSecond; });
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    record.messages.removeIf([&](const QDateTime &m) {
+        return nowMs - m.toMSecsSinceEpoch() > keepSeconds * msPerSecond;
+    });
     if (record.windowStart && windowClosed(*record.windowStart, now))
         record.windowStart.reset();
 }

@@ -11,8 +11,12 @@
 #include "Quelp/platform/sound/RecordingSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
-#include "tests/support/ProgramPrefs.h"
+#include "Quelp/usage/UsageMeter.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/server/HTTPRequest.h"
+#include "WimbleCore/server/ServerRoutes.h"
+#include "WimbleCore/usage/UsageStore.h"
+#include "tests/support/ProgramPrefs.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -32,11 +36,34 @@
 
 namespace {
 
+// A week of use: 60 messages a day for each service, spread over the day.
+void writeWeekOfCounts(const QString &countsFile) {
+    UsageStore::Records records;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const UsageServiceID service : allUsageServices) {
+        ServiceUsageRecord record;
+        for (int i = 7 * 60; i > 0; --i)
+            record.messages.append(now.addSecs(-qint64(i) * 24 * 3600 / 60));
+        records.insert(service, record);
+    }
+    UsageStore(countsFile).save(records);
+}
+
 struct Pipeline {
-    explicit Pipeline(Notifier &notifier)
+    // `weekOfUse`: the counts file holds a week of messages before the first Stop.
+    explicit Pipeline(Notifier &notifier, bool weekOfUse = false)
         : settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat),
           prefs(settings) {
+        const QString countsFile = dir.filePath(QStringLiteral("usage/usage-counts.json"));
+        if (weekOfUse)
+            writeWeekOfCounts(countsFile);
+        UsageMeter::Setup setup;
+        setup.recordsURL = countsFile;
+        setup.prefs = &prefs;
+        setup.saveInBackground = true; // as the program builds it
+        usage = std::make_unique<UsageMeter>(std::move(setup));
         AlertCenter::Services services;
+        services.usage = usage.get();
         services.notifier = &notifier;
         services.sound = &sound;
         services.idle = &idle;
@@ -54,6 +81,7 @@ struct Pipeline {
     FixedIdleTime idle;
     FixedFrontApp front;
     MoodCenter moods;
+    std::unique_ptr<UsageMeter> usage;
     std::unique_ptr<AlertCenter> center;
 };
 
@@ -81,9 +109,10 @@ bool spinUntil(const std::function<bool()> &done) {
 }
 
 // `closeAll` (untimed) clears the screen between requests, as a user would.
+// Argument 0 of the benchmark: 1 for a week of counts on file, 0 for a fresh start.
 void runStopRequests(benchmark::State &state, Notifier &notifier,
                      const std::function<void()> &closeAll = {}) {
-    Pipeline pipeline(notifier);
+    Pipeline pipeline(notifier, state.range(0) != 0);
     const quint16 port = freePort();
     LocalServer::Services serverServices;
     serverServices.alerts = pipeline.center.get();
@@ -140,16 +169,23 @@ void BM_StopRequestToNotifyReturned(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_StopRequestToNotifyReturned)
+    ->ArgName("week")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
 
-// The same road ending at a recording notifier: the local server's share of the latency.
+// The same road ending at a recording notifier: Quelp's own share, from the request to the
+// call of Notify (the counts are saved meanwhile on their own thread).
 void BM_StopRequestToHandOver(benchmark::State &state) {
     RecordingNotifier notifier;
     runStopRequests(state, notifier);
 }
 BENCHMARK(BM_StopRequestToHandOver)
+    ->ArgName("week")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
@@ -158,7 +194,7 @@ BENCHMARK(BM_StopRequestToHandOver)
 // notifier.
 void BM_HandleStopInMemory(benchmark::State &state) {
     RecordingNotifier notifier;
-    Pipeline pipeline(notifier);
+    Pipeline pipeline(notifier, state.range(0) != 0);
     int n = 0;
     for (auto _ : state) {
         const QJsonObject payload{{"session_id", "bench"},
@@ -169,7 +205,61 @@ void BM_HandleStopInMemory(benchmark::State &state) {
             notifier.posted.clear();
     }
 }
-BENCHMARK(BM_HandleStopInMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandleStopInMemory)->ArgName("week")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A recording notifier that notes when Notify was called.
+struct TimedNotifier : RecordingNotifier {
+    std::chrono::steady_clock::time_point calledAt;
+    void post(const NotificationRequest &request,
+              std::function<void(const QString &error)> done) override {
+        calledAt = std::chrono::steady_clock::now();
+        RecordingNotifier::post(request, std::move(done));
+    }
+};
+
+// Quelp's own share on the main thread, from the request as read to Notify called: parsing,
+// routing and the alert centre with its usage meter (whose save runs on its own thread).
+// Argument 0: a week of counts on file.
+void BM_RequestReadToNotifyCalled(benchmark::State &state) {
+    TimedNotifier notifier;
+    Pipeline pipeline(notifier, state.range(0) != 0);
+    RouteState routes;
+    routes.httpPort = 51789;
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray body =
+            QJsonDocument(
+                QJsonObject{{"session_id", "bench"}, {"cwd", QStringLiteral("/w/p%1").arg(++n)}})
+                .toJson(QJsonDocument::Compact);
+        const QByteArray bytes = "POST /claude-code/stop HTTP/1.1\r\nHost: 127.0.0.1:51789\r\n"
+                                 "X-Quelp: 1\r\nContent-Type: application/json\r\n"
+                                 "Content-Length: " +
+                                 QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const auto posted = notifier.posted.size();
+        const auto start = std::chrono::steady_clock::now();
+        const auto request = HTTPRequest::parse(bytes);
+        const HTTPRouteResult result = ServerRoutes::route(*request, routes);
+        if (const auto *signal = std::get_if<ClaudeCodeSignal>(&result.signal))
+            pipeline.center->handleClaudeCode(*signal);
+        if (notifier.posted.size() == posted) {
+            state.SkipWithError("no notification");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(notifier.calledAt - start).count());
+        // The saves run on; let them land between requests, as they would between Stops.
+        pipeline.usage->waitForSaves();
+        QCoreApplication::processEvents();
+        if (notifier.posted.size() > 1000)
+            notifier.posted.clear();
+    }
+}
+BENCHMARK(BM_RequestReadToNotifyCalled)
+    ->ArgName("week")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -34,7 +34,7 @@ void BM_ScanMixedChat(benchmark::State &state) {
     scanText(state, BenchTexts::mixedChat(state.range(0)));
 }
 BENCHMARK(BM_ScanMixedChat)
-    ->Arg(1 << 10)
+    ->Arg(3 << 10)
     ->Arg(100 << 10)
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond)
@@ -63,7 +63,7 @@ void writeFile(const QString &path, const QString &text) {
 
 int writeTexts(const QString &folder) {
     QDir().mkpath(folder);
-    writeFile(folder + "/mixed-1k.txt", BenchTexts::mixedChat(1 << 10));
+    writeFile(folder + "/mixed-3k.txt", BenchTexts::mixedChat(3 << 10));
     writeFile(folder + "/mixed-100k.txt", BenchTexts::mixedChat(100 << 10));
     writeFile(folder + "/mixed-1m.txt", BenchTexts::mixedChat(1 << 20));
     for (const BenchTexts::Worst &worst : BenchTexts::worstInputs())
@@ -72,7 +72,8 @@ int writeTexts(const QString &folder) {
     return 0;
 }
 
-// The median of several scans of each file, read the way the peers read it (UTF-8).
+// The median of five scans of each file run back to back, read the way the peers read it
+// (UTF-8).
 int timeFiles(int argc, char **argv) {
     for (int i = 2; i < argc; ++i) {
         QFile file(QString::fromLocal8Bit(argv[i]));
@@ -80,7 +81,7 @@ int timeFiles(int argc, char **argv) {
             continue;
         const QString text = QString::fromUtf8(file.readAll());
         std::vector<double> times;
-        for (int run = 0; run < 7; ++run) {
+        for (int run = 0; run < 5; ++run) {
             QElapsedTimer timer;
             timer.start();
             const ScanResult result = SensitiveScanner::scan(text, kWords);

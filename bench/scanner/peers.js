@@ -1,5 +1,5 @@
 // Times one npm PII library on one text file, the way bench_scanner --time-files times ours:
-// the median of a few runs after one warm-up, printed as "<file> <milliseconds>".
+// the median of five runs back to back after one warm-up, printed as "<file> <milliseconds>".
 //   node peers.js <node_modules folder> <package> <text file>
 'use strict';
 const fs = require('fs');
@@ -27,7 +27,7 @@ async function main() {
     const firstMs = Number(process.hrtime.bigint() - first) / 1e6;
     const times = firstMs > 1000 ? [firstMs] : [];
     const budget = Date.now() + 3000;
-    while (times.length < 7 && (times.length < 1 || Date.now() < budget)) {
+    while (times.length < 5 && (times.length < 1 || Date.now() < budget)) {
         const start = process.hrtime.bigint();
         await scan(text);
         times.push(Number(process.hrtime.bigint() - start) / 1e6);

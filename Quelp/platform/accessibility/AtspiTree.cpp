@@ -1,9 +1,12 @@
 #include "Quelp/platform/accessibility/AtspiTree.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QMutexLocker>
@@ -119,6 +122,10 @@ QList<uint> AtspiTree::atspiRoles(AxRole role) {
 
 bool AtspiTree::trusted() const {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // Without an accessibility bus there is nothing to ask until one appears (the owner watch
+    // asks again then): asking the bus's own service would start it.
+    if (m_busAbsent.load())
+        return false;
     if (now - m_trustAskedAt.load() > 1000 && !m_trustPending.exchange(true)) {
         m_trustAskedAt = now;
         QMetaObject::invokeMethod(const_cast<AtspiTree *>(this), [this] { refreshTrust(); });
@@ -142,6 +149,55 @@ void AtspiTree::refreshTrust() const {
         m_trustPending = false;
         return;
     }
+    auto *self = const_cast<AtspiTree *>(this);
+    watchBusOwner(session);
+    if (m_ownerKnown.load()) {
+        askAddress(session); // the owner watch tells when the bus goes away
+        return;
+    }
+    // Whether the accessibility bus runs, asked of the session bus itself: a call to the bus's
+    // own service would start it, and that is the desktop's choice, never ours.
+    const auto ownerCall =
+        session.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                         QStringLiteral("/org/freedesktop/DBus"),
+                                                         QStringLiteral("org.freedesktop.DBus"),
+                                                         QStringLiteral("NameHasOwner"))
+                              << a11yBusService,
+                          m_timeoutMs);
+    auto *ownerWatcher = new QDBusPendingCallWatcher(ownerCall, self);
+    connect(ownerWatcher, &QDBusPendingCallWatcher::finished, self, [this, session](auto *w) {
+        w->deleteLater();
+        const QDBusPendingReply<bool> owned = *w;
+        m_busAbsent = !owned.isError() && !owned.value();
+        m_ownerKnown = !owned.isError();
+        if (owned.isError() || !owned.value()) {
+            applyTrust({}, false);
+            m_trustPending = false;
+            return;
+        }
+        askAddress(session);
+    });
+}
+
+void AtspiTree::watchBusOwner(const QDBusConnection &session) const {
+    if (m_ownerWatch)
+        return;
+    auto *self = const_cast<AtspiTree *>(this);
+    m_ownerWatch = new QDBusServiceWatcher(a11yBusService, session,
+                                           QDBusServiceWatcher::WatchForOwnerChange, self);
+    connect(m_ownerWatch, &QDBusServiceWatcher::serviceOwnerChanged, self,
+            [this](const QString &, const QString &, const QString &newOwner) {
+                m_busAbsent = newOwner.isEmpty();
+                m_ownerKnown = true;
+                if (newOwner.isEmpty()) {
+                    applyTrust({}, false);
+                    return;
+                }
+                m_trustAskedAt = 0; // the next look asks the new bus
+            });
+}
+
+void AtspiTree::askAddress(const QDBusConnection &session) const {
     auto *self = const_cast<AtspiTree *>(this);
     const auto addressCall =
         session.asyncCall(methodCall(a11yBusService, a11yBusPath, QStringLiteral("org.a11y.Bus"),
@@ -173,6 +229,17 @@ void AtspiTree::refreshTrust() const {
 
 bool AtspiTree::refreshTrustNow() {
     QDBusConnection session = QDBusConnection::sessionBus();
+    watchBusOwner(session);
+    const QDBusReply<bool> owned = session.interface()
+                                       ? session.interface()->isServiceRegistered(a11yBusService)
+                                       : QDBusReply<bool>();
+    if (!owned.isValid() || !owned.value()) {
+        m_busAbsent = owned.isValid();
+        applyTrust({}, false);
+        m_trustAskedAt = QDateTime::currentMSecsSinceEpoch();
+        return false;
+    }
+    m_busAbsent = false;
     const QDBusMessage address =
         session.call(methodCall(a11yBusService, a11yBusPath, QStringLiteral("org.a11y.Bus"),
                                 QStringLiteral("GetAddress")),

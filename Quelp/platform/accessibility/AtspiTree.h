@@ -16,6 +16,8 @@
 // org.a11y.atspi.Accessible tree. Every request waits at most the request timeout, so a hung
 // application cannot hold a reader longer than that. Reads may come from any thread; the
 // trust answer is refreshed in the background from the thread that made the object.
+class QDBusServiceWatcher;
+
 class AtspiTree : public QObject, public AccessibilityTree {
     Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
 
 private:
     void refreshTrust() const;
+    void askAddress(const QDBusConnection &session) const;
+    void watchBusOwner(const QDBusConnection &session) const;
     void applyTrust(const QString &address, bool enabled) const;
     std::optional<QDBusConnection> bus();
     std::optional<QDBusMessage> call(const AxElement &element, const QString &interface,
@@ -60,7 +64,11 @@ private:
     mutable std::atomic<bool> m_trusted{false};
     mutable std::atomic<qint64> m_trustAskedAt{0};
     mutable std::atomic<bool> m_trustPending{false};
-    mutable QMutex m_mutex; // guards the fields below
+    // No accessibility bus runs (so nothing is asked until its owner appears).
+    mutable std::atomic<bool> m_busAbsent{false};
+    mutable std::atomic<bool> m_ownerKnown{false}; // m_busAbsent is followed by the owner watch
+    mutable QDBusServiceWatcher *m_ownerWatch = nullptr; // made with the first look
+    mutable QMutex m_mutex;                              // guards the fields below
     mutable QString m_address;
     QString m_connectedAddress;
     QString m_connectionName;

@@ -1,0 +1,46 @@
+#!/bin/sh
+# What Quelp costs while nothing happens: the real program started on a private desktop (Xvfb,
+# D-Bus session, notification server), left alone to settle, then watched for two minutes:
+# wake-ups a second (context switches of all its threads) and the share of one core it used
+# (user and system time). Once without and once with the accessibility bus running; the run
+# without it also tells whether the program started the accessibility bus itself (it must not).
+# Figures only. Usage: bench/idle.sh [BUILD_DIR] [SECONDS]
+build=${1:-build}
+seconds=${2:-120}
+cd "$(dirname "$0")/.."
+quelp="$(pwd)/$build/bin/quelp"
+[ -x "$quelp" ] || { echo "idle.sh: $quelp is not built"; exit 0; }
+
+measure='
+    quelp=$1 seconds=$2 label=$3
+    "$quelp" >/dev/null 2>&1 &
+    pid=$!
+    sleep 10 # start-up work is not idle
+    switches() {
+        total=0
+        for status in /proc/$pid/task/*/status; do
+            n=$(awk "/^(voluntary|nonvoluntary)_ctxt_switches/ { s += \$2 } END { print s + 0 }" "$status" 2>/dev/null)
+            total=$((total + ${n:-0}))
+        done
+        echo $total
+    }
+    ticks() { awk "{ print \$14 + \$15 }" /proc/$pid/stat; }
+    s0=$(switches) t0=$(ticks)
+    sleep "$seconds"
+    s1=$(switches) t1=$(ticks)
+    hz=$(getconf CLK_TCK)
+    awk -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v hz="$hz" -v secs="$seconds" -v label="$label" \
+        "BEGIN { printf \"%-28s %8.2f wake-ups/s %8.3f %% of a core over %d s\n\", label, s / secs, 100 * t / hz / secs, secs }"
+    if [ "$label" = "without accessibility bus" ]; then
+        owned=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | awk "/boolean/ { print \$2 }")
+        echo "accessibility bus started by the program: ${owned:-unknown}"
+    fi
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    exit 0
+'
+echo "Idle cost of Quelp (goal: at most 1 wake-up a second and under 0.05 % of a core)"
+tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "without accessibility bus" 2>/dev/null
+QUELP_DESKTOP_ATSPI=1 tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "with accessibility bus" 2>/dev/null
+exit 0
