@@ -314,16 +314,14 @@ void BrowserConnectCard::addExtras(QVBoxLayout *column) {
     inside->setSpacing(4);
     auto *toggle = new QToolButton(group);
     toggle->setText(BrowserCardPresenter::extrasTitle);
-    toggle->setCheckable(true);
-    toggle->setChecked(m_showExtras);
     toggle->setArrowType(m_showExtras ? Qt::DownArrow : Qt::RightArrow);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setAutoRaise(true);
     toggle->setAccessibleDescription(BrowserCardPresenter::extrasHint);
     WBFont::apply(toggle, TextStyle::caption);
     toggle->setObjectName(QStringLiteral("extrasToggle"));
-    QObject::connect(toggle, &QToolButton::toggled, this, [this](bool on) {
-        m_showExtras = on;
+    QObject::connect(toggle, &QToolButton::clicked, this, [this] {
+        m_showExtras = !m_showExtras;
         m_filled = false;
         QTimer::singleShot(0, this, &BrowserConnectCard::refresh);
     });

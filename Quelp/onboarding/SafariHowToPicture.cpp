@@ -14,6 +14,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+// The add-on's files among the resources live in the browsers module's library.
+static void loadAddonResources() {
+    Q_INIT_RESOURCE(chromeaddon);
+}
+
 namespace {
 
 constexpr int gap = 12;
@@ -210,9 +215,11 @@ void SafariHowToPicture::colour() {
     const int tickSize = int(WBFont::pointSize(TextStyle::title3, 1.0) * 4 / 3);
     m_tick->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.square.fill"), accent, tickSize,
                                       devicePixelRatioF()));
+    loadAddonResources();
     QPixmap icon(QStringLiteral(":/chrome-extension/icons/frog128.png"));
     if (icon.isNull())
         icon = QApplication::windowIcon().pixmap(44);
+    m_icon->setVisible(!icon.isNull());
     m_icon->setPixmap(icon.scaled(QSize(22, 22) * devicePixelRatioF(), Qt::KeepAspectRatio,
                                   Qt::SmoothTransformation));
     QPalette filled = m_buttons[0]->palette();
