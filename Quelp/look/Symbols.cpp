@@ -36,6 +36,10 @@ const std::pair<const char *, const char *> table[] = {
     {"qrcode", ":/symbols/qrcode.svg"},
     {"bell.and.waves.left.and.right", ":/symbols/bell.and.waves.left.and.right.svg"},
     {"rectangle.and.pencil.and.ellipsis", ":/symbols/rectangle.and.pencil.and.ellipsis.svg"},
+    {"globe", ":/symbols/globe.svg"},
+    {"safari", ":/symbols/safari.svg"},
+    {"hammer", ":/symbols/hammer.svg"},
+    {"checkmark.square.fill", ":/symbols/checkmark.square.fill.svg"},
 };
 
 } // namespace
