@@ -11,7 +11,7 @@ public:
 };
 
 // Stand-in for tests.
-class RecordingPasteNotice : public PasteNotice {
+class FakePasteNotice : public PasteNotice {
 public:
     QString message;
     QString details;

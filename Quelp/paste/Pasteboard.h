@@ -20,7 +20,7 @@ public:
 };
 
 // Stand-in for tests: the contents in memory; `copyElsewhere` plays another program's copy.
-class MemoryPasteboard : public Pasteboard {
+class FakePasteboard : public Pasteboard {
 public:
     Contents held;
     qint64 count = 0;

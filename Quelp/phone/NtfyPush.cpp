@@ -20,9 +20,9 @@ QString trimmedTopic(const QString &topic) {
 } // namespace
 
 NtfyPush::NtfyPush(QUrl server, TopicSource topic, QObject *parent)
-    : QObject(parent), server_(std::move(server)), topic_(std::move(topic)),
-      network_(new QNetworkAccessManager(this)) {
-    Q_ASSERT(topic_);
+    : QObject(parent), m_server(std::move(server)), m_topic(std::move(topic)),
+      m_network(new QNetworkAccessManager(this)) {
+    Q_ASSERT(m_topic);
 }
 
 NtfyPush &NtfyPush::shared() {
@@ -60,15 +60,15 @@ QString NtfyPush::outcome(bool transportFailed, int status) {
 void NtfyPush::sendNtfy(const QString &title, const QString &message, AlertKind kind,
                         const std::optional<QString> &click,
                         std::function<void(const QString &outcome)> report) {
-    const QString topic = trimmedTopic(topic_());
+    const QString topic = trimmedTopic(m_topic());
     if (topic.isEmpty())
         return;
-    QNetworkRequest request(server_);
+    QNetworkRequest request(m_server);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(RelayClient::timeoutMs);
     const QByteArray bytes =
         QJsonDocument(body(topic, title, message, kind, click)).toJson(QJsonDocument::Compact);
-    QNetworkReply *reply = network_->post(request, bytes);
+    QNetworkReply *reply = m_network->post(request, bytes);
     connect(reply, &QNetworkReply::finished, this, [reply, report] {
         reply->deleteLater();
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -32,7 +32,7 @@ public:
     static QString outcome(bool transportFailed, int status);
 
 private:
-    QUrl server_;
-    TopicSource topic_;
-    QNetworkAccessManager *network_;
+    QUrl m_server;
+    TopicSource m_topic;
+    QNetworkAccessManager *m_network;
 };

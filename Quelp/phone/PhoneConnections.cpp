@@ -81,8 +81,8 @@ struct PhoneConnections::RefreshRun {
 };
 
 PhoneConnections::PhoneConnections(Environment environment, QObject *parent)
-    : QObject(parent), env_(std::move(environment)) {
-    Q_ASSERT(env_.store.read && env_.store.write);
+    : QObject(parent), m_env(std::move(environment)) {
+    Q_ASSERT(m_env.store.read && m_env.store.write);
     loadPhones();
 }
 
@@ -97,7 +97,7 @@ PhoneConnections &PhoneConnections::shared() {
 // ---- the stored list
 
 void PhoneConnections::loadPhones() {
-    storeState_ = StoreState::read;
+    m_storeState = StoreState::read;
     if (!readStored())
         scheduleRetry();
 }
@@ -107,11 +107,11 @@ void PhoneConnections::loadPhones() {
 // is read again later. A list that cannot be parsed is kept aside under a name of its own and
 // a new list starts in its place. False while the list is not read.
 bool PhoneConnections::readStored() {
-    const StoreState before = storeState_;
-    const SecretLookup found = env_.store.read(kAccount);
+    const StoreState before = m_storeState;
+    const SecretLookup found = m_env.store.read(kAccount);
     if (found.outcome == SecretLookup::Outcome::failed) {
-        storeState_ = StoreState::unanswered;
-        if (before != storeState_)
+        m_storeState = StoreState::unanswered;
+        if (before != m_storeState)
             Log::line(QStringLiteral("Quelp: the secret store gave no answer for the phone list; "
                                      "it is kept as it is and read again later"));
         return false;
@@ -119,7 +119,7 @@ bool PhoneConnections::readStored() {
     if (found.outcome == SecretLookup::Outcome::found) {
         if (const std::optional<QList<Phone>> stored = decodeList(found.bytes)) {
             QList<Phone> merged = *stored;
-            for (const Phone &phone : std::as_const(phones_)) {
+            for (const Phone &phone : std::as_const(m_phones)) {
                 const bool known =
                     std::any_of(stored->cbegin(), stored->cend(),
                                 [&](const Phone &p) { return p.pairingID == phone.pairingID; });
@@ -128,56 +128,56 @@ bool PhoneConnections::readStored() {
             }
             setPhones(merged);
         } else if (!keepAside(found.bytes)) {
-            storeState_ = StoreState::damaged;
+            m_storeState = StoreState::damaged;
             return false;
         }
     }
-    storeState_ = StoreState::read;
+    m_storeState = StoreState::read;
     return true;
 }
 
 bool PhoneConnections::keepAside(const QByteArray &bytes) {
     const QString base = kAccount + QStringLiteral(".damaged-") +
-                         env_.now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+                         m_env.now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString name = base;
     for (int n = 2;; ++n) {
-        const SecretLookup::Outcome taken = env_.store.read(name).outcome;
+        const SecretLookup::Outcome taken = m_env.store.read(name).outcome;
         if (taken == SecretLookup::Outcome::missing)
             break;
         if (taken == SecretLookup::Outcome::failed || n > 99)
             return false;
         name = base + QLatin1Char('-') + QString::number(n);
     }
-    if (!env_.store.write(name, bytes)) {
-        if (storeState_ != StoreState::damaged)
+    if (!m_env.store.write(name, bytes)) {
+        if (m_storeState != StoreState::damaged)
             Log::line(QStringLiteral("Quelp: the stored phone list could not be read, nor kept "
                                      "aside; it is kept as it is"));
         return false;
     }
     Log::line(QStringLiteral("Quelp: the stored phone list could not be read; kept it as ") + name);
     // A new list in its place, so that the phones paired from now on are kept.
-    env_.store.write(kAccount, encodeList(phones_));
+    m_env.store.write(kAccount, encodeList(m_phones));
     return true;
 }
 
 void PhoneConnections::storePhones() {
     // The stored list is never written over before it has been read: it may hold every
     // pairing. Until then, read it again first and keep the phones it holds.
-    if (storeState_ != StoreState::read && !readStored()) {
+    if (m_storeState != StoreState::read && !readStored()) {
         scheduleRetry();
         return;
     }
-    env_.store.write(kAccount, encodeList(phones_));
+    m_env.store.write(kAccount, encodeList(m_phones));
 }
 
 void PhoneConnections::scheduleRetry() {
-    if (!retryTimer_) {
-        retryTimer_ = new QTimer(this);
-        retryTimer_->setSingleShot(true);
-        connect(retryTimer_, &QTimer::timeout, this, [this] {
-            if (storeState_ == StoreState::read)
+    if (!m_retryTimer) {
+        m_retryTimer = new QTimer(this);
+        m_retryTimer->setSingleShot(true);
+        connect(m_retryTimer, &QTimer::timeout, this, [this] {
+            if (m_storeState == StoreState::read)
                 return;
-            const QList<Phone> before = phones_;
+            const QList<Phone> before = m_phones;
             if (!readStored()) {
                 scheduleRetry();
                 return;
@@ -187,36 +187,36 @@ void PhoneConnections::scheduleRetry() {
                 storePhones();
         });
     }
-    if (!retryTimer_->isActive())
-        retryTimer_->start(env_.retryInterval);
+    if (!m_retryTimer->isActive())
+        m_retryTimer->start(m_env.retryInterval);
 }
 
 void PhoneConnections::setPhones(const QList<Phone> &phones) {
-    if (phones == phones_)
+    if (phones == m_phones)
         return;
-    phones_ = phones;
+    m_phones = phones;
     emit phonesChanged();
 }
 
 bool PhoneConnections::removeByID(const QString &pairingID) {
     QList<Phone> kept;
-    for (const Phone &phone : std::as_const(phones_))
+    for (const Phone &phone : std::as_const(m_phones))
         if (phone.pairingID != pairingID)
             kept.append(phone);
-    const bool removed = kept.size() != phones_.size();
+    const bool removed = kept.size() != m_phones.size();
     setPhones(kept);
     return removed;
 }
 
 void PhoneConnections::setPairing(const PairingState &state) {
-    if (state == pairing_)
+    if (state == m_pairing)
         return;
-    pairing_ = state;
+    m_pairing = state;
     emit pairingChanged();
 }
 
 void PhoneConnections::setLastTestResult(const QString &text) {
-    lastTestResult_ = text;
+    m_lastTestResult = text;
     emit lastTestResultChanged();
 }
 
@@ -224,16 +224,16 @@ void PhoneConnections::setLastTestResult(const QString &text) {
 
 void PhoneConnections::start() {
     QTimer::singleShot(0, this, [this] { refreshAll(); });
-    if (refreshTimer_)
+    if (m_refreshTimer)
         return;
-    refreshTimer_ = new QTimer(this);
-    refreshTimer_->setInterval(env_.refreshInterval);
-    connect(refreshTimer_, &QTimer::timeout, this, [this] { refreshAll(); });
-    refreshTimer_->start();
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(m_env.refreshInterval);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { refreshAll(); });
+    m_refreshTimer->start();
 }
 
 void PhoneConnections::refreshAll(std::function<void()> done) {
-    refreshNext(std::make_shared<RefreshRun>(RefreshRun{phones_, 0, std::move(done)}));
+    refreshNext(std::make_shared<RefreshRun>(RefreshRun{m_phones, 0, std::move(done)}));
 }
 
 void PhoneConnections::refreshNext(std::shared_ptr<RefreshRun> run) {
@@ -245,7 +245,7 @@ void PhoneConnections::refreshNext(std::shared_ptr<RefreshRun> run) {
     }
     const Phone phone = run->phones.at(run->index++);
     const PairingLink link = phone.link();
-    client_.post(phone.relay, QStringLiteral("status"),
+    m_client.post(phone.relay, QStringLiteral("status"),
                  RelayRequest::simple(QStringLiteral("status"), link, RelayRequest::now()),
                  [this, run, id = phone.pairingID](int status, const QJsonObject &json) {
                      if (status == 200)
@@ -258,7 +258,7 @@ void PhoneConnections::refreshNext(std::shared_ptr<RefreshRun> run) {
 }
 
 void PhoneConnections::applyStatus(const QString &pairingID, const QJsonObject &json) {
-    QList<Phone> phones = phones_;
+    QList<Phone> phones = m_phones;
     auto it = std::find_if(phones.begin(), phones.end(),
                            [&](const Phone &p) { return p.pairingID == pairingID; });
     if (it == phones.end())
@@ -298,7 +298,7 @@ QString PhoneConnections::skipReason(const QString &kind, const PhonePrefs &pref
 void PhoneConnections::send(const PhoneAlert &alert, const std::optional<PhoneAlert> &plainTwin,
                             bool test, std::function<void(int sent, int failed)> done) {
     auto run = std::make_shared<SendRun>();
-    run->phones = phones_;
+    run->phones = m_phones;
     run->alert = alert;
     run->plain = plainTwin;
     run->test = test;
@@ -310,7 +310,7 @@ void PhoneConnections::sendNext(std::shared_ptr<SendRun> run) {
     while (run->index < run->phones.size()) {
         const Phone phone = run->phones.at(run->index++);
         const PhonePrefs prefs = phone.prefs.value_or(PhonePrefs());
-        if (!run->test && !prefs.wants(run->alert.kind, env_.now())) {
+        if (!run->test && !prefs.wants(run->alert.kind, m_env.now())) {
             run->skipped << skipReason(run->alert.kind, prefs);
             continue;
         }
@@ -323,7 +323,7 @@ void PhoneConnections::sendNext(std::shared_ptr<SendRun> run) {
             continue;
         }
         const QString route = run->test ? QStringLiteral("test") : QStringLiteral("send");
-        client_.post(phone.relay, route, *body,
+        m_client.post(phone.relay, route, *body,
                      [this, run, id = phone.pairingID](int status, const QJsonObject &) {
                          if (status == 200) {
                              ++run->sent;
@@ -340,7 +340,7 @@ void PhoneConnections::sendNext(std::shared_ptr<SendRun> run) {
 }
 
 void PhoneConnections::finishSend(const SendRun &run) {
-    lastDelivery_ = {{QStringLiteral("at"), isoSeconds(env_.now())},
+    m_lastDelivery = {{QStringLiteral("at"), isoSeconds(m_env.now())},
                      {QStringLiteral("kind"), run.alert.kind},
                      {QStringLiteral("sent"), run.sent},
                      {QStringLiteral("failed"), run.failed},
@@ -350,20 +350,20 @@ void PhoneConnections::finishSend(const SendRun &run) {
 }
 
 void PhoneConnections::sendTest(std::function<void()> done) {
-    if (phones_.isEmpty()) {
+    if (m_phones.isEmpty()) {
         setLastTestResult(QStringLiteral("Connect your phone first."));
         if (done)
             done();
         return;
     }
-    const QDateTime now = env_.now();
+    const QDateTime now = m_env.now();
     const QString source = QStringLiteral("test"), kind = QStringLiteral("test");
     const PhoneAlert plain{
         QStringLiteral("Hello from Quelp 👋"),
         QStringLiteral("This is a test. Real alerts say things like “ChatGPT has finished”."),
         source, kind, now};
     PhoneAlert alert = plain;
-    if (env_.playful()) {
+    if (m_env.playful()) {
         alert.title = QStringLiteral("Hello from Quelp 🐸");
         alert.body = QStringLiteral("Just checking I can reach you. Real alerts say things like "
                                     "“All done! ChatGPT finished your answer.”");
@@ -385,7 +385,7 @@ void PhoneConnections::sendTest(std::function<void()> done) {
 // ---- pairing
 
 void PhoneConnections::startPairing() {
-    const std::optional<QString> configured = env_.relayURL();
+    const std::optional<QString> configured = m_env.relayURL();
     const QUrl relay = configured ? QUrl(*configured, QUrl::StrictMode) : QUrl();
     // The relay is reached over https only (plain http only on this computer): the request that
     // creates a pairing carries its signing key.
@@ -396,12 +396,12 @@ void PhoneConnections::startPairing() {
         return;
     }
     // A code still on screen would stay valid at the relay for its whole life: unpair it.
-    if (pollTask_ && pairing_.state == PairingState::Case::showingCode)
-        unpair(pollTask_->relay(), pairing_.link);
+    if (m_pollTask && m_pairing.state == PairingState::Case::showingCode)
+        unpair(m_pollTask->relay(), m_pairing.link);
     endPairingTask();
     setPairing(PairingState::starting());
 
-    QString macName = env_.macName();
+    QString macName = m_env.macName();
     if (macName.isEmpty())
         macName = QStringLiteral("My computer");
     const PairingLink link = PairingLink::make(relay, macName);
@@ -417,34 +417,34 @@ void PhoneConnections::startPairing() {
         paired(phone);
         endPairingTask();
     };
-    pollTask_ = new PhonePairing(client_, relay, link, {env_.pollInterval, env_.codeLife, env_.now},
+    m_pollTask = new PhonePairing(m_client, relay, link, {m_env.pollInterval, m_env.codeLife, m_env.now},
                                  std::move(events), this);
-    pollTask_->start();
+    m_pollTask->start();
 }
 
 void PhoneConnections::paired(const Phone &phone) {
-    setPhones(phones_ + QList<Phone>{phone});
+    setPhones(m_phones + QList<Phone>{phone});
     storePhones();
-    env_.switchPhoneAlertsOn();
+    m_env.switchPhoneAlertsOn();
     const QString name = phone.name.value_or(QString());
     setPairing(PairingState::connected(name.isEmpty() ? QStringLiteral("iPhone") : name));
 }
 
 void PhoneConnections::endPairingTask() {
-    if (!pollTask_)
+    if (!m_pollTask)
         return;
-    pollTask_->cancel();
-    pollTask_->deleteLater();
-    pollTask_ = nullptr;
+    m_pollTask->cancel();
+    m_pollTask->deleteLater();
+    m_pollTask = nullptr;
 }
 
 void PhoneConnections::cancelPairing() {
     endPairingTask();
-    if (pairing_.state == PairingState::Case::showingCode) {
-        const std::optional<QString> configured = env_.relayURL();
+    if (m_pairing.state == PairingState::Case::showingCode) {
+        const std::optional<QString> configured = m_env.relayURL();
         const QUrl relay = configured ? QUrl(*configured, QUrl::StrictMode) : QUrl();
         if (configured && relay.isValid())
-            unpair(relay, pairing_.link);
+            unpair(relay, m_pairing.link);
     }
     setPairing(PairingState::idle());
 }
@@ -457,7 +457,7 @@ void PhoneConnections::remove(const Phone &which) {
 }
 
 void PhoneConnections::unpair(const QUrl &relay, const PairingLink &link) {
-    client_.post(relay, QStringLiteral("unpair"),
+    m_client.post(relay, QStringLiteral("unpair"),
                  RelayRequest::simple(QStringLiteral("unpair"), link, RelayRequest::now()),
                  [](int, const QJsonObject &) {});
 }

@@ -69,16 +69,16 @@ public:
     void send(const PhoneAlert &alert, const std::optional<PhoneAlert> &plainTwin, bool test,
               std::function<void(int sent, int failed)> done = {}) override;
     void sendTest(std::function<void()> done) override;
-    bool hasPairedPhones() const override { return !phones_.isEmpty(); }
-    std::optional<QString> lastTestResult() const override { return lastTestResult_; }
+    bool hasPairedPhones() const override { return !m_phones.isEmpty(); }
+    std::optional<QString> lastTestResult() const override { return m_lastTestResult; }
     // PairedPhones
     bool hasPairedPhone() const override { return hasPairedPhones(); }
 
     // Published state.
-    const QList<Phone> &phones() const { return phones_; }
-    const PairingState &pairing() const { return pairing_; }
+    const QList<Phone> &phones() const { return m_phones; }
+    const PairingState &pairing() const { return m_pairing; }
     // The last send: "at", "kind", "sent", "failed", "skipped"; empty before the first.
-    const QJsonObject &lastDelivery() const { return lastDelivery_; }
+    const QJsonObject &lastDelivery() const { return m_lastDelivery; }
 
     // Pairing: show a new code, take it back, or forget a paired phone.
     void startPairing();
@@ -123,14 +123,14 @@ private:
     void unpair(const QUrl &relay, const PairingLink &link);
     void paired(const Phone &phone);
 
-    Environment env_;
-    RelayClient client_;
-    QList<Phone> phones_;
-    PairingState pairing_;
-    std::optional<QString> lastTestResult_;
-    QPointer<PhonePairing> pollTask_;
-    QTimer *refreshTimer_ = nullptr;
-    QJsonObject lastDelivery_;
-    StoreState storeState_ = StoreState::unanswered;
-    QTimer *retryTimer_ = nullptr;
+    Environment m_env;
+    RelayClient m_client;
+    QList<Phone> m_phones;
+    PairingState m_pairing;
+    std::optional<QString> m_lastTestResult;
+    QPointer<PhonePairing> m_pollTask;
+    QTimer *m_refreshTimer = nullptr;
+    QJsonObject m_lastDelivery;
+    StoreState m_storeState = StoreState::unanswered;
+    QTimer *m_retryTimer = nullptr;
 };

@@ -4,11 +4,11 @@
 
 PhonePairing::PhonePairing(RelayClient &client, const QUrl &relay, const PairingLink &link,
                            Timing timing, Events events, QObject *parent)
-    : QObject(parent), client_(client), relay_(relay), link_(link), timing_(std::move(timing)),
-      events_(std::move(events)) {
-    sleep_.setSingleShot(true);
-    sleep_.setInterval(timing_.pollInterval);
-    connect(&sleep_, &QTimer::timeout, this, &PhonePairing::poll);
+    : QObject(parent), m_client(client), m_relay(relay), m_link(link), m_timing(std::move(timing)),
+      m_events(std::move(events)) {
+    m_sleep.setSingleShot(true);
+    m_sleep.setInterval(m_timing.pollInterval);
+    connect(&m_sleep, &QTimer::timeout, this, &PhonePairing::poll);
 }
 
 QString PhonePairing::noRelayText() {
@@ -26,67 +26,67 @@ QString PhonePairing::expiredText() {
 }
 
 void PhonePairing::start() {
-    call_ = client_.post(relay_, QStringLiteral("pairings"), RelayRequest::createPairing(link_),
+    m_call = m_client.post(m_relay, QStringLiteral("pairings"), RelayRequest::createPairing(m_link),
                          [this](int status, const QJsonObject &) { registered(status); });
 }
 
 void PhonePairing::cancel() {
-    cancelled_ = true;
-    sleep_.stop();
-    call_.abort();
+    m_cancelled = true;
+    m_sleep.stop();
+    m_call.abort();
 }
 
 void PhonePairing::registered(int status) {
     // A cancel while the code is being registered ends the task quietly.
-    if (cancelled_)
+    if (m_cancelled)
         return;
     if (status != 200) {
-        events_.failed(status == 0 ? unreachableText() : relayErrorText(status));
+        m_events.failed(status == 0 ? unreachableText() : relayErrorText(status));
         return;
     }
-    expires_ = timing_.now().addSecs(timing_.codeLife.count());
-    events_.showingCode(link_, expires_);
+    m_expires = m_timing.now().addSecs(m_timing.codeLife.count());
+    m_events.showingCode(m_link, m_expires);
     nextPass();
 }
 
 void PhonePairing::nextPass() {
-    if (cancelled_)
+    if (m_cancelled)
         return;
-    if (timing_.now() >= expires_) {
-        events_.failed(expiredText()); // nothing goes to the relay for an expired code
+    if (m_timing.now() >= m_expires) {
+        m_events.failed(expiredText()); // nothing goes to the relay for an expired code
         return;
     }
-    sleep_.start();
+    m_sleep.start();
 }
 
 void PhonePairing::poll() {
-    if (cancelled_)
+    if (m_cancelled)
         return;
-    call_ = client_.post(relay_, QStringLiteral("status"),
-                         RelayRequest::simple(QStringLiteral("status"), link_, RelayRequest::now()),
+    m_call = m_client.post(m_relay, QStringLiteral("status"),
+                         RelayRequest::simple(QStringLiteral("status"), m_link, RelayRequest::now()),
                          [this](int status, const QJsonObject &json) { polled(status, json); });
 }
 
 void PhonePairing::polled(int status, const QJsonObject &json) {
-    if (cancelled_)
+    if (m_cancelled)
         return;
     const QJsonValue registeredFlag = json.value(QStringLiteral("registered"));
     if (status == 200 && registeredFlag.isBool() && registeredFlag.toBool()) {
-        events_.paired(phoneFrom(json));
+        m_events.paired(phoneFrom(json));
         return;
     }
     nextPass();
 }
 
 PhoneRecord PhonePairing::phoneFrom(const QJsonObject &json) const {
-    PhoneRecord phone{link_.pairingID, link_.secret, relay_, link_.macName, timing_.now(), {}, {}};
+    PhoneRecord phone{m_link.pairingID, m_link.secret, m_relay, m_link.macName, m_timing.now(), {}, {}};
     const QJsonValue nameEnc = json.value(QStringLiteral("nameEnc"));
     if (nameEnc.isString()) {
-        if (const auto bytes = RelayCrypto::open(nameEnc.toString(), link_.keys().encryption))
+        if (const auto bytes = RelayCrypto::open(nameEnc.toString(), m_link.keys().encryption))
             phone.name = QString::fromUtf8(*bytes);
     }
     const QJsonValue prefsEnc = json.value(QStringLiteral("prefsEnc"));
     if (prefsEnc.isString())
-        phone.prefs = PhoneConnections::openPrefs(prefsEnc.toString(), link_);
+        phone.prefs = PhoneConnections::openPrefs(prefsEnc.toString(), m_link);
     return phone;
 }

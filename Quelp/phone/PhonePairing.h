@@ -31,9 +31,9 @@ public:
 
     void start();
     void cancel();
-    bool isCancelled() const { return cancelled_; }
-    const QUrl &relay() const { return relay_; }
-    const PairingLink &link() const { return link_; }
+    bool isCancelled() const { return m_cancelled; }
+    const QUrl &relay() const { return m_relay; }
+    const PairingLink &link() const { return m_link; }
 
     static QString noRelayText();
     static QString unreachableText();
@@ -47,13 +47,13 @@ private:
     void polled(int status, const QJsonObject &json);
     PhoneRecord phoneFrom(const QJsonObject &json) const;
 
-    RelayClient &client_;
-    QUrl relay_;
-    PairingLink link_;
-    Timing timing_;
-    Events events_;
-    QDateTime expires_;
-    QTimer sleep_;
-    RelayClient::Call call_;
-    bool cancelled_ = false;
+    RelayClient &m_client;
+    QUrl m_relay;
+    PairingLink m_link;
+    Timing m_timing;
+    Events m_events;
+    QDateTime m_expires;
+    QTimer m_sleep;
+    RelayClient::Call m_call;
+    bool m_cancelled = false;
 };

@@ -9,14 +9,14 @@
 #include <QTimer>
 
 RelayClient::RelayClient(QObject *parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)) {
+    : QObject(parent), m_network(new QNetworkAccessManager(this)) {
     // Redirects could carry a signed body elsewhere; the relay answers directly.
-    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 void RelayClient::Call::abort() {
-    if (reply_)
-        reply_->abort();
+    if (m_reply)
+        m_reply->abort();
 }
 
 QUrl RelayClient::routeURL(const QUrl &relay, const QString &route) {
@@ -43,7 +43,7 @@ RelayClient::Call RelayClient::post(const QUrl &relay, const QString &route,
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply =
-        network_->post(request, QJsonDocument(json).toJson(QJsonDocument::Compact));
+        m_network->post(request, QJsonDocument(json).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, this, [reply, answer] {
         reply->deleteLater();
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

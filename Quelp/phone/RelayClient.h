@@ -25,11 +25,11 @@ public:
     class Call {
     public:
         Call() = default;
-        explicit Call(QNetworkReply *reply) : reply_(reply) {}
+        explicit Call(QNetworkReply *reply) : m_reply(reply) {}
         void abort();
 
     private:
-        QPointer<QNetworkReply> reply_;
+        QPointer<QNetworkReply> m_reply;
     };
 
     Call post(const QUrl &relay, const QString &route, const RelayRequest::Body &body,
@@ -41,5 +41,5 @@ public:
     static constexpr int timeoutMs = 15000;
 
 private:
-    QNetworkAccessManager *network_;
+    QNetworkAccessManager *m_network;
 };

@@ -27,7 +27,7 @@ QString ClaudeCodeProcesses::joinArguments(const QByteArray &block) {
 }
 
 std::optional<QString> ClaudeCodeProcesses::commandLine(qint32 pid) const {
-    const std::optional<QByteArray> block = table_.arguments(pid);
+    const std::optional<QByteArray> block = m_table.arguments(pid);
     if (!block) {
         return std::nullopt;
     }
@@ -47,7 +47,7 @@ ClaudeCodeProcesses::claudeProcess(qint32 from) const {
             return ClaudeProcess{pid, chain};
         }
         chain.insert(pid);
-        const std::optional<ProcessRecord> record = table_.record(pid);
+        const std::optional<ProcessRecord> record = m_table.record(pid);
         if (!record || record->parentPid <= 1) {
             return std::nullopt;
         }
@@ -58,7 +58,7 @@ ClaudeCodeProcesses::claudeProcess(qint32 from) const {
 
 QList<qint32> ClaudeCodeProcesses::childPids(qint32 of) const {
     QList<qint32> children;
-    for (const ProcessRecord &record : table_.all()) {
+    for (const ProcessRecord &record : m_table.all()) {
         if (record.parentPid == of) {
             children << record.pid;
         }
@@ -82,11 +82,11 @@ QList<qint32> ClaudeCodeProcesses::backgroundShells(qint32 claude,
 }
 
 std::optional<qint32> ClaudeCodeProcesses::parentPid(qint32 pid) const {
-    const std::optional<ProcessRecord> record = table_.record(pid);
+    const std::optional<ProcessRecord> record = m_table.record(pid);
     return record ? std::optional<qint32>(record->parentPid) : std::nullopt;
 }
 
 std::optional<QString> ClaudeCodeProcesses::terminalDevice(qint32 pid) const {
-    const std::optional<ProcessRecord> record = table_.record(pid);
+    const std::optional<ProcessRecord> record = m_table.record(pid);
     return record ? record->terminal : std::nullopt;
 }

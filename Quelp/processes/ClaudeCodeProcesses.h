@@ -23,7 +23,7 @@ public:
     // The walk examines the starting process and at most 7 of its ancestors.
     static constexpr int walkLimit = 8;
 
-    explicit ClaudeCodeProcesses(const ProcessTable &table) : table_(table) {}
+    explicit ClaudeCodeProcesses(const ProcessTable &table) : m_table(table) {}
     // Over the program's process table, as the composition root registered it.
     static const ClaudeCodeProcesses &shared();
 
@@ -43,5 +43,5 @@ public:
     static QString joinArguments(const QByteArray &block);
 
 private:
-    const ProcessTable &table_;
+    const ProcessTable &m_table;
 };

@@ -6,30 +6,30 @@ ConnectedBrowsers::Rechecks ConnectedBrowsers::noteContact(const std::optional<Q
                                                            bool socketsOpen) {
     Rechecks rechecks;
     if (browser && (*browser == u"safari" || *browser == u"chrome")) {
-        httpContacts_.insert(*browser, now);
+        m_httpContacts.insert(*browser, now);
         refresh(now, helloBrowsers);
         rechecks.http = true;
     }
-    lastContact_ = now;
-    extensionConnected_ = true;
+    m_lastContact = now;
+    m_extensionConnected = true;
     rechecks.socketless = !socketsOpen;
     return rechecks;
 }
 
 void ConnectedBrowsers::refresh(const QDateTime &now, const QSet<QString> &helloBrowsers) {
     QSet<QString> browsers = helloBrowsers;
-    for (auto contact = httpContacts_.cbegin(); contact != httpContacts_.cend(); ++contact)
+    for (auto contact = m_httpContacts.cbegin(); contact != m_httpContacts.cend(); ++contact)
         if (contact.value().msecsTo(now) < httpWindowMs)
             browsers.insert(contact.key());
-    connected_ = browsers;
-    extensionConnected_ = !connected_.isEmpty();
+    m_connected = browsers;
+    m_extensionConnected = !m_connected.isEmpty();
 }
 
 bool ConnectedBrowsers::socketlessRecheck(const QDateTime &now, const QSet<QString> &helloBrowsers,
                                           bool socketsOpen) {
-    if (socketsOpen || !lastContact_)
+    if (socketsOpen || !m_lastContact)
         return false;
-    if (lastContact_->msecsTo(now) <= socketlessStaleMs)
+    if (m_lastContact->msecsTo(now) <= socketlessStaleMs)
         return false;
     refresh(now, helloBrowsers);
     return true;

@@ -36,13 +36,13 @@ public:
     bool socketlessRecheck(const QDateTime &now, const QSet<QString> &helloBrowsers,
                            bool socketsOpen);
 
-    const QSet<QString> &connected() const { return connected_; }
-    bool extensionConnected() const { return extensionConnected_; }
-    std::optional<QDateTime> lastContact() const { return lastContact_; }
+    const QSet<QString> &connected() const { return m_connected; }
+    bool extensionConnected() const { return m_extensionConnected; }
+    std::optional<QDateTime> lastContact() const { return m_lastContact; }
 
 private:
-    QHash<QString, QDateTime> httpContacts_;
-    QSet<QString> connected_;
-    bool extensionConnected_ = false;
-    std::optional<QDateTime> lastContact_;
+    QHash<QString, QDateTime> m_httpContacts;
+    QSet<QString> m_connected;
+    bool m_extensionConnected = false;
+    std::optional<QDateTime> m_lastContact;
 };

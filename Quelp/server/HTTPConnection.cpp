@@ -17,36 +17,36 @@ bool wouldBlock(int error) {
 } // namespace
 
 HTTPConnection::HTTPConnection(quint64 id, qintptr descriptor, QObject *parent)
-    : QObject(parent), id_(id), fd_(int(descriptor)),
-      reader_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)),
-      writer_(new QSocketNotifier(descriptor, QSocketNotifier::Write, this)) {
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    writer_->setEnabled(false);
-    connect(reader_, &QSocketNotifier::activated, this, &HTTPConnection::readable);
-    connect(writer_, &QSocketNotifier::activated, this, &HTTPConnection::writeSome);
+    : QObject(parent), m_id(id), m_fd(int(descriptor)),
+      m_reader(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)),
+      m_writer(new QSocketNotifier(descriptor, QSocketNotifier::Write, this)) {
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    m_writer->setEnabled(false);
+    connect(m_reader, &QSocketNotifier::activated, this, &HTTPConnection::readable);
+    connect(m_writer, &QSocketNotifier::activated, this, &HTTPConnection::writeSome);
 }
 
 HTTPConnection::~HTTPConnection() {
     // The notifiers go before the descriptor they watch.
-    delete reader_;
-    delete writer_;
-    if (fd_ >= 0)
-        ::close(fd_);
+    delete m_reader;
+    delete m_writer;
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void HTTPConnection::readable() {
-    if (phase_ == Phase::reading)
+    if (m_phase == Phase::reading)
         readRequest();
-    else if (phase_ == Phase::draining)
+    else if (m_phase == Phase::draining)
         drain();
 }
 
 void HTTPConnection::readRequest() {
-    while (phase_ == Phase::reading) {
-        const qsizetype before = buffer_.size();
-        buffer_.resize(before + readChunk);
-        const ssize_t got = ::recv(fd_, buffer_.data() + before, size_t(readChunk), 0);
-        buffer_.resize(before + std::max<qsizetype>(got, 0));
+    while (m_phase == Phase::reading) {
+        const qsizetype before = m_buffer.size();
+        m_buffer.resize(before + readChunk);
+        const ssize_t got = ::recv(m_fd, m_buffer.data() + before, size_t(readChunk), 0);
+        m_buffer.resize(before + std::max<qsizetype>(got, 0));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && wouldBlock(errno))
@@ -55,50 +55,50 @@ void HTTPConnection::readRequest() {
             close(); // a read error, or the peer finished before a usable request arrived
             return;
         }
-        if (buffer_.size() > maxBuffer) {
+        if (m_buffer.size() > maxBuffer) {
             close();
             return;
         }
-        if (std::optional<HTTPRequest> request = HTTPRequest::parse(buffer_)) {
+        if (std::optional<HTTPRequest> request = HTTPRequest::parse(m_buffer)) {
             // Bytes after the request are never read; the peer may end its side meanwhile.
-            phase_ = Phase::answering;
-            reader_->setEnabled(false);
-            buffer_.clear();
-            emit requestReady(id_, *request);
+            m_phase = Phase::answering;
+            m_reader->setEnabled(false);
+            m_buffer.clear();
+            emit requestReady(m_id, *request);
             return;
         }
     }
 }
 
 void HTTPConnection::reply(const QByteArray &bytes) {
-    if (phase_ != Phase::answering)
+    if (m_phase != Phase::answering)
         return;
-    phase_ = Phase::writing;
-    outgoing_ = bytes;
+    m_phase = Phase::writing;
+    m_outgoing = bytes;
     writeSome();
 }
 
 void HTTPConnection::writeSome() {
-    while (sent_ < outgoing_.size()) {
-        const ssize_t put = ::send(fd_, outgoing_.constData() + sent_,
-                                   size_t(outgoing_.size() - sent_), MSG_NOSIGNAL);
+    while (m_sent < m_outgoing.size()) {
+        const ssize_t put = ::send(m_fd, m_outgoing.constData() + m_sent,
+                                   size_t(m_outgoing.size() - m_sent), MSG_NOSIGNAL);
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0 && wouldBlock(errno)) {
-            writer_->setEnabled(true);
+            m_writer->setEnabled(true);
             return;
         }
         if (put < 0) {
             close(); // the peer is gone: nothing more to do
             return;
         }
-        sent_ += put;
+        m_sent += put;
     }
-    writer_->setEnabled(false);
-    outgoing_.clear();
-    ::shutdown(fd_, SHUT_WR);
-    phase_ = Phase::draining;
-    reader_->setEnabled(true);
+    m_writer->setEnabled(false);
+    m_outgoing.clear();
+    ::shutdown(m_fd, SHUT_WR);
+    m_phase = Phase::draining;
+    m_reader->setEnabled(true);
     QTimer::singleShot(lingerMs, this, &HTTPConnection::close);
     drain();
 }
@@ -106,7 +106,7 @@ void HTTPConnection::writeSome() {
 void HTTPConnection::drain() {
     char scratch[4096];
     for (;;) {
-        const ssize_t got = ::recv(fd_, scratch, sizeof scratch, 0);
+        const ssize_t got = ::recv(m_fd, scratch, sizeof scratch, 0);
         if (got > 0 || (got < 0 && errno == EINTR))
             continue;
         if (got < 0 && wouldBlock(errno))
@@ -117,12 +117,12 @@ void HTTPConnection::drain() {
 }
 
 void HTTPConnection::close() {
-    if (phase_ == Phase::closed)
+    if (m_phase == Phase::closed)
         return;
-    phase_ = Phase::closed;
-    reader_->setEnabled(false);
-    writer_->setEnabled(false);
-    ::close(fd_);
-    fd_ = -1;
+    m_phase = Phase::closed;
+    m_reader->setEnabled(false);
+    m_writer->setEnabled(false);
+    ::close(m_fd);
+    m_fd = -1;
     deleteLater();
 }

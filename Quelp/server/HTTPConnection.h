@@ -28,7 +28,7 @@ public:
     HTTPConnection(quint64 id, qintptr descriptor, QObject *parent = nullptr);
     ~HTTPConnection() override;
 
-    quint64 id() const { return id_; }
+    quint64 id() const { return m_id; }
     // Sends the reply, then shuts our side and closes once the peer has gone.
     void reply(const QByteArray &bytes);
 
@@ -44,12 +44,12 @@ private:
     void writeSome();
     void close();
 
-    quint64 id_;
-    int fd_;
-    QSocketNotifier *reader_;
-    QSocketNotifier *writer_;
-    Phase phase_ = Phase::reading;
-    QByteArray buffer_;
-    QByteArray outgoing_;
-    qsizetype sent_ = 0;
+    quint64 m_id;
+    int m_fd;
+    QSocketNotifier *m_reader;
+    QSocketNotifier *m_writer;
+    Phase m_phase = Phase::reading;
+    QByteArray m_buffer;
+    QByteArray m_outgoing;
+    qsizetype m_sent = 0;
 };

@@ -16,32 +16,32 @@ LocalServer &LocalServer::shared() {
 }
 
 LocalServer::LocalServer(quint16 httpPort, quint16 wsPort, Services services, QObject *parent)
-    : QObject(parent), httpPort_(httpPort), wsPort_(wsPort), services_(std::move(services)) {
-    routeState_.httpPort = httpPort_;
-    routeState_.origins = services_.origins;
-    routeState_.configMessage = [this] { return configMessage(); };
-    routeState_.statusJSON = [this] { return statusJSON(); };
-    if (services_.prefs)
-        connect(services_.prefs, &Prefs::pasteGuardConfigChanged, this,
+    : QObject(parent), m_httpPort(httpPort), m_wsPort(wsPort), m_services(std::move(services)) {
+    m_routeState.httpPort = m_httpPort;
+    m_routeState.origins = m_services.origins;
+    m_routeState.configMessage = [this] { return configMessage(); };
+    m_routeState.statusJSON = [this] { return statusJSON(); };
+    if (m_services.prefs)
+        connect(m_services.prefs, &Prefs::pasteGuardConfigChanged, this,
                 &LocalServer::broadcastConfig);
 }
 
 LocalServer::~LocalServer() {
-    if (!thread_)
+    if (!m_thread)
         return;
     // Stop the server thread before anything here goes away: afterwards no hand-over can be
     // posted, and those already posted die with this object.
     QMetaObject::invokeMethod(
-        transport_, [transport = transport_] { delete transport; }, Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
-    delete thread_;
+        m_transport, [transport = m_transport] { delete transport; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
 }
 
 void LocalServer::start() {
-    if (started_)
+    if (m_started)
         return;
-    started_ = true;
+    m_started = true;
 
     ServerTransport::Hooks hooks;
     // Each hook runs on the server thread and posts to this object; the destructor stops that
@@ -66,56 +66,56 @@ void LocalServer::start() {
     };
     // The handshake must be decided on the server thread; the policy is a copy fixed for the
     // life of the server, so it needs no lock.
-    hooks.originAllowed = [policy = services_.origins](const QString &origin) {
+    hooks.originAllowed = [policy = m_services.origins](const QString &origin) {
         return ServerRoutes::handshakeAllowed(origin, policy);
     };
 
-    thread_ = new QThread;
-    thread_->setObjectName(QStringLiteral("quelp.server"));
-    transport_ = new ServerTransport(httpPort_, wsPort_, std::move(hooks));
-    transport_->moveToThread(thread_);
-    thread_->start();
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("quelp.server"));
+    m_transport = new ServerTransport(m_httpPort, m_wsPort, std::move(hooks));
+    m_transport->moveToThread(m_thread);
+    m_thread->start();
     QMetaObject::invokeMethod(
-        transport_,
+        m_transport,
         [this] {
-            transport_->listen();
-            httpListening_ = transport_->httpListening();
-            wsListening_ = transport_->wsListening();
+            m_transport->listen();
+            m_httpListening = m_transport->httpListening();
+            m_wsListening = m_transport->wsListening();
         },
         Qt::BlockingQueuedConnection);
 }
 
 void LocalServer::socketReady(quint64 socket) {
-    sockets_.insert(socket);
+    m_sockets.insert(socket);
     emit openSocketsChanged(openSockets());
     noteExtensionContact(std::nullopt);
     broadcast(configMessage());
 }
 
 void LocalServer::socketGone(quint64 socket) {
-    sockets_.remove(socket);
-    socketBrowser_.remove(socket);
+    m_sockets.remove(socket);
+    m_socketBrowser.remove(socket);
     emit openSocketsChanged(openSockets());
     refreshBrowsers();
 }
 
 void LocalServer::sendTo(const QList<quint64> &sockets, const QJsonObject &message) {
-    if (sockets.isEmpty() || !transport_)
+    if (sockets.isEmpty() || !m_transport)
         return;
     const QString text = QString::fromUtf8(JsonWriter::compact(message));
     QMetaObject::invokeMethod(
-        transport_, [transport = transport_, sockets, text] { transport->send(sockets, text); },
+        m_transport, [transport = m_transport, sockets, text] { transport->send(sockets, text); },
         Qt::QueuedConnection);
 }
 
 void LocalServer::broadcast(const QJsonObject &message) {
-    sendTo(sockets_.values(), message);
+    sendTo(m_sockets.values(), message);
 }
 
 bool LocalServer::focusTab(qint64 tabId, qint64 windowId, const QString &browser) {
     QList<quint64> targets;
-    for (auto entry = socketBrowser_.cbegin(); entry != socketBrowser_.cend(); ++entry)
-        if (entry.value() == browser && sockets_.contains(entry.key()))
+    for (auto entry = m_socketBrowser.cbegin(); entry != m_socketBrowser.cend(); ++entry)
+        if (entry.value() == browser && m_sockets.contains(entry.key()))
             targets.append(entry.key());
     sendTo(targets, QJsonObject{{QStringLiteral("type"), QStringLiteral("focus")},
                                 {QStringLiteral("tabId"), tabId},
@@ -126,45 +126,45 @@ bool LocalServer::focusTab(qint64 tabId, qint64 windowId, const QString &browser
 BrowserSetupState LocalServer::setupState(BrowserKind browser) const {
     const QString key = rawValue(browser);
     std::optional<BrowserHello> hello;
-    if (browserHellos_.contains(key))
-        hello = browserHellos_.value(key);
-    return BrowserSetup::state(browsers_.connected().contains(key), hello);
+    if (m_browserHellos.contains(key))
+        hello = m_browserHellos.value(key);
+    return BrowserSetup::state(m_browsers.connected().contains(key), hello);
 }
 
 void LocalServer::storeHello(const QString &browser, const BrowserHello &hello) {
-    browserHellos_.insert(browser, hello);
+    m_browserHellos.insert(browser, hello);
     emit browserHellosChanged();
 }
 
 QSet<QString> LocalServer::helloBrowsers() const {
     QSet<QString> browsers;
-    for (const QString &browser : socketBrowser_)
+    for (const QString &browser : m_socketBrowser)
         browsers.insert(browser);
     return browsers;
 }
 
 void LocalServer::publishBrowsers() {
     // Told on every refresh, changed or not.
-    emit connectedBrowsersChanged(browsers_.connected());
-    emit extensionConnectedChanged(browsers_.extensionConnected());
+    emit connectedBrowsersChanged(m_browsers.connected());
+    emit extensionConnectedChanged(m_browsers.extensionConnected());
 }
 
 void LocalServer::noteExtensionContact(const std::optional<QString> &browser) {
     const ConnectedBrowsers::Rechecks rechecks =
-        browsers_.noteContact(browser, now(), helloBrowsers(), !sockets_.isEmpty());
+        m_browsers.noteContact(browser, now(), helloBrowsers(), !m_sockets.isEmpty());
     publishBrowsers();
     emit lastExtensionContactChanged();
     if (rechecks.http)
         after(ConnectedBrowsers::httpRecheckMs, [this] { refreshBrowsers(); });
     if (rechecks.socketless)
         after(ConnectedBrowsers::socketlessRecheckMs, [this] {
-            if (browsers_.socketlessRecheck(now(), helloBrowsers(), !sockets_.isEmpty()))
+            if (m_browsers.socketlessRecheck(now(), helloBrowsers(), !m_sockets.isEmpty()))
                 publishBrowsers();
         });
 }
 
 void LocalServer::refreshBrowsers() {
-    browsers_.refresh(now(), helloBrowsers());
+    m_browsers.refresh(now(), helloBrowsers());
     publishBrowsers();
 }
 
@@ -173,12 +173,12 @@ void LocalServer::after(qint64 delayMs, std::function<void()> job) {
         if (self)
             job();
     };
-    if (services_.scheduler)
-        services_.scheduler(delayMs, std::move(guarded));
+    if (m_services.scheduler)
+        m_services.scheduler(delayMs, std::move(guarded));
     else
         QTimer::singleShot(std::chrono::milliseconds(delayMs), this, std::move(guarded));
 }
 
 QDateTime LocalServer::now() const {
-    return services_.clock ? services_.clock() : QDateTime::currentDateTimeUtc();
+    return m_services.clock ? m_services.clock() : QDateTime::currentDateTimeUtc();
 }

@@ -59,23 +59,23 @@ public:
     // The two listeners that read this server themselves (the browser connector asks for the
     // stored hellos, the status report for the whole server), so they are built after it and
     // handed over before `start`.
-    void setHelloListener(HelloListener *hellos) { services_.hellos = hellos; }
-    void setStatusSource(StatusReportSource *status) { services_.status = status; }
+    void setHelloListener(HelloListener *hellos) { m_services.hellos = hellos; }
+    void setStatusSource(StatusReportSource *status) { m_services.status = status; }
 
     // Starts both listeners on 127.0.0.1; called once. There is no stop.
     void start();
-    bool httpListening() const { return httpListening_; }
-    bool wsListening() const { return wsListening_; }
-    quint16 httpPort() const { return httpPort_; }
-    quint16 wsPort() const { return wsPort_; }
+    bool httpListening() const { return m_httpListening; }
+    bool wsListening() const { return m_wsListening; }
+    quint16 httpPort() const { return m_httpPort; }
+    quint16 wsPort() const { return m_wsPort; }
 
     // Published state.
-    bool extensionConnected() const { return browsers_.extensionConnected(); }
-    QSet<QString> connectedBrowsers() const { return browsers_.connected(); }
-    std::optional<QDateTime> lastExtensionContact() const { return browsers_.lastContact(); }
-    QMap<QString, BrowserHello> browserHellos() const { return browserHellos_; }
+    bool extensionConnected() const { return m_browsers.extensionConnected(); }
+    QSet<QString> connectedBrowsers() const { return m_browsers.connected(); }
+    std::optional<QDateTime> lastExtensionContact() const { return m_browsers.lastContact(); }
+    QMap<QString, BrowserHello> browserHellos() const { return m_browserHellos; }
     // How many WebSocket connections are open, whether or not they said hello.
-    int openSockets() const { return int(sockets_.size()); }
+    int openSockets() const { return int(m_sockets.size()); }
 
     // The Paste Guard settings for the add-ons, built anew from Prefs on every use; sent to every
     // socket whenever Prefs reports a change to them.
@@ -118,19 +118,19 @@ private:
     void after(qint64 delayMs, std::function<void()> job);
     QDateTime now() const;
 
-    quint16 httpPort_;
-    quint16 wsPort_;
-    Services services_;
-    RouteState routeState_;
+    quint16 m_httpPort;
+    quint16 m_wsPort;
+    Services m_services;
+    RouteState m_routeState;
 
-    QThread *thread_ = nullptr;
-    ServerTransport *transport_ = nullptr; // lives on thread_
-    bool started_ = false;
-    bool httpListening_ = false;
-    bool wsListening_ = false;
+    QThread *m_thread = nullptr;
+    ServerTransport *m_transport = nullptr; // lives on m_thread
+    bool m_started = false;
+    bool m_httpListening = false;
+    bool m_wsListening = false;
 
-    QMap<QString, BrowserHello> browserHellos_;
-    QHash<quint64, QString> socketBrowser_;
-    QSet<quint64> sockets_;
-    ConnectedBrowsers browsers_;
+    QMap<QString, BrowserHello> m_browserHellos;
+    QHash<quint64, QString> m_socketBrowser;
+    QSet<quint64> m_sockets;
+    ConnectedBrowsers m_browsers;
 };

@@ -21,10 +21,10 @@ template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 } // namespace
 
 void LocalServer::answer(quint64 connection, const HTTPRequest &request) {
-    const HTTPRouteResult result = ServerRoutes::route(request, routeState_);
+    const HTTPRouteResult result = ServerRoutes::route(request, m_routeState);
     apply(result.contact, result.signal, std::nullopt);
     const QByteArray bytes = HTTPReply::bytes(result.status, result.body);
-    QPointer<ServerTransport> transport(transport_);
+    QPointer<ServerTransport> transport(m_transport);
     auto reply = [transport, connection, bytes] {
         if (transport)
             QMetaObject::invokeMethod(
@@ -32,14 +32,14 @@ void LocalServer::answer(quint64 connection, const HTTPRequest &request) {
                 Qt::QueuedConnection);
     };
     // A signal that counted a message is answered once the count is on disk.
-    if (services_.alerts && !std::holds_alternative<std::monostate>(result.signal))
-        services_.alerts->whenCountsSaved(std::move(reply));
+    if (m_services.alerts && !std::holds_alternative<std::monostate>(result.signal))
+        m_services.alerts->whenCountsSaved(std::move(reply));
     else
         reply();
 }
 
 void LocalServer::messageArrived(quint64 socket, const QByteArray &content) {
-    const MessageRouteResult result = ServerRoutes::message(content, routeState_);
+    const MessageRouteResult result = ServerRoutes::message(content, m_routeState);
     apply(result.contact, result.signal, socket);
     if (result.answer)
         sendTo({socket}, *result.answer);
@@ -49,7 +49,7 @@ void LocalServer::apply(const std::optional<ContactNoted> &contact, const RouteS
                         std::optional<quint64> socket) {
     if (contact)
         noteExtensionContact(contact->browser);
-    AlertSignals *alerts = services_.alerts;
+    AlertSignals *alerts = m_services.alerts;
     std::visit(Overloaded{
                    [](std::monostate) {},
                    [alerts](const ClaudeCodeSignal &claude) {
@@ -68,16 +68,16 @@ void LocalServer::apply(const std::optional<ContactNoted> &contact, const RouteS
 void LocalServer::applyHello(const BrowserHelloSignal &hello, std::optional<quint64> socket) {
     // A hello on a socket makes the socket that browser's; a later one replaces it.
     if (socket) {
-        socketBrowser_.insert(*socket, hello.browser);
+        m_socketBrowser.insert(*socket, hello.browser);
         refreshBrowsers();
     }
     storeHello(hello.browser, hello.hello);
-    if (services_.hellos)
-        services_.hellos->helloArrived(hello.browser, hello.hello);
+    if (m_services.hellos)
+        m_services.hellos->helloArrived(hello.browser, hello.hello);
 }
 
 QJsonObject LocalServer::configMessage() const {
-    const Prefs *prefs = services_.prefs;
+    const Prefs *prefs = m_services.prefs;
     return QJsonObject{
         {QStringLiteral("type"), QStringLiteral("config")},
         {QStringLiteral("pasteGuardEnabled"), prefs && prefs->pasteGuardEnabled()},
@@ -87,7 +87,7 @@ QJsonObject LocalServer::configMessage() const {
 }
 
 QByteArray LocalServer::statusJSON() const {
-    return services_.status ? services_.status->statusJSON() : fallbackStatus();
+    return m_services.status ? m_services.status->statusJSON() : fallbackStatus();
 }
 
 // Without the full status report: the server's own part of it, in the same form.

@@ -42,7 +42,7 @@ bool listenOn(QTcpServer *server, quint16 port, const char *what) {
 } // namespace
 
 ServerTransport::ServerTransport(quint16 httpPort, quint16 wsPort, Hooks hooks, QObject *parent)
-    : QObject(parent), httpPort_(httpPort), wsPort_(wsPort), hooks_(std::move(hooks)) {}
+    : QObject(parent), m_httpPort(httpPort), m_wsPort(wsPort), m_hooks(std::move(hooks)) {}
 
 ServerTransport::~ServerTransport() {
     // The connections are deleted after our maps; let none of their last signals reach us.
@@ -52,61 +52,61 @@ ServerTransport::~ServerTransport() {
 }
 
 void ServerTransport::listen() {
-    http_ = new DescriptorListener([this](qintptr descriptor) { acceptHTTP(descriptor); }, this);
-    if (!listenOn(http_, httpPort_, "HTTP")) {
-        delete http_;
-        http_ = nullptr;
+    m_http = new DescriptorListener([this](qintptr descriptor) { acceptHTTP(descriptor); }, this);
+    if (!listenOn(m_http, m_httpPort, "HTTP")) {
+        delete m_http;
+        m_http = nullptr;
     }
 
     // The WebSocket layer handles connections we accept ourselves, so that the listening
     // socket gets the same backlog as the HTTP one.
-    ws_ = new QWebSocketServer(QStringLiteral("Quelp"), QWebSocketServer::NonSecureMode, this);
-    ws_->setMaxPendingConnections(std::numeric_limits<int>::max());
-    connect(ws_, &QWebSocketServer::originAuthenticationRequired, this,
+    m_ws = new QWebSocketServer(QStringLiteral("Quelp"), QWebSocketServer::NonSecureMode, this);
+    m_ws->setMaxPendingConnections(std::numeric_limits<int>::max());
+    connect(m_ws, &QWebSocketServer::originAuthenticationRequired, this,
             [this](QWebSocketCorsAuthenticator *check) {
-                check->setAllowed(hooks_.originAllowed && hooks_.originAllowed(check->origin()));
+                check->setAllowed(m_hooks.originAllowed && m_hooks.originAllowed(check->origin()));
             });
-    connect(ws_, &QWebSocketServer::newConnection, this, &ServerTransport::socketOpened);
-    wsTcp_ = new QTcpServer(this);
-    connect(wsTcp_, &QTcpServer::newConnection, this, &ServerTransport::acceptWSConnection);
-    if (!listenOn(wsTcp_, wsPort_, "WebSocket")) {
-        delete wsTcp_;
-        wsTcp_ = nullptr;
+    connect(m_ws, &QWebSocketServer::newConnection, this, &ServerTransport::socketOpened);
+    m_wsTcp = new QTcpServer(this);
+    connect(m_wsTcp, &QTcpServer::newConnection, this, &ServerTransport::acceptWSConnection);
+    if (!listenOn(m_wsTcp, m_wsPort, "WebSocket")) {
+        delete m_wsTcp;
+        m_wsTcp = nullptr;
     }
 }
 
 bool ServerTransport::httpListening() const {
-    return http_ && http_->isListening();
+    return m_http && m_http->isListening();
 }
 bool ServerTransport::wsListening() const {
-    return wsTcp_ && wsTcp_->isListening();
+    return m_wsTcp && m_wsTcp->isListening();
 }
 
 void ServerTransport::acceptHTTP(qintptr descriptor) {
-    const quint64 id = nextID_++;
+    const quint64 id = m_nextID++;
     auto *connection = new HTTPConnection(id, descriptor, this);
-    httpConnections_.insert(id, connection);
-    connect(connection, &QObject::destroyed, this, [this, id] { httpConnections_.remove(id); });
+    m_httpConnections.insert(id, connection);
+    connect(connection, &QObject::destroyed, this, [this, id] { m_httpConnections.remove(id); });
     connect(connection, &HTTPConnection::requestReady, this,
             [this](quint64 connectionID, const HTTPRequest &request) {
-                if (hooks_.request)
-                    hooks_.request(connectionID, request);
+                if (m_hooks.request)
+                    m_hooks.request(connectionID, request);
             });
 }
 
 void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
-    if (HTTPConnection *target = httpConnections_.value(connection))
+    if (HTTPConnection *target = m_httpConnections.value(connection))
         target->reply(bytes);
 }
 
 void ServerTransport::acceptWSConnection() {
-    while (QTcpSocket *socket = wsTcp_->nextPendingConnection())
-        ws_->handleConnection(socket);
+    while (QTcpSocket *socket = m_wsTcp->nextPendingConnection())
+        m_ws->handleConnection(socket);
 }
 
 void ServerTransport::socketOpened() {
-    while (QWebSocket *socket = ws_->nextPendingConnection())
-        watchSocket(nextID_++, socket);
+    while (QWebSocket *socket = m_ws->nextPendingConnection())
+        watchSocket(m_nextID++, socket);
 }
 
 void ServerTransport::watchSocket(quint64 id, QWebSocket *socket) {
@@ -116,28 +116,28 @@ void ServerTransport::watchSocket(quint64 id, QWebSocket *socket) {
         return;
     }
     socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
-    sockets_.insert(id, socket);
+    m_sockets.insert(id, socket);
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, id](const QString &text) { messageArrived(id, text.toUtf8()); });
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             [this, id](const QByteArray &bytes) { messageArrived(id, bytes); });
     connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
-        sockets_.remove(id);
+        m_sockets.remove(id);
         socket->deleteLater();
-        if (hooks_.socketGone)
-            hooks_.socketGone(id);
+        if (m_hooks.socketGone)
+            m_hooks.socketGone(id);
     });
-    if (hooks_.socketReady)
-        hooks_.socketReady(id);
+    if (m_hooks.socketReady)
+        m_hooks.socketReady(id);
 }
 
 void ServerTransport::messageArrived(quint64 id, const QByteArray &content) {
-    if (hooks_.message)
-        hooks_.message(id, content);
+    if (m_hooks.message)
+        m_hooks.message(id, content);
 }
 
 void ServerTransport::send(const QList<quint64> &sockets, const QString &text) {
     for (quint64 id : sockets)
-        if (QWebSocket *socket = sockets_.value(id))
+        if (QWebSocket *socket = m_sockets.value(id))
             socket->sendTextMessage(text);
 }

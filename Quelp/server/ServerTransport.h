@@ -53,13 +53,13 @@ private:
     void watchSocket(quint64 id, QWebSocket *socket);
     void messageArrived(quint64 id, const QByteArray &content);
 
-    quint16 httpPort_;
-    quint16 wsPort_;
-    Hooks hooks_;
-    QTcpServer *http_ = nullptr;
-    QTcpServer *wsTcp_ = nullptr;
-    QWebSocketServer *ws_ = nullptr;
-    quint64 nextID_ = 1;
-    QHash<quint64, HTTPConnection *> httpConnections_;
-    QHash<quint64, QWebSocket *> sockets_;
+    quint16 m_httpPort;
+    quint16 m_wsPort;
+    Hooks m_hooks;
+    QTcpServer *m_http = nullptr;
+    QTcpServer *m_wsTcp = nullptr;
+    QWebSocketServer *m_ws = nullptr;
+    quint64 m_nextID = 1;
+    QHash<quint64, HTTPConnection *> m_httpConnections;
+    QHash<quint64, QWebSocket *> m_sockets;
 };

@@ -28,7 +28,7 @@ const QVariantMap &Prefs::registeredDefaults() {
     return defaults;
 }
 
-Prefs::Prefs(QSettings &settings, QObject *parent) : QObject(parent), d_(settings) {
+Prefs::Prefs(QSettings &settings, QObject *parent) : QObject(parent), m_d(settings) {
     load();
 }
 
@@ -41,16 +41,16 @@ void Prefs::load() {
 
 template <typename T> void Prefs::loadKey(const Settings::Key<T> &key) {
     bool notValid = false;
-    T value = Settings::read(d_, key, &notValid);
+    T value = Settings::read(m_d, key, &notValid);
     if (notValid)
         reportNotValid(key.name);
     if (key.fill) {
         if (std::optional<T> fresh = key.fill(value)) {
             value = *fresh;
-            Settings::write(d_, key, value);
+            Settings::write(m_d, key, value);
         }
     }
-    loaded_.insert(QString(key.name), QVariant::fromValue(value));
+    m_loaded.insert(QString(key.name), QVariant::fromValue(value));
 }
 
 // The property's own change signal, for the user settings (the other keys have none).
@@ -81,16 +81,16 @@ void Prefs::runEffect(Settings::Effect effect) {
 
 void Prefs::reportNotValid(QLatin1String name) const {
     const QString key(name);
-    if (reportedNotValid_.contains(key))
+    if (m_reportedNotValid.contains(key))
         return;
-    reportedNotValid_.insert(key);
+    m_reportedNotValid.insert(key);
     Log::line(
         QStringLiteral("Quelp: setting %1 is not valid in the settings file; using its default")
             .arg(key));
 }
 
 void Prefs::setPairedPhones(const PairedPhones *phones) {
-    pairedPhones_ = phones;
+    m_pairedPhones = phones;
 }
 
 AlertRules Prefs::alertRules() const {
@@ -98,7 +98,7 @@ AlertRules Prefs::alertRules() const {
     rules.doneEnabled = doneAlerts();
     rules.needsYouEnabled = needsYouAlerts();
     rules.phoneEnabled = phoneAlerts();
-    const bool phonePaired = pairedPhones_ && pairedPhones_->hasPairedPhone();
+    const bool phonePaired = m_pairedPhones && m_pairedPhones->hasPairedPhone();
     const bool legacyReady = legacyNtfyPhoneAlerts() && !ntfyTopic().trimmed().isEmpty();
     rules.phoneTopic = phonePaired || legacyReady ? QStringLiteral("ready") : QString();
     rules.quietHoursEnabled = quietHoursEnabled();

@@ -81,9 +81,9 @@ public:
     // A key's value: as loaded (and since set) for the user settings, else read from the file.
     template <typename T> T get(const Settings::Key<T> &key) const {
         if (key.kept == Settings::Kept::loadedAtStart)
-            return loaded_.value(QString(key.name)).template value<T>();
+            return m_loaded.value(QString(key.name)).template value<T>();
         bool notValid = false;
-        T value = Settings::read(d_, key, &notValid);
+        T value = Settings::read(m_d, key, &notValid);
         if (notValid)
             reportNotValid(key.name);
         return value;
@@ -92,10 +92,10 @@ public:
     // `changed` with the key's name and runs the key's effect.
     template <typename T> void set(const Settings::Key<T> &key, const T &value) {
         if (key.kept == Settings::Kept::loadedAtStart)
-            loaded_.insert(QString(key.name), QVariant::fromValue(value));
+            m_loaded.insert(QString(key.name), QVariant::fromValue(value));
         notifyProperty(key.name);
-        Settings::write(d_, key, value, batches_ == 0);
-        unsynced_ = unsynced_ || batches_ > 0;
+        Settings::write(m_d, key, value, m_batches == 0);
+        m_unsynced = m_unsynced || m_batches > 0;
         emit changed(QString(key.name));
         runEffect(key.effect);
     }
@@ -104,26 +104,26 @@ public:
     // and must not wait for the disk in between.
     class Batch {
     public:
-        explicit Batch(Prefs *prefs) : prefs_(prefs) {
-            if (prefs_)
-                ++prefs_->batches_;
+        explicit Batch(Prefs *prefs) : m_prefs(prefs) {
+            if (m_prefs)
+                ++m_prefs->m_batches;
         }
         ~Batch() {
-            if (prefs_ && --prefs_->batches_ == 0 && prefs_->unsynced_) {
-                prefs_->unsynced_ = false;
-                prefs_->d_.sync();
+            if (m_prefs && --m_prefs->m_batches == 0 && m_prefs->m_unsynced) {
+                m_prefs->m_unsynced = false;
+                m_prefs->m_d.sync();
             }
         }
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
 
     private:
-        Prefs *prefs_;
+        Prefs *m_prefs;
     };
 
     // Removes a key from the file (keys of earlier versions).
     template <typename T> void remove(const Settings::Key<T> &key) {
-        Settings::remove(d_, key);
+        Settings::remove(m_d, key);
         emit changed(QString(key.name));
     }
 
@@ -248,10 +248,10 @@ private:
     // One log line per key whose stored value is not valid for it.
     void reportNotValid(QLatin1String name) const;
 
-    QSettings &d_;
-    const PairedPhones *pairedPhones_ = nullptr;
-    QVariantHash loaded_; // the user settings as loaded and since set, by name
-    mutable QSet<QString> reportedNotValid_;
-    int batches_ = 0;       // open batches
-    bool unsynced_ = false; // a write of an open batch is not in the file yet
+    QSettings &m_d;
+    const PairedPhones *m_pairedPhones = nullptr;
+    QVariantHash m_loaded; // the user settings as loaded and since set, by name
+    mutable QSet<QString> m_reportedNotValid;
+    int m_batches = 0;       // open batches
+    bool m_unsynced = false; // a write of an open batch is not in the file yet
 };

@@ -30,16 +30,16 @@
 
 AppDelegate::AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
                          QObject *parent)
-    : QObject(parent), arguments_(std::move(arguments)), platform_(std::move(platform)),
-      root_(std::make_unique<CompositionRoot>(*platform_)) {
+    : QObject(parent), m_arguments(std::move(arguments)), m_platform(std::move(platform)),
+      m_root(std::make_unique<CompositionRoot>(*m_platform)) {
     lastNotificationClick = [] { return AlertCenter::lastClickAt(); };
 }
 
 // The services and the platform under them stay until the process exits, as they always have:
 // services of other parts still hold them, and nothing is torn down after the event loop.
 AppDelegate::~AppDelegate() {
-    (void)root_.release();
-    (void)platform_.release();
+    (void)m_root.release();
+    (void)m_platform.release();
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -47,7 +47,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     chooseSecretStore();
     if (answerClaudeCodeSwitches())
         return;
-    root_->buildServices();
+    m_root->buildServices();
     installChromeAddonCopy();
     startLocalServer();
     setUpAlertCenter();
@@ -69,7 +69,7 @@ void AppDelegate::runLegacyMigration() {
     // The migration runs before the settings are loaded, so it works on the file itself.
     const std::unique_ptr<QSettings> store = Prefs::openProgramStore();
     (void)LegacyMigration::runIfNeeded(*store, LegacyMigration::defaultSources(),
-                                       root_->claudeCode());
+                                       m_root->claudeCode());
 }
 
 void AppDelegate::chooseSecretStore() {
@@ -77,10 +77,10 @@ void AppDelegate::chooseSecretStore() {
 }
 
 bool AppDelegate::answerClaudeCodeSwitches() {
-    const Switches::ClaudeCode which = Switches::claudeCode(arguments_);
+    const Switches::ClaudeCode which = Switches::claudeCode(m_arguments);
     if (which == Switches::ClaudeCode::none)
         return false;
-    ClaudeCodeConnector &connector = root_->claudeCode();
+    ClaudeCodeConnector &connector = m_root->claudeCode();
     if (which == Switches::ClaudeCode::connect)
         connector.connect();
     else
@@ -89,7 +89,7 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     const bool connected = connector.connected();
     std::printf("%s\n", Switches::claudeCodeLine(message, connected).toUtf8().constData());
     std::fflush(stdout);
-    endedBySwitch_ = true;
+    m_endedBySwitch = true;
     QCoreApplication::exit(0);
     return true;
 }
@@ -99,32 +99,32 @@ void AppDelegate::installChromeAddonCopy() {
 }
 
 void AppDelegate::startLocalServer() {
-    root_->server()->start();
+    m_root->server()->start();
 }
 
 void AppDelegate::setUpAlertCenter() {
-    root_->alerts()->setUp();
+    m_root->alerts()->setUp();
 }
 
 void AppDelegate::refreshClaudeCodeConnection() {
-    root_->claudeCode().refresh();
+    m_root->claudeCode().refresh();
     // Claude Code's settings may change while we run (a connect from the command line, Claude
     // Code itself, the user's editor): the state follows them.
-    root_->claudeCode().watchSettings();
+    m_root->claudeCode().watchSettings();
 }
 
 // Asked once at start, so that the status report shows what Safari says (on this desktop, the
 // platform layer's answer for an add-on Safari does not know) rather than "unknown" until a view
 // happens to ask.
 void AppDelegate::refreshSafariAddonState() {
-    root_->safari()->refresh();
+    m_root->safari()->refresh();
 }
 
 // Each press of the shortcut opens or closes the quick panel.
 void AppDelegate::registerHotKey() {
-    QuickPanel *panel = root_->quickPanel();
-    root_->hotKey()->onPress = [panel] { panel->toggle(); };
-    root_->hotKey()->registerHotKey();
+    QuickPanel *panel = m_root->quickPanel();
+    m_root->hotKey()->onPress = [panel] { panel->toggle(); };
+    m_root->hotKey()->registerHotKey();
 }
 
 // The key tap is not built yet; the words are taken now, so that words beyond the bound are
@@ -134,40 +134,40 @@ void AppDelegate::registerHotKey() {
 void AppDelegate::startPasteGuard() {}
 
 void AppDelegate::startDesktopWatcher() {
-    root_->desktop()->start();
+    m_root->desktop()->start();
 }
 
 void AppDelegate::startUsageMeter() {
-    root_->usage()->start();
+    m_root->usage()->start();
 }
 
 void AppDelegate::startPhoneConnections() {
-    root_->phones()->start();
+    m_root->phones()->start();
 }
 
 void AppDelegate::startUpdater() {
-    root_->updater()->start();
+    m_root->updater()->start();
 }
 
 void AppDelegate::startRunningWatch() {
-    root_->runningWatch()->start();
+    m_root->runningWatch()->start();
 }
 
 // The tray frog and its popover. Without a display there is no tray to show it in.
 void AppDelegate::createMenuBar() {
-    root_->buildMenuBar(QGuiApplication::platformName() != QLatin1String("offscreen"));
+    m_root->buildMenuBar(QGuiApplication::platformName() != QLatin1String("offscreen"));
 }
 
 void AppDelegate::openOnboardingUnlessDone() {
-    if (!root_->prefs()->onboardingDone())
-        root_->windows()->openOnboarding();
+    if (!m_root->prefs()->onboardingDone())
+        m_root->windows()->openOnboarding();
 }
 
 void AppDelegate::applicationWillTerminate() {
     // Nothing to record when a switch ended the process, or it ends before start-up ran.
-    if (endedBySwitch_ || !root_->runningWatch())
+    if (m_endedBySwitch || !m_root->runningWatch())
         return;
-    root_->runningWatch()->mark();
+    m_root->runningWatch()->mark();
 }
 
 void AppDelegate::applicationShouldHandleReopen() {
@@ -180,5 +180,5 @@ void AppDelegate::checkReopen() {
         lastNotificationClick ? lastNotificationClick() : std::nullopt;
     if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
         return;
-    root_->windows()->openSettings();
+    m_root->windows()->openSettings();
 }

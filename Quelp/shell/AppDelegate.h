@@ -55,8 +55,8 @@ private:
 
     void checkReopen();
 
-    QStringList arguments_;
-    std::unique_ptr<PlatformServices> platform_;
-    std::unique_ptr<CompositionRoot> root_;
-    bool endedBySwitch_ = false;
+    QStringList m_arguments;
+    std::unique_ptr<PlatformServices> m_platform;
+    std::unique_ptr<CompositionRoot> m_root;
+    bool m_endedBySwitch = false;
 };

@@ -12,42 +12,42 @@ RunningWatch &RunningWatch::shared() {
 }
 
 RunningWatch::RunningWatch(Services services, QObject *parent)
-    : QObject(parent), services_(std::move(services)) {
-    Q_ASSERT(services_.prefs && services_.clock && services_.selfTest && services_.onboardingDone &&
-             services_.playful && services_.startsAtLogin && services_.postNotice);
+    : QObject(parent), m_services(std::move(services)) {
+    Q_ASSERT(m_services.prefs && m_services.clock && m_services.selfTest && m_services.onboardingDone &&
+             m_services.playful && m_services.startsAtLogin && m_services.postNotice);
 }
 
 void RunningWatch::start() {
-    if (services_.selfTest())
+    if (m_services.selfTest())
         return;
     const std::optional<QDateTime> last = lastRunningAt();
-    if (NotRunningNotice::shouldShow(last, services_.clock(), services_.onboardingDone()))
+    if (NotRunningNotice::shouldShow(last, m_services.clock(), m_services.onboardingDone()))
         notify(*last);
     mark();
-    if (timer_)
+    if (m_timer)
         return;
-    timer_ = new QTimer(this);
-    timer_->setInterval(heartbeatMs);
-    connect(timer_, &QTimer::timeout, this, &RunningWatch::mark);
-    timer_->start();
+    m_timer = new QTimer(this);
+    m_timer->setInterval(heartbeatMs);
+    connect(m_timer, &QTimer::timeout, this, &RunningWatch::mark);
+    m_timer->start();
 }
 
 void RunningWatch::mark() {
-    if (services_.selfTest())
+    if (m_services.selfTest())
         return;
-    services_.prefs->set(Settings::lastRunningAt, services_.clock());
+    m_services.prefs->set(Settings::lastRunningAt, m_services.clock());
 }
 
 void RunningWatch::notify(const QDateTime &lastRun) {
-    const bool playful = services_.playful();
+    const bool playful = m_services.playful();
     const QString body =
-        NotRunningNotice::body(lastRun, services_.clock(), services_.startsAtLogin(), playful,
-                               services_.zone, services_.locale);
-    services_.postNotice(NotRunningNotice::title(playful), body, SettingsTab::general);
+        NotRunningNotice::body(lastRun, m_services.clock(), m_services.startsAtLogin(), playful,
+                               m_services.zone, m_services.locale);
+    m_services.postNotice(NotRunningNotice::title(playful), body, SettingsTab::general);
 }
 
 std::optional<QDateTime> RunningWatch::lastRunningAt() const {
-    const QDateTime date = services_.prefs->get(Settings::lastRunningAt);
+    const QDateTime date = m_services.prefs->get(Settings::lastRunningAt);
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -50,9 +50,9 @@ public:
     // The stored last-run time; absent when missing or not a date.
     std::optional<QDateTime> lastRunningAt() const;
     // The heartbeat timer; absent before `start`. It is never stopped.
-    const QTimer *timer() const { return timer_; }
+    const QTimer *timer() const { return m_timer; }
 
 private:
-    Services services_;
-    QTimer *timer_ = nullptr;
+    Services m_services;
+    QTimer *m_timer = nullptr;
 };

@@ -15,19 +15,19 @@ inline constexpr double switchTimeoutSeconds = 10.0;
 // A small holder that the waiting loop shares with Safari's completion, which may run on any
 // thread.
 struct Box {
-    explicit Box(QString initial = {}) : value_(std::move(initial)) {}
+    explicit Box(QString initial = {}) : m_value(std::move(initial)) {}
     void set(const QString &text) {
-        QMutexLocker lock(&mutex_);
-        value_ = text;
+        QMutexLocker lock(&m_mutex);
+        m_value = text;
     }
     QString value() const {
-        QMutexLocker lock(&mutex_);
-        return value_;
+        QMutexLocker lock(&m_mutex);
+        return m_value;
     }
 
 private:
-    mutable QMutex mutex_;
-    QString value_;
+    mutable QMutex m_mutex;
+    QString m_value;
 };
 
 // Asks Safari and waits up to `timeoutSeconds`, running the event loop (when there is one) in

@@ -25,8 +25,8 @@ bool isPrivateFolder(const QString &path) {
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_.nextPendingConnection()) {
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this,
                     [this, socket] { readRequest(socket); });
@@ -37,7 +37,7 @@ SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {
 }
 
 SingleInstance::~SingleInstance() {
-    server_.close();
+    m_server.close();
 }
 
 QString SingleInstance::runtimeFolder() {
@@ -61,12 +61,12 @@ SingleInstance::Role SingleInstance::claim() {
             "Quelp: no private runtime folder; not checking for another running Quelp"));
         return Role::unavailable;
     }
-    lock_ = std::make_unique<QLockFile>(folder + QStringLiteral("/quelp.lock"));
-    if (lock_->tryLock(0)) {
+    m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/quelp.lock"));
+    if (m_lock->tryLock(0)) {
         listen();
         return Role::first;
     }
-    lock_.reset();
+    m_lock.reset();
     if (!tellRunningInstance())
         Log::line(QStringLiteral("Quelp: another Quelp is running but did not answer"));
     return Role::second;
@@ -94,10 +94,10 @@ bool SingleInstance::tellRunningInstance() {
 void SingleInstance::listen() {
     // The lock is ours, so a socket file left behind is a dead instance's.
     QLocalServer::removeServer(socketPath());
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(socketPath()))
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server.listen(socketPath()))
         Log::line(QStringLiteral("Quelp: couldn't listen for another start (") +
-                  server_.errorString() + QLatin1Char(')'));
+                  m_server.errorString() + QLatin1Char(')'));
 }
 
 void SingleInstance::readRequest(QLocalSocket *socket) {

@@ -34,6 +34,6 @@ private:
     void listen();
     void readRequest(class QLocalSocket *socket);
 
-    std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer m_server;
 };

@@ -17,5 +17,5 @@ signals:
     void terminationRequested(int signalNumber);
 
 private:
-    QSocketNotifier *notifier_ = nullptr;
+    QSocketNotifier *m_notifier = nullptr;
 };

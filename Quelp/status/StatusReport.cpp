@@ -47,13 +47,13 @@ StatusReport &StatusReport::shared() {
     return SharedInstance<StatusReport>::get();
 }
 
-StatusReport::StatusReport(Sources sources) : s_(std::move(sources)) {}
+StatusReport::StatusReport(Sources sources) : m_s(std::move(sources)) {}
 
 QByteArray StatusReport::statusJSON() {
     const QJsonObject object = report();
     // Started after the values are read: its answer shows in the next report.
-    if (s_.alerts)
-        s_.alerts->refreshPermission();
+    if (m_s.alerts)
+        m_s.alerts->refreshPermission();
     JsonWriter::Style style;
     style.pretty = true;
     style.spaceBeforeColon = true;
@@ -71,10 +71,10 @@ QJsonObject StatusReport::report() const {
 
 QJsonObject StatusReport::alertMembers() const {
     QJsonObject o;
-    const AlertCenter *a = s_.alerts;
-    if (s_.prefs)
+    const AlertCenter *a = m_s.alerts;
+    if (m_s.prefs)
         o.insert(QStringLiteral("alertSound"),
-                 AlertSounds::rawValue(AlertSounds::choice(*s_.prefs)));
+                 AlertSounds::rawValue(AlertSounds::choice(*m_s.prefs)));
     else
         o.insert(QStringLiteral("alertSound"), QStringLiteral("frog"));
     const auto problem = a ? a->soundProblem() : std::nullopt;
@@ -104,7 +104,7 @@ QJsonObject StatusReport::alertMembers() const {
 
 QJsonObject StatusReport::browserMembers() const {
     QJsonObject o;
-    const LocalServer *server = s_.server;
+    const LocalServer *server = m_s.server;
     o.insert(QStringLiteral("browserAddonConnected"),
              server ? server->extensionConnected() : false);
     o.insert(QStringLiteral("browserAddonSockets"), server ? server->openSockets() : 0);
@@ -112,18 +112,18 @@ QJsonObject StatusReport::browserMembers() const {
     browsers.sort();
     o.insert(QStringLiteral("connectedBrowsers"), QJsonArray::fromStringList(browsers));
     o.insert(QStringLiteral("browserSetup"), browserSetup());
-    const std::optional<bool> safari = valueOr<std::optional<bool>>(s_.safariAddonOn, {});
+    const std::optional<bool> safari = valueOr<std::optional<bool>>(m_s.safariAddonOn, {});
     o.insert(QStringLiteral("safariAddonOn"),
              safari ? QJsonValue(*safari) : QJsonValue(QStringLiteral("unknown")));
     o.insert(QStringLiteral("safariLastError"),
-             valueOr<QString>(s_.safariLastError, QStringLiteral("none")));
+             valueOr<QString>(m_s.safariLastError, QStringLiteral("none")));
     return o;
 }
 
 QJsonObject StatusReport::browserSetup() const {
     const QMap<QString, BrowserHello> hellos =
-        s_.server ? s_.server->browserHellos() : QMap<QString, BrowserHello>();
-    const QSet<QString> pending = valueOr<QSet<QString>>(s_.pendingConnects, {});
+        m_s.server ? m_s.server->browserHellos() : QMap<QString, BrowserHello>();
+    const QSet<QString> pending = valueOr<QSet<QString>>(m_s.pendingConnects, {});
     QJsonObject setup;
     for (const BrowserKind browser : allBrowserKinds) {
         const QString key = rawValue(browser);
@@ -136,7 +136,7 @@ QJsonObject StatusReport::browserSetup() const {
                 tabs.append(tabEntry(tab));
         }
         const BrowserSetupState state =
-            s_.server ? s_.server->setupState(browser) : BrowserSetupState::notConnected;
+            m_s.server ? m_s.server->setupState(browser) : BrowserSetupState::notConnected;
         setup.insert(
             key, QJsonObject{
                      {QStringLiteral("aiTabs"), hello ? hello->aiTabs : 0},
@@ -153,43 +153,43 @@ QJsonObject StatusReport::browserSetup() const {
 
 QJsonObject StatusReport::otherMembers() const {
     QJsonObject o;
-    o.insert(QStringLiteral("accessibilityAllowed"), valueOr(s_.accessibilityAllowed, false));
-    o.insert(QStringLiteral("bundleID"), s_.bundleID);
-    o.insert(QStringLiteral("claudeCodeConnected"), valueOr(s_.claudeCodeConnected, false));
+    o.insert(QStringLiteral("accessibilityAllowed"), valueOr(m_s.accessibilityAllowed, false));
+    o.insert(QStringLiteral("bundleID"), m_s.bundleID);
+    o.insert(QStringLiteral("claudeCodeConnected"), valueOr(m_s.claudeCodeConnected, false));
     o.insert(QStringLiteral("desktopAppsWatched"),
-             QJsonArray::fromStringList(valueOr<QStringList>(s_.desktopAppsWatched, {})));
-    o.insert(QStringLiteral("instructions"), qint64(valueOr<qsizetype>(s_.instructions, 0)));
-    o.insert(QStringLiteral("lastPhoneDelivery"), valueOr<QJsonObject>(s_.lastPhoneDelivery, {}));
+             QJsonArray::fromStringList(valueOr<QStringList>(m_s.desktopAppsWatched, {})));
+    o.insert(QStringLiteral("instructions"), qint64(valueOr<qsizetype>(m_s.instructions, 0)));
+    o.insert(QStringLiteral("lastPhoneDelivery"), valueOr<QJsonObject>(m_s.lastPhoneDelivery, {}));
     o.insert(QStringLiteral("movedFromAIWimble"), QJsonArray::fromStringList(movedFromAIWimble()));
-    o.insert(QStringLiteral("pasteGuardDesktopActive"), valueOr(s_.pasteGuardDesktopActive, false));
-    const QList<PhoneRecord> phones = valueOr<QList<PhoneRecord>>(s_.phones, {});
+    o.insert(QStringLiteral("pasteGuardDesktopActive"), valueOr(m_s.pasteGuardDesktopActive, false));
+    const QList<PhoneRecord> phones = valueOr<QList<PhoneRecord>>(m_s.phones, {});
     QJsonArray choices;
     for (const PhoneRecord &phone : phones)
         choices.append(phoneChoice(phone));
     o.insert(QStringLiteral("phoneChoices"), choices);
     o.insert(QStringLiteral("phonesConnected"), qint64(phones.size()));
-    const qint64 code = s_.prefs ? s_.prefs->hotKeyCode() : 49;
-    const qint64 modifiers = s_.prefs ? s_.prefs->hotKeyModifiers() : 2048;
+    const qint64 code = m_s.prefs ? m_s.prefs->hotKeyCode() : 49;
+    const qint64 modifiers = m_s.prefs ? m_s.prefs->hotKeyModifiers() : 2048;
     o.insert(QStringLiteral("shortcut"),
-             s_.describeShortcut ? s_.describeShortcut(code, modifiers) : QString());
+             m_s.describeShortcut ? m_s.describeShortcut(code, modifiers) : QString());
     o.insert(QStringLiteral("updates"),
-             valueOr<QString>(s_.updates, QStringLiteral("not checked yet")));
+             valueOr<QString>(m_s.updates, QStringLiteral("not checked yet")));
     QJsonArray usage;
     for (const UsageServiceID service : allUsageServices) {
-        UsageSnapshot snapshot = s_.usage ? s_.usage(service) : UsageSnapshot();
+        UsageSnapshot snapshot = m_s.usage ? m_s.usage(service) : UsageSnapshot();
         snapshot.service = service;
         usage.append(usageEntry(snapshot));
     }
     o.insert(QStringLiteral("usage"), usage);
-    o.insert(QStringLiteral("usageCountsFile"), valueOr<QString>(s_.usageCountsFile, {}));
-    o.insert(QStringLiteral("version"), s_.version.value_or(QStringLiteral("?")));
+    o.insert(QStringLiteral("usageCountsFile"), valueOr<QString>(m_s.usageCountsFile, {}));
+    o.insert(QStringLiteral("version"), m_s.version.value_or(QStringLiteral("?")));
     return o;
 }
 
 QStringList StatusReport::movedFromAIWimble() const {
-    if (!s_.prefs)
+    if (!m_s.prefs)
         return {};
-    return s_.prefs->get(Settings::migratedFromAIWimbleItems);
+    return m_s.prefs->get(Settings::migratedFromAIWimbleItems);
 }
 
 QJsonObject StatusReport::phoneChoice(const PhoneRecord &phone) {

@@ -52,7 +52,7 @@ public:
     explicit StatusReport(Sources sources);
 
     // The composition root plugs in sources of services that start later.
-    Sources &sources() { return s_; }
+    Sources &sources() { return m_s; }
 
     QByteArray statusJSON() override;
     // The report as an object, without the permission refresh.
@@ -70,5 +70,5 @@ private:
     QJsonObject otherMembers() const;
     QStringList movedFromAIWimble() const;
 
-    Sources s_;
+    Sources m_s;
 };

@@ -9,24 +9,24 @@ Updater &Updater::shared() {
 }
 
 Updater::Updater(Config config, ControllerFactory factory, QObject *parent)
-    : QObject(parent), config_(std::move(config)), factory_(std::move(factory)) {
-    Q_ASSERT(config_ && factory_);
+    : QObject(parent), m_config(std::move(config)), m_factory(std::move(factory)) {
+    Q_ASSERT(m_config && m_factory);
 }
 
 Updater::~Updater() = default;
 
 void Updater::start() {
-    if (controller_)
+    if (m_controller)
         return;
-    const std::optional<QString> feed = config_(QString::fromLatin1(AppConfig::updateFeedURL));
-    const std::optional<QString> key = config_(QString::fromLatin1(AppConfig::updatePublicKey));
+    const std::optional<QString> feed = m_config(QString::fromLatin1(AppConfig::updateFeedURL));
+    const std::optional<QString> key = m_config(QString::fromLatin1(AppConfig::updatePublicKey));
     if (!feed || !key) {
         setLastCheck(QStringLiteral("updates not set up"));
         return;
     }
-    controller_ = factory_(QUrl(*feed), *key, this);
-    if (controller_)
-        controller_->startUpdater();
+    m_controller = m_factory(QUrl(*feed), *key, this);
+    if (m_controller)
+        m_controller->startUpdater();
 }
 
 void Updater::validUpdateFound(const UpdateItem &item) {
@@ -39,16 +39,16 @@ void Updater::noUpdateFound() {
 
 // A failure never hides an outcome that was reached before in this process.
 void Updater::updateCycleAborted(const QString &error) {
-    if (lastCheck_.startsWith(QLatin1String("update available")) ||
-        lastCheck_ == QLatin1String("up to date"))
+    if (m_lastCheck.startsWith(QLatin1String("update available")) ||
+        m_lastCheck == QLatin1String("up to date"))
         return;
     setLastCheck(QStringLiteral("check failed: ") + error);
 }
 
 void Updater::setLastCheck(const QString &text) {
-    if (text == lastCheck_)
+    if (text == m_lastCheck)
         return;
-    lastCheck_ = text;
+    m_lastCheck = text;
     Log::line(QStringLiteral("Quelp: updates: ") + text);
-    emit lastCheckChanged(lastCheck_);
+    emit lastCheckChanged(m_lastCheck);
 }

@@ -28,8 +28,8 @@ public:
     void start();
 
     // Present only when updates are set up: "Check for updates…" calls its checkForUpdates.
-    UpdateController *controller() const { return controller_.get(); }
-    QString lastCheck() const { return lastCheck_; }
+    UpdateController *controller() const { return m_controller.get(); }
+    QString lastCheck() const { return m_lastCheck; }
 
     void validUpdateFound(const UpdateItem &item) override;
     void noUpdateFound() override;
@@ -41,8 +41,8 @@ signals:
 private:
     void setLastCheck(const QString &text);
 
-    Config config_;
-    ControllerFactory factory_;
-    std::unique_ptr<UpdateController> controller_;
-    QString lastCheck_ = QStringLiteral("not checked yet");
+    Config m_config;
+    ControllerFactory m_factory;
+    std::unique_ptr<UpdateController> m_controller;
+    QString m_lastCheck = QStringLiteral("not checked yet");
 };

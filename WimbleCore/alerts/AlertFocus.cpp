@@ -41,16 +41,16 @@ AlertFocus AlertFocus::quelp(SettingsTab tab) {
 }
 
 std::optional<QString> AlertFocus::string(const QString &key) const {
-    const auto it = values_.constFind(key);
-    if (it == values_.constEnd() || it->typeId() != QMetaType::QString) {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd() || it->typeId() != QMetaType::QString) {
         return std::nullopt;
     }
     return it->toString();
 }
 
 std::optional<qint64> AlertFocus::integer(const QString &key) const {
-    const auto it = values_.constFind(key);
-    if (it == values_.constEnd()) {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd()) {
         return std::nullopt;
     }
     switch (it->typeId()) {
@@ -63,8 +63,8 @@ std::optional<qint64> AlertFocus::integer(const QString &key) const {
 }
 
 std::optional<bool> AlertFocus::boolean(const QString &key) const {
-    const auto it = values_.constFind(key);
-    if (it == values_.constEnd() || it->typeId() != QMetaType::Bool) {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd() || it->typeId() != QMetaType::Bool) {
         return std::nullopt;
     }
     return it->toBool();

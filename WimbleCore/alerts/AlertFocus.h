@@ -26,7 +26,7 @@ public:
 
     AlertFocus() = default;
     // A dictionary handed back by the notification centre.
-    explicit AlertFocus(QVariantMap values) : values_(std::move(values)) {}
+    explicit AlertFocus(QVariantMap values) : m_values(std::move(values)) {}
 
     static AlertFocus browser(BrowserKind browser, qint64 tabId = -1, qint64 windowId = -1);
     static AlertFocus claudeCode(const QString &cwd, const QString &termProgram,
@@ -39,21 +39,21 @@ public:
     std::optional<qint64> integer(const QString &key) const;
     std::optional<bool> boolean(const QString &key) const;
 
-    void set(const QString &key, const QString &value) { values_.insert(key, value); }
+    void set(const QString &key, const QString &value) { m_values.insert(key, value); }
     void set(const QString &key, const char *value) { set(key, QString::fromUtf8(value)); }
-    void set(const QString &key, qint64 value) { values_.insert(key, value); }
+    void set(const QString &key, qint64 value) { m_values.insert(key, value); }
     void set(const QString &key, int value) { set(key, qint64{value}); }
-    void set(const QString &key, bool value) { values_.insert(key, value); }
+    void set(const QString &key, bool value) { m_values.insert(key, value); }
 
     // Marks a quiet note, which is shown in the notification list only.
     void markQuiet() { set(QStringLiteral("quelpQuiet"), true); }
     bool isQuiet() const { return boolean(QStringLiteral("quelpQuiet")).value_or(false); }
 
     // The dictionary itself, as the notification's user info.
-    const QVariantMap &values() const { return values_; }
+    const QVariantMap &values() const { return m_values; }
 
-    bool operator==(const AlertFocus &other) const { return values_ == other.values_; }
+    bool operator==(const AlertFocus &other) const { return m_values == other.m_values; }
 
 private:
-    QVariantMap values_;
+    QVariantMap m_values;
 };

@@ -3,12 +3,12 @@
 ClaudeCodePauses::Action ClaudeCodePauses::stop(const QString &session,
                                                 const ClaudeCodeActivity::StopDecision &decision) {
     if (decision.kind == ClaudeCodeActivity::StopDecision::Kind::finished) {
-        paused_.remove(session);
+        m_paused.remove(session);
         return Action::finishedAlert();
     }
-    if (paused_.contains(session)) {
+    if (m_paused.contains(session)) {
         return Action::nothing();
     }
-    paused_.insert(session);
+    m_paused.insert(session);
     return Action::stillWorkingNote(decision.summary);
 }

@@ -29,5 +29,5 @@ public:
     bool operator==(const ClaudeCodePauses &) const = default;
 
 private:
-    QSet<QString> paused_;
+    QSet<QString> m_paused;
 };

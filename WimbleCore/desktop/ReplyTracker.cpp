@@ -4,28 +4,28 @@ QList<ReplyTracker::Event> ReplyTracker::sample(bool writing, bool approvalVisib
                                                 const QDateTime &at) {
     QList<Event> events;
     if (writing) {
-        if (!writing_) {
-            writing_ = true;
-            startedAt_ = at;
+        if (!m_writing) {
+            m_writing = true;
+            m_startedAt = at;
             events << Event::started;
         }
-        quiet_ = 0;
-    } else if (writing_) {
-        ++quiet_;
-        if (quiet_ >= quietSamplesNeeded) {
-            writing_ = false;
-            quiet_ = 0;
+        m_quiet = 0;
+    } else if (m_writing) {
+        ++m_quiet;
+        if (m_quiet >= quietSamplesNeeded) {
+            m_writing = false;
+            m_quiet = 0;
             const double elapsed =
-                startedAt_ ? static_cast<double>(startedAt_->msecsTo(at)) / 1000.0 : 0.0;
+                m_startedAt ? static_cast<double>(m_startedAt->msecsTo(at)) / 1000.0 : 0.0;
             // A reply ended by an approval request is not reported as done.
             if (elapsed >= minimumWritingSeconds && !approvalVisible) {
                 events << Event::done;
             }
         }
     }
-    if (approvalVisible && !approvalShown_) {
+    if (approvalVisible && !m_approvalShown) {
         events << Event::needsYou;
     }
-    approvalShown_ = approvalVisible;
+    m_approvalShown = approvalVisible;
     return events;
 }

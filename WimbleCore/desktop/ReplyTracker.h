@@ -21,13 +21,13 @@ public:
     // Events in order: at most one of started and done, then possibly needsYou.
     QList<Event> sample(bool writing, bool approvalVisible, const QDateTime &at);
 
-    bool isWriting() const { return writing_; }
-    std::optional<QDateTime> startedAt() const { return startedAt_; }
-    int quietSamples() const { return quiet_; }
+    bool isWriting() const { return m_writing; }
+    std::optional<QDateTime> startedAt() const { return m_startedAt; }
+    int quietSamples() const { return m_quiet; }
 
 private:
-    bool writing_ = false;
-    std::optional<QDateTime> startedAt_;
-    int quiet_ = 0;
-    bool approvalShown_ = false;
+    bool m_writing = false;
+    std::optional<QDateTime> m_startedAt;
+    int m_quiet = 0;
+    bool m_approvalShown = false;
 };

@@ -6,47 +6,47 @@
 
 void FrogMoods::started(const QString &key, const QString &name, const QDateTime &at,
                         double limit) {
-    finished_.remove(key);
-    waiting_.remove(key);
-    working_.insert(key, Entry{name, plus(at, limit)});
+    m_finished.remove(key);
+    m_waiting.remove(key);
+    m_working.insert(key, Entry{name, plus(at, limit)});
 }
 
 void FrogMoods::stoppedWorking(const QString &key) {
-    working_.remove(key);
+    m_working.remove(key);
 }
 
 void FrogMoods::done(const QString &key, const QString &name, bool seen, const QDateTime &at) {
-    working_.remove(key);
-    waiting_.remove(key);
-    finished_.insert(key, Entry{name, plus(at, seen ? glanceLimit : finishedLimit)});
+    m_working.remove(key);
+    m_waiting.remove(key);
+    m_finished.insert(key, Entry{name, plus(at, seen ? glanceLimit : finishedLimit)});
 }
 
 void FrogMoods::needsYou(const QString &key, const QString &name, bool seen, const QDateTime &at) {
-    working_.remove(key);
-    finished_.remove(key);
-    waiting_.insert(key, Entry{name, plus(at, seen ? glanceLimit : waitingLimit)});
+    m_working.remove(key);
+    m_finished.remove(key);
+    m_waiting.insert(key, Entry{name, plus(at, seen ? glanceLimit : waitingLimit)});
 }
 
 void FrogMoods::answered(const QString &key) {
-    waiting_.remove(key);
+    m_waiting.remove(key);
 }
 
 void FrogMoods::seen() {
-    finished_.clear();
-    waiting_.clear();
+    m_finished.clear();
+    m_waiting.clear();
 }
 
 FrogMood FrogMoods::mood(const QDateTime &at) const {
     if (stopped) {
         return FrogMood::stop;
     }
-    if (hasActive(waiting_, at)) {
+    if (hasActive(m_waiting, at)) {
         return FrogMood::needsYou;
     }
-    if (hasActive(finished_, at)) {
+    if (hasActive(m_finished, at)) {
         return FrogMood::finished;
     }
-    if (hasActive(working_, at)) {
+    if (hasActive(m_working, at)) {
         return FrogMood::working;
     }
     return careful ? FrogMood::careful : FrogMood::sleepy;
@@ -54,7 +54,7 @@ FrogMood FrogMoods::mood(const QDateTime &at) const {
 
 std::optional<QDateTime> FrogMoods::nextChange(const QDateTime &after) const {
     std::optional<QDateTime> earliest;
-    for (const Entries *entries : {&working_, &finished_, &waiting_}) {
+    for (const Entries *entries : {&m_working, &m_finished, &m_waiting}) {
         for (const Entry &entry : *entries) {
             if (entry.until > after && (!earliest || entry.until < *earliest)) {
                 earliest = entry.until;
@@ -70,17 +70,17 @@ QString FrogMoods::spoken(const QDateTime &at) const {
     case FrogMood::stop:
         return QStringLiteral("Paste Guard is asking you about a paste.");
     case FrogMood::needsYou: {
-        const QString who = names(waiting_, at, &plural);
+        const QString who = names(m_waiting, at, &plural);
         return who + (plural ? QStringLiteral(" are") : QStringLiteral(" is")) +
                QStringLiteral(" waiting for you.");
     }
     case FrogMood::finished: {
-        const QString who = names(finished_, at, &plural);
+        const QString who = names(m_finished, at, &plural);
         return who + (plural ? QStringLiteral(" have") : QStringLiteral(" has")) +
                QStringLiteral(" finished.");
     }
     case FrogMood::working: {
-        const QString who = names(working_, at, &plural);
+        const QString who = names(m_working, at, &plural);
         return who + (plural ? QStringLiteral(" are") : QStringLiteral(" is")) +
                QStringLiteral(" working.");
     }

@@ -53,7 +53,7 @@ private:
     static QString names(const Entries &entries, const QDateTime &at, bool *plural);
     static QDateTime plus(const QDateTime &at, double seconds);
 
-    Entries working_;
-    Entries finished_;
-    Entries waiting_;
+    Entries m_working;
+    Entries m_finished;
+    Entries m_waiting;
 };

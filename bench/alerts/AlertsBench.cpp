@@ -7,8 +7,8 @@
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/platform/notifications/FakeNotifier.h"
+#include "Quelp/platform/sound/FakeSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/UsageMeter.h"
@@ -77,9 +77,9 @@ struct Pipeline {
     QTemporaryDir dir;
     QSettings settings;
     Prefs prefs;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle;
-    FixedFrontApp front;
+    FakeSoundOutput sound;
+    FakeIdleTime idle;
+    FakeFrontApp front;
     MoodCenter moods;
     std::unique_ptr<UsageMeter> usage;
     std::unique_ptr<AlertCenter> center;
@@ -179,7 +179,7 @@ BENCHMARK(BM_StopRequestToNotifyReturned)
 // The same road ending at a recording notifier: Quelp's own share, from the request to the
 // call of Notify (the counts are saved meanwhile on their own thread).
 void BM_StopRequestToHandOver(benchmark::State &state) {
-    RecordingNotifier notifier;
+    FakeNotifier notifier;
     runStopRequests(state, notifier);
 }
 BENCHMARK(BM_StopRequestToHandOver)
@@ -193,7 +193,7 @@ BENCHMARK(BM_StopRequestToHandOver)
 // The in-memory part alone: handler, policy, log line, record and the hand-over to a recording
 // notifier.
 void BM_HandleStopInMemory(benchmark::State &state) {
-    RecordingNotifier notifier;
+    FakeNotifier notifier;
     Pipeline pipeline(notifier, state.range(0) != 0);
     int n = 0;
     for (auto _ : state) {
@@ -208,12 +208,12 @@ void BM_HandleStopInMemory(benchmark::State &state) {
 BENCHMARK(BM_HandleStopInMemory)->ArgName("week")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A recording notifier that notes when Notify was called.
-struct TimedNotifier : RecordingNotifier {
+struct TimedNotifier : FakeNotifier {
     std::chrono::steady_clock::time_point calledAt;
     void post(const NotificationRequest &request,
               std::function<void(const QString &error)> done) override {
         calledAt = std::chrono::steady_clock::now();
-        RecordingNotifier::post(request, std::move(done));
+        FakeNotifier::post(request, std::move(done));
     }
 };
 

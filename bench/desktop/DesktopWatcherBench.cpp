@@ -9,12 +9,12 @@
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
-#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
+#include "Quelp/platform/notifications/FakeNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/platform/sound/FakeSoundOutput.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
 
@@ -34,7 +34,7 @@
 
 namespace {
 
-using Tree = MemoryAccessibilityTree;
+using Tree = FakeAccessibilityTree;
 constexpr qint32 fakePid = 1 << 30;
 
 // The machine's real process table with one ChatGPT process added.
@@ -126,10 +126,10 @@ struct Pipeline {
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<Prefs> prefs;
     std::unique_ptr<MoodCenter> moods;
-    RecordingNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
+    FakeNotifier notifier;
+    FakeSoundOutput sound;
+    FakeIdleTime idle{0};
+    FakeFrontApp front;
     std::unique_ptr<AlertCenter> alerts;
     Tree tree;
     WithChatApp processes;

@@ -9,8 +9,8 @@
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/platform/notifications/FakeNotifier.h"
+#include "Quelp/platform/sound/FakeSoundOutput.h"
 #include "Quelp/settings/Prefs.h"
 
 #include <QDateTime>
@@ -62,9 +62,9 @@ public:
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<Prefs> prefs;
     std::unique_ptr<MoodCenter> moods;
-    RecordingNotifier notifier;
-    RecordingSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
+    FakeNotifier notifier;
+    FakeSoundOutput sound;
+    FakeIdleTime idle{0};
+    FakeFrontApp front;
     std::unique_ptr<AlertCenter> center;
 };

@@ -3,42 +3,42 @@
 // The platform bundle made of the in-memory stand-ins, with a handle on each so that a test can
 // script it and read what the services did with it. Hand `*bundle` to the composition root (or
 // to a service) as the program hands the desktop's.
-#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
-#include "Quelp/platform/appearance/FixedAppearance.h"
-#include "Quelp/platform/autostart/MemoryLoginItem.h"
-#include "Quelp/platform/desktopsettings/RecordingDesktopSettings.h"
+#include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
+#include "Quelp/platform/appearance/FakeAppearance.h"
+#include "Quelp/platform/autostart/FakeLoginItem.h"
+#include "Quelp/platform/desktopsettings/FakeDesktopSettings.h"
 #include "Quelp/platform/display/FakeDisplayProbe.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
-#include "Quelp/platform/processes/MemoryProcessTable.h"
+#include "Quelp/platform/notifications/FakeNotifier.h"
+#include "Quelp/platform/processes/FakeProcessTable.h"
 #include "Quelp/platform/safari/FakeSafari.h"
-#include "Quelp/platform/secrets/MemorySecrets.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
-#include "Quelp/platform/updates/ScriptedUpdateController.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/secrets/FakeSecrets.h"
+#include "Quelp/platform/sound/FakeSoundOutput.h"
+#include "Quelp/platform/updates/FakeUpdateController.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "Quelp/shell/PlatformServices.h"
 
 #include <memory>
 
 struct StandInPlatform {
-    RecordingNotifier *notifier = nullptr;
-    RecordingSoundOutput *sound = nullptr;
-    FixedIdleTime *idle = nullptr;
-    FixedFrontApp *frontApp = nullptr;
-    RecordingWindows *windows = nullptr;
-    RecordingLauncher *launcher = nullptr;
-    MemoryProcessTable *processes = nullptr;
-    MemoryAccessibilityTree *tree = nullptr;
+    FakeNotifier *notifier = nullptr;
+    FakeSoundOutput *sound = nullptr;
+    FakeIdleTime *idle = nullptr;
+    FakeFrontApp *frontApp = nullptr;
+    FakeWindows *windows = nullptr;
+    FakeLauncher *launcher = nullptr;
+    FakeProcessTable *processes = nullptr;
+    FakeAccessibilityTree *tree = nullptr;
     FakeSafari *safari = nullptr;
-    MemorySecrets *secrets = nullptr;
-    MemoryLoginItem *login = nullptr;
-    FixedAppearance *appearance = nullptr;
-    RecordingDesktopSettings *desktopSettings = nullptr;
+    FakeSecrets *secrets = nullptr;
+    FakeLoginItem *login = nullptr;
+    FakeAppearance *appearance = nullptr;
+    FakeDesktopSettings *desktopSettings = nullptr;
     FakeKeyGrabber *keyGrabber = nullptr;
-    RecordingKeyInjector *keyInjector = nullptr;
+    FakeKeyInjector *keyInjector = nullptr;
     int controllersMade = 0;
     std::unique_ptr<PlatformServices> bundle;
 
@@ -63,7 +63,7 @@ struct StandInPlatform {
         parts.display = std::make_unique<FakeDisplayProbe>(false);
         parts.updateControllers = [this](const QUrl &, const QString &, UpdateDelegate *) {
             ++controllersMade;
-            return std::make_unique<ScriptedUpdateController>();
+            return std::make_unique<FakeUpdateController>();
         };
         bundle = PlatformServices::fromParts(std::move(parts));
     }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 MiniPhone::MiniPhone(QWidget *parent) : QWidget(parent), m_screen(new QVBoxLayout(this)) {
-    setFixedSize(width_, height_);
+    setFixedSize(m_width, m_height);
     m_screen->setContentsMargins(8, 8, 8, 8);
     m_screen->setSpacing(6);
     m_screen->setAlignment(Qt::AlignTop | Qt::AlignHCenter);

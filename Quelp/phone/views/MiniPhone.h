@@ -13,9 +13,9 @@ public:
 
     // The screen's column (centred, 6 points apart, 8 points inside the outline).
     QVBoxLayout *screen() const { return m_screen; }
-    QSize sizeHint() const override { return {width_, height_}; }
-    static constexpr int width_ = 96;
-    static constexpr int height_ = 150;
+    QSize sizeHint() const override { return {m_width, m_height}; }
+    static constexpr int m_width = 96;
+    static constexpr int m_height = 150;
     static constexpr qreal radius = 16;
 
 protected:

@@ -34,7 +34,7 @@ bool isTrue(const QByteArray &value) {
 
 } // namespace
 
-XdgAutostart::XdgAutostart(QString executable) : executable_(std::move(executable)) {}
+XdgAutostart::XdgAutostart(QString executable) : m_executable(std::move(executable)) {}
 
 QString XdgAutostart::entryPath() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -96,7 +96,7 @@ LoginItemService::Status XdgAutostart::status() const {
 }
 
 std::optional<QString> XdgAutostart::registerApp() {
-    const std::optional<QByteArray> text = entryText(executable_);
+    const std::optional<QByteArray> text = entryText(m_executable);
     if (!text)
         return QStringLiteral("the program's path cannot be written in an autostart entry");
     const QString path = entryPath();

@@ -23,5 +23,5 @@ public:
     static bool entryEnabled(const QByteArray &text);
 
 private:
-    QString executable_;
+    QString m_executable;
 };

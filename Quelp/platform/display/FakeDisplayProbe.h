@@ -5,9 +5,9 @@
 // Stand-in for tests.
 class FakeDisplayProbe : public DisplayProbe {
 public:
-    explicit FakeDisplayProbe(bool present) : present_(present) {}
-    bool hasDisplay() const override { return present_; }
+    explicit FakeDisplayProbe(bool present) : m_present(present) {}
+    bool hasDisplay() const override { return m_present; }
 
 private:
-    bool present_;
+    bool m_present;
 };

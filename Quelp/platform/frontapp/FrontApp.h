@@ -25,7 +25,7 @@ public:
 };
 
 // Stand-in for tests: the front application a test sets.
-class FixedFrontApp : public FrontApp {
+class FakeFrontApp : public FrontApp {
 public:
     std::optional<FrontAppInfo> front() const override { return info; }
     void setApp(const std::optional<QString> &appID) {

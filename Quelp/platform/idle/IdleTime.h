@@ -8,9 +8,9 @@ public:
 };
 
 // Stand-in for tests: the idle time a test sets.
-class FixedIdleTime : public IdleTime {
+class FakeIdleTime : public IdleTime {
 public:
-    explicit FixedIdleTime(double idle = 0) : seconds(idle) {}
+    explicit FakeIdleTime(double idle = 0) : seconds(idle) {}
     double secondsSinceInput() const override { return seconds; }
     double seconds;
 };

@@ -19,7 +19,7 @@ public:
 };
 
 // Stand-in for tests: records what would have been typed.
-class RecordingKeyInjector : public KeyInjector {
+class FakeKeyInjector : public KeyInjector {
 public:
     bool isAvailable = true;
     QList<QString> typed; // "release-modifiers", "ctrl+<keycode>"

@@ -1,40 +1,40 @@
 #include "Quelp/platform/processes/SnapshotProcessTable.h"
 
 std::optional<QByteArray> SnapshotProcessTable::arguments(qint32 pid) const {
-    if (holds_ == 0)
-        return table_.arguments(pid);
-    if (const auto found = arguments_.constFind(pid); found != arguments_.constEnd())
+    if (m_holds == 0)
+        return m_table.arguments(pid);
+    if (const auto found = m_arguments.constFind(pid); found != m_arguments.constEnd())
         return *found;
-    return *arguments_.insert(pid, table_.arguments(pid));
+    return *m_arguments.insert(pid, m_table.arguments(pid));
 }
 
 std::optional<ProcessRecord> SnapshotProcessTable::record(qint32 pid) const {
-    if (holds_ == 0)
-        return table_.record(pid);
-    if (const auto found = records_.constFind(pid); found != records_.constEnd())
+    if (m_holds == 0)
+        return m_table.record(pid);
+    if (const auto found = m_records.constFind(pid); found != m_records.constEnd())
         return *found;
-    if (all_)
+    if (m_all)
         return std::nullopt; // the whole table was read and did not list it
-    return *records_.insert(pid, table_.record(pid));
+    return *m_records.insert(pid, m_table.record(pid));
 }
 
 QList<ProcessRecord> SnapshotProcessTable::all() const {
-    if (holds_ == 0)
-        return table_.all();
-    if (!all_) {
-        all_ = table_.all();
+    if (m_holds == 0)
+        return m_table.all();
+    if (!m_all) {
+        m_all = m_table.all();
         // What was read one by one stays as it was read, so that one hold sees one answer per
         // process.
-        for (const ProcessRecord &process : *all_) {
-            if (!records_.contains(process.pid))
-                records_.insert(process.pid, process);
+        for (const ProcessRecord &process : *m_all) {
+            if (!m_records.contains(process.pid))
+                m_records.insert(process.pid, process);
         }
     }
-    return *all_;
+    return *m_all;
 }
 
 void SnapshotProcessTable::forget() {
-    arguments_.clear();
-    records_.clear();
-    all_.reset();
+    m_arguments.clear();
+    m_records.clear();
+    m_all.reset();
 }

@@ -11,24 +11,24 @@
 // from one look. Outside a hold every question goes to the table underneath. Main thread only.
 class SnapshotProcessTable : public ProcessTable {
 public:
-    explicit SnapshotProcessTable(const ProcessTable &table) : table_(table) {}
+    explicit SnapshotProcessTable(const ProcessTable &table) : m_table(table) {}
 
     // While one lives, answers come from one reading of the table (nested holds share it).
     class Hold {
     public:
-        explicit Hold(SnapshotProcessTable *table) : table_(table) {
-            if (table_)
-                ++table_->holds_;
+        explicit Hold(SnapshotProcessTable *table) : m_table(table) {
+            if (m_table)
+                ++m_table->m_holds;
         }
         ~Hold() {
-            if (table_ && --table_->holds_ == 0)
-                table_->forget();
+            if (m_table && --m_table->m_holds == 0)
+                m_table->forget();
         }
         Hold(const Hold &) = delete;
         Hold &operator=(const Hold &) = delete;
 
     private:
-        SnapshotProcessTable *table_;
+        SnapshotProcessTable *m_table;
     };
 
     std::optional<QByteArray> arguments(qint32 pid) const override;
@@ -38,9 +38,9 @@ public:
 private:
     void forget();
 
-    const ProcessTable &table_;
-    int holds_ = 0;
-    mutable QHash<qint32, std::optional<QByteArray>> arguments_;
-    mutable QHash<qint32, std::optional<ProcessRecord>> records_;
-    mutable std::optional<QList<ProcessRecord>> all_;
+    const ProcessTable &m_table;
+    int m_holds = 0;
+    mutable QHash<qint32, std::optional<QByteArray>> m_arguments;
+    mutable QHash<qint32, std::optional<ProcessRecord>> m_records;
+    mutable std::optional<QList<ProcessRecord>> m_all;
 };

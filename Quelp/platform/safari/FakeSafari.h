@@ -17,8 +17,8 @@ public:
     QString askedFor;
 
     ~FakeSafari() override {
-        if (worker_.joinable())
-            worker_.join();
+        if (m_worker.joinable())
+            m_worker.join();
     }
 
     void stateOf(const QString &extensionID, Completion completion) override {
@@ -29,9 +29,9 @@ public:
             completion(state, error);
             return;
         }
-        if (worker_.joinable()) // one answer at a time
-            worker_.join();
-        worker_ = std::thread([completion, s = state, e = error] { completion(s, e); });
+        if (m_worker.joinable()) // one answer at a time
+            m_worker.join();
+        m_worker = std::thread([completion, s = state, e = error] { completion(s, e); });
     }
 
     // Settings and messages: the error each answers with, and what was asked.
@@ -58,5 +58,5 @@ public:
     }
 
 private:
-    std::thread worker_;
+    std::thread m_worker;
 };

@@ -37,7 +37,7 @@ SecretLookup KeyringSecrets::lookup(const QString &service, const QString &accou
     auto *job = new QKeychain::ReadPasswordJob(service);
     job->setKey(account);
     job->setAutoDelete(true);
-    if (!waitFor(job, timeoutMs_)) {
+    if (!waitFor(job, m_timeoutMs)) {
         logTimeout("read");
         return {SecretLookup::Outcome::failed, {}};
     }
@@ -55,7 +55,7 @@ bool KeyringSecrets::write(const QString &service, const QString &account,
     job->setKey(account);
     job->setBinaryData(bytes);
     job->setAutoDelete(true);
-    if (!waitFor(job, timeoutMs_)) {
+    if (!waitFor(job, m_timeoutMs)) {
         logTimeout("write");
         return false;
     }
@@ -66,6 +66,6 @@ void KeyringSecrets::remove(const QString &service, const QString &account) {
     auto *job = new QKeychain::DeletePasswordJob(service);
     job->setKey(account);
     job->setAutoDelete(true);
-    if (!waitFor(job, timeoutMs_))
+    if (!waitFor(job, m_timeoutMs))
         logTimeout("delete");
 }

@@ -8,12 +8,12 @@
 class KeyringSecrets : public SecretService {
 public:
     static constexpr int defaultTimeoutMs = 3000;
-    explicit KeyringSecrets(int timeoutMs = defaultTimeoutMs) : timeoutMs_(timeoutMs) {}
+    explicit KeyringSecrets(int timeoutMs = defaultTimeoutMs) : m_timeoutMs(timeoutMs) {}
 
     SecretLookup lookup(const QString &service, const QString &account) override;
     bool write(const QString &service, const QString &account, const QByteArray &bytes) override;
     void remove(const QString &service, const QString &account) override;
 
 private:
-    int timeoutMs_;
+    int m_timeoutMs;
 };

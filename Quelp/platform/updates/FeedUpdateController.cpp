@@ -10,55 +10,55 @@
 
 FeedUpdateController::FeedUpdateController(QUrl feed, QByteArray publicKey, QString currentVersion,
                                            UpdateDelegate *delegate, QObject *parent)
-    : UpdateController(parent), feed_(std::move(feed)), publicKey_(std::move(publicKey)),
-      currentVersion_(std::move(currentVersion)), delegate_(delegate),
-      network_(new QNetworkAccessManager(this)) {}
+    : UpdateController(parent), m_feed(std::move(feed)), m_publicKey(std::move(publicKey)),
+      m_currentVersion(std::move(currentVersion)), m_delegate(delegate),
+      m_network(new QNetworkAccessManager(this)) {}
 
 void FeedUpdateController::startUpdater() {
-    if (!schedule_) {
-        schedule_ = new QTimer(this);
-        schedule_->setInterval(scheduleMs);
-        connect(schedule_, &QTimer::timeout, this, &FeedUpdateController::checkForUpdates);
-        schedule_->start();
+    if (!m_schedule) {
+        m_schedule = new QTimer(this);
+        m_schedule->setInterval(scheduleMs);
+        connect(m_schedule, &QTimer::timeout, this, &FeedUpdateController::checkForUpdates);
+        m_schedule->start();
     }
     checkForUpdates();
 }
 
 void FeedUpdateController::checkForUpdates() {
-    if (reply_) // one check at a time; the running one will report
+    if (m_reply) // one check at a time; the running one will report
         return;
-    if (!feed_.isValid() ||
-        (feed_.scheme() != QLatin1String("https") && feed_.scheme() != QLatin1String("http"))) {
-        delegate_->updateCycleAborted(QStringLiteral("The update feed address is not valid."));
+    if (!m_feed.isValid() ||
+        (m_feed.scheme() != QLatin1String("https") && m_feed.scheme() != QLatin1String("http"))) {
+        m_delegate->updateCycleAborted(QStringLiteral("The update feed address is not valid."));
         return;
     }
-    QNetworkRequest request(feed_);
+    QNetworkRequest request(m_feed);
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
-    reply_ = network_->get(request);
-    QNetworkReply *reply = reply_;
+    m_reply = m_network->get(request);
+    QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
 }
 
 void FeedUpdateController::finished(QNetworkReply *reply) {
     reply->deleteLater();
-    reply_ = nullptr;
+    m_reply = nullptr;
     if (reply->error() != QNetworkReply::NoError) {
-        delegate_->updateCycleAborted(reply->errorString());
+        m_delegate->updateCycleAborted(reply->errorString());
         return;
     }
-    const std::optional<QByteArray> key = UpdateSignature::publicKeyFromBase64(publicKey_);
+    const std::optional<QByteArray> key = UpdateSignature::publicKeyFromBase64(m_publicKey);
     if (!key) {
-        delegate_->updateCycleAborted(QStringLiteral("The update signing key is not valid."));
+        m_delegate->updateCycleAborted(QStringLiteral("The update signing key is not valid."));
         return;
     }
     const UpdateFeed::Outcome outcome =
-        UpdateFeed::evaluate(reply->readAll(), *key, currentVersion_);
+        UpdateFeed::evaluate(reply->readAll(), *key, m_currentVersion);
     if (const auto *item = std::get_if<UpdateItem>(&outcome))
-        delegate_->validUpdateFound(*item);
+        m_delegate->validUpdateFound(*item);
     else if (const auto *failure = std::get_if<UpdateFeed::Failure>(&outcome))
-        delegate_->updateCycleAborted(failure->error);
+        m_delegate->updateCycleAborted(failure->error);
     else
-        delegate_->noUpdateFound();
+        m_delegate->noUpdateFound();
 }

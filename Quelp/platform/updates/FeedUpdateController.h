@@ -24,16 +24,16 @@ public:
 
     void startUpdater() override;
     void checkForUpdates() override;
-    bool checking() const { return !reply_.isNull(); }
+    bool checking() const { return !m_reply.isNull(); }
 
 private:
     void finished(QNetworkReply *reply);
 
-    QUrl feed_;
-    QByteArray publicKey_;
-    QString currentVersion_;
-    UpdateDelegate *delegate_;
-    QNetworkAccessManager *network_;
-    QTimer *schedule_ = nullptr;
-    QPointer<QNetworkReply> reply_;
+    QUrl m_feed;
+    QByteArray m_publicKey;
+    QString m_currentVersion;
+    UpdateDelegate *m_delegate;
+    QNetworkAccessManager *m_network;
+    QTimer *m_schedule = nullptr;
+    QPointer<QNetworkReply> m_reply;
 };

@@ -1,7 +1,7 @@
 // The banner check: reading the notification server's banners from an in-memory tree, and the
 // server's answer where the server shows nothing readable.
 #include "Quelp/alerts/BannerCheck.h"
-#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 #include "tests/support/TestEnv.h"
 
 #include <QSignalSpy>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Tree = MemoryAccessibilityTree;
+using Tree = FakeAccessibilityTree;
 constexpr qint64 serverPid = 321;
 const QString title = QStringLiteral("Claude is done");
 

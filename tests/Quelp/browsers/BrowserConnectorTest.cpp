@@ -1,7 +1,7 @@
 // The connection flow's states, notices and reload warnings, over stand-ins for the server's
 // hellos, the pages it opens and the notices it posts.
 #include "Quelp/browsers/BrowserConnector.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ protected:
         connector = std::make_unique<BrowserConnector>(std::move(services));
     }
 
-    RecordingLauncher launcher;
+    FakeLauncher launcher;
     QStringList opened;
     std::optional<QString> storeURL;
     std::optional<QString> team;
@@ -132,7 +132,7 @@ TEST_F(Connector, OnlyAHelloThatDoesNotRefuseSiteAccessFinishes) {
     EXPECT_EQ(notices[0].first, QStringLiteral("Chrome is connected"));
     // No AI tab open: the first AI site opens in that browser.
     EXPECT_EQ(launcher.launched,
-              (QList<RecordingLauncher::Launch>{
+              (QList<FakeLauncher::Launch>{
                   {QStringLiteral("com.google.Chrome"), {QStringLiteral("https://claude.ai/")}}}));
 
     // Not pending any more: a hello posts nothing.

@@ -2,7 +2,7 @@
 // hello over WebSocket, and the hello finishes the pending connection.
 #include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/browsers/BrowserConnector.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "Quelp/server/HelloListener.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
@@ -55,7 +55,7 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     // The connector reads the server and the server hands hellos to the connector.
     std::unique_ptr<LocalServer> owned;
 
-    RecordingLauncher launcher;
+    FakeLauncher launcher;
     launcher.installed.insert(
         QStringLiteral("com.google.Chrome"),
         {QStringLiteral("/usr/share/applications/google-chrome.desktop"), {}});

@@ -1,7 +1,7 @@
 // The ways to Chrome: its extensions page through its command line, the store page, and the
 // load-the-folder flow, over a recording launcher.
 #include "Quelp/browsers/ChromePages.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ protected:
             job();
     }
 
-    RecordingLauncher launcher;
+    FakeLauncher launcher;
     QStringList steps;
     QList<std::function<void()>> pending;
     std::optional<QString> storeURL;
@@ -79,7 +79,7 @@ TEST_F(Chrome, StorePageOpensInChromeEvenWhenAnotherBrowserIsTheDefault) {
         chrome, {QStringLiteral("/usr/share/applications/google-chrome.desktop"), {}});
     launcher.defaultForHttps = QStringLiteral("org.mozilla.firefox");
     pages->openChromeWebStore();
-    EXPECT_EQ(launcher.launched, (QList<RecordingLauncher::Launch>{{chrome, {store}}}));
+    EXPECT_EQ(launcher.launched, (QList<FakeLauncher::Launch>{{chrome, {store}}}));
     EXPECT_TRUE(launcher.openedURLs.isEmpty());
 
     // Without Chrome: the default browser.

@@ -2,7 +2,7 @@
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/platform/safari/FakeSafari.h"
 #include "Quelp/platform/safari/NoSafari.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "tests/support/TestEnv.h"
 
 #include <QSignalSpy>
@@ -16,7 +16,7 @@ protected:
         return {&platform, &launcher, [this](const QString &id) { activated << id; }};
     }
     FakeSafari fake;
-    RecordingLauncher launcher;
+    FakeLauncher launcher;
     QStringList activated;
 };
 

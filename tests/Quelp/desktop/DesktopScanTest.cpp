@@ -1,13 +1,13 @@
 // The scan of one desktop chat app over an in-memory accessibility tree.
 #include "Quelp/desktop/DesktopScan.h"
-#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Tree = MemoryAccessibilityTree;
+using Tree = FakeAccessibilityTree;
 
 // Every case runs twice: against an app that answers questions for its elements by role (as
 // AT-SPI's collection interface does) and against one that can only be walked.

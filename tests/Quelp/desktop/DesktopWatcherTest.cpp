@@ -8,7 +8,7 @@
 
 namespace {
 
-using Tree = MemoryAccessibilityTree;
+using Tree = FakeAccessibilityTree;
 
 TEST_F(WatcherTest, OffOrUntrustedWatchesNothing) {
     launchChatGPT();

@@ -4,8 +4,8 @@
 // real alert centre and mood centre of AlertCenterRig (recording notifier, settings in a
 // temporary file, a clock the test moves), and a fake usage meter.
 #include "Quelp/desktop/DesktopWatcher.h"
-#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
-#include "Quelp/platform/processes/MemoryProcessTable.h"
+#include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
+#include "Quelp/platform/processes/FakeProcessTable.h"
 #include "Quelp/usage/UsageRecording.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
@@ -65,13 +65,13 @@ protected:
     AxElement launch(qint32 pid, const QString &program, const QString &title) {
         processes.add(pid, 1, {QStringLiteral("/opt/app/") + program});
         const AxElement app = tree.addApplication(pid);
-        return tree.add(app, MemoryAccessibilityTree::window(title));
+        return tree.add(app, FakeAccessibilityTree::window(title));
     }
     AxElement launchChatGPT(qint32 pid = chatgptPid) {
         return launch(pid, QStringLiteral("chatgpt"), QStringLiteral("Trip plans | ChatGPT"));
     }
     void quit(qint32 pid) {
-        processes = MemoryProcessTable();
+        processes = FakeProcessTable();
         tree.removeApplication(pid);
     }
 
@@ -92,8 +92,8 @@ protected:
         return titles;
     }
 
-    MemoryAccessibilityTree tree;
-    MemoryProcessTable processes;
+    FakeAccessibilityTree tree;
+    FakeProcessTable processes;
     CountingUsage usage;
     DesktopScan::Limits limits;
     std::function<qint64()> scanClock; // the walks' milliseconds; default: the real ones

@@ -12,9 +12,9 @@
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/platform/sound/FakeSoundOutput.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/Quelp/focus/DesktopStop.h"
@@ -68,12 +68,12 @@ TEST_P(FocusDesktopTerminal, ClickingAStopNotificationBringsTheAgentsTerminalToT
     QSettings settings(TestEnv::home() + QStringLiteral("/prefs.ini"), QSettings::IniFormat);
     Prefs prefs(settings);
     FreedesktopNotifier notifier;
-    RecordingSoundOutput sound;
+    FakeSoundOutput sound;
     XScreenSaverIdleTime idle;
     EwmhFrontApp front;
     MoodCenter moods;
     ProcProcessTable processes;
-    RecordingLauncher launcher; // nothing may be started here
+    FakeLauncher launcher; // nothing may be started here
     launcher.installed.insert(QStringLiteral("com.apple.Terminal"),
                               {QStringLiteral("/usr/share/applications/xterm.desktop"), {}});
     AlertCenter::Services services;

@@ -7,8 +7,8 @@
 #include "Quelp/focus/SettingsWindow.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
 #include "Quelp/platform/frontapp/FrontApp.h"
-#include "Quelp/platform/processes/MemoryProcessTable.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/processes/FakeProcessTable.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ struct RecordingSettings : SettingsWindow {
 
 // The front application follows the active window, as on a desktop.
 struct WindowsFrontApp : FrontApp {
-    explicit WindowsFrontApp(const RecordingWindows &w) : windows(w) {}
+    explicit WindowsFrontApp(const FakeWindows &w) : windows(w) {}
     std::optional<FrontAppInfo> front() const override {
         for (const ClientWindow &window : windows.windows)
             if (windows.active && window.id == *windows.active)
@@ -34,7 +34,7 @@ struct WindowsFrontApp : FrontApp {
                                     window.pid, window.executable};
         return std::nullopt;
     }
-    const RecordingWindows &windows;
+    const FakeWindows &windows;
 };
 
 class FocusTest : public ::testing::Test {
@@ -81,9 +81,9 @@ protected:
         QString browser;
     };
 
-    RecordingWindows windows;
-    RecordingLauncher launcher;
-    MemoryProcessTable processes;
+    FakeWindows windows;
+    FakeLauncher launcher;
+    FakeProcessTable processes;
     WindowsFrontApp front{windows};
     RecordingSettings settings;
     QList<std::pair<qint64, qint64>> safariTabs;

@@ -1,6 +1,6 @@
 // The side-by-side arithmetic and which windows it moves, over stand-in windows.
 #include "Quelp/focus/WindowArranger.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ TEST(WindowArranger, SplitsTheUsableAreaWithTheOddPointOnTheRight) {
 }
 
 TEST(WindowArranger, MovesTheFocusedWindowElseTheTopmostOne) {
-    RecordingWindows windows;
+    FakeWindows windows;
     windows.area = QRect(0, 0, 1280, 800);
     windows.add(1, 10, QStringLiteral("chrome"));
     windows.add(2, 10, QStringLiteral("chrome"));
@@ -37,7 +37,7 @@ TEST(WindowArranger, MovesTheFocusedWindowElseTheTopmostOne) {
 }
 
 TEST(WindowArranger, DoesNothingWithoutAWindowManagerOrAUsableArea) {
-    RecordingWindows windows;
+    FakeWindows windows;
     windows.add(1, 10, QStringLiteral("chrome"));
     windows.add(3, 20, QStringLiteral("nautilus"));
     WindowArranger::sideBySide(windows, QStringLiteral("com.google.Chrome"),

@@ -3,7 +3,7 @@
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/platform/keyboard/MacKeys.h"
-#include "Quelp/platform/processes/MemoryProcessTable.h"
+#include "Quelp/platform/processes/FakeProcessTable.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
@@ -27,7 +27,7 @@ struct Rig {
     QSettings settings;
     Prefs prefs;
     FakeKeyGrabber grabber;
-    MemoryProcessTable processes;
+    FakeProcessTable processes;
     KeyboardLayout layout;
     HotKey hotKey;
 };

@@ -14,7 +14,7 @@
 #include "Quelp/look/TextSizePicker.h"
 #include "Quelp/look/WBButton.h"
 #include "Quelp/look/WBFont.h"
-#include "Quelp/platform/desktopsettings/RecordingDesktopSettings.h"
+#include "Quelp/platform/desktopsettings/FakeDesktopSettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -166,7 +166,7 @@ TEST(Gallery, TextSizePicker) {
 }
 
 TEST(Gallery, AccessibilityExplainer) {
-    static RecordingDesktopSettings settings;
+    static FakeDesktopSettings settings;
     for (bool allowed : {false, true}) {
         const QString name = QStringLiteral("AccessibilityExplainer-") +
                              (allowed ? QStringLiteral("allowed") : QStringLiteral("not-allowed"));
@@ -182,7 +182,7 @@ TEST(Gallery, AccessibilityExplainer) {
 }
 
 TEST(Gallery, Notes) {
-    static RecordingDesktopSettings settings;
+    static FakeDesktopSettings settings;
     static FakePermissions permissions;
     permissions.allowed = true;
     permissions.hidden = true;

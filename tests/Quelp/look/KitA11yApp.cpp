@@ -7,8 +7,8 @@
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/look/TextSizePicker.h"
 #include "Quelp/look/WBRoot.h"
-#include "Quelp/platform/appearance/FixedAppearance.h"
-#include "Quelp/platform/desktopsettings/RecordingDesktopSettings.h"
+#include "Quelp/platform/appearance/FakeAppearance.h"
+#include "Quelp/platform/desktopsettings/FakeDesktopSettings.h"
 #include "Quelp/settings/Prefs.h"
 
 #include <QApplication>
@@ -24,9 +24,9 @@ int main(int argc, char **argv) {
     QSettings settings(QDir::tempPath() + QStringLiteral("/quelp-kit-a11y.ini"),
                        QSettings::IniFormat);
     Prefs prefs(settings);
-    FixedAppearance desktop;
+    FakeAppearance desktop;
     LookKit kit(prefs, desktop);
-    RecordingDesktopSettings desktopSettings(DesktopKind::gnome);
+    FakeDesktopSettings desktopSettings(DesktopKind::gnome);
     const MacSettingsGuide guide(DesktopKind::gnome, QStringLiteral("Accessibility"));
 
     WBRoot root(kit, [&] {

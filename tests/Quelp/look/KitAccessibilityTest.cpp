@@ -2,7 +2,7 @@
 // from a separate program that shows them.
 #include "Quelp/look/AccessTrust.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
-#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDBusConnection>
@@ -54,7 +54,7 @@ TEST(KitAccessibility, NamesValuesAndHintsReachTheBus) {
     ASSERT_TRUE(TestEnv::waitFor([&] { return tree.refreshTrustNow(); }, 10000));
     // The explainer's trust: the bus is on and the X server can type (Xvfb has XTest).
     EXPECT_TRUE(AccessTrust::of(tree)());
-    MemoryAccessibilityTree untrusted;
+    FakeAccessibilityTree untrusted;
     untrusted.setTrusted(false);
     EXPECT_FALSE(AccessTrust::of(untrusted)());
 

@@ -5,7 +5,7 @@
 #include "Quelp/look/AlertPermissions.h"
 #include "Quelp/look/LookKit.h"
 #include "Quelp/look/WBRoot.h"
-#include "Quelp/platform/appearance/FixedAppearance.h"
+#include "Quelp/platform/appearance/FakeAppearance.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/support/TestEnv.h"
 
@@ -56,7 +56,7 @@ struct LookRig {
 
     QSettings settings;
     Prefs prefs;
-    FixedAppearance desktop;
+    FakeAppearance desktop;
     LookKit kit;
 };
 

@@ -4,7 +4,7 @@
 #include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/StatusDot.h"
-#include "Quelp/platform/desktopsettings/RecordingDesktopSettings.h"
+#include "Quelp/platform/desktopsettings/FakeDesktopSettings.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -23,7 +23,7 @@ QPushButton *buttonTitled(QWidget *in, const QString &title) {
 
 TEST(Explainer, TurnsOnWithinASecondOfTheSwitch) {
     LookRig rig;
-    RecordingDesktopSettings settings;
+    FakeDesktopSettings settings;
     bool trusted = false;
     AccessibilityExplainer *explainer = nullptr;
     auto root = rig.root(
@@ -58,7 +58,7 @@ TEST(Explainer, TurnsOnWithinASecondOfTheSwitch) {
 
 TEST(PreviewsNote, ShowsOnlyForAllowedAlertsWithHiddenText) {
     LookRig rig;
-    RecordingDesktopSettings settings;
+    FakeDesktopSettings settings;
     FakePermissions permissions;
     PreviewsHiddenNote *note = nullptr;
     auto root =
@@ -86,7 +86,7 @@ TEST(PreviewsNote, ShowsOnlyForAllowedAlertsWithHiddenText) {
 
 TEST(SoundsNote, FollowsTheProblemAndTheAlertSound) {
     LookRig rig;
-    RecordingDesktopSettings settings;
+    FakeDesktopSettings settings;
     FakePermissions permissions;
     SoundsOffNote *note = nullptr;
     auto root = rig.root(
@@ -111,7 +111,7 @@ TEST(SoundsNote, FollowsTheProblemAndTheAlertSound) {
 
 TEST(NoteTimers, TicksAskThePipelineAgainWhileShown) {
     LookRig rig;
-    RecordingDesktopSettings settings;
+    FakeDesktopSettings settings;
     FakePermissions permissions;
     PreviewsHiddenNote *note = nullptr;
     auto root =

@@ -39,7 +39,7 @@ struct ItemRig {
     static void tick() { QTest::qWait(120); }
 
     PopoverRig rig;
-    FixedFrontApp front;
+    FakeFrontApp front;
     double seconds = 0;
     int openings = 0;
 };

@@ -9,7 +9,7 @@
 #include "Quelp/menubar/MenuParts.h"
 #include "Quelp/menubar/MenuView.h"
 #include "Quelp/mood/MoodCenter.h"
-#include "Quelp/platform/appearance/FixedAppearance.h"
+#include "Quelp/platform/appearance/FakeAppearance.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "tests/support/TestEnv.h"
@@ -94,7 +94,7 @@ struct PopoverRig {
     bool fresh;
     QSettings settings;
     Prefs prefs;
-    FixedAppearance desktop;
+    FakeAppearance desktop;
     LookKit kit;
     InstructionStore store;
     UsageMeter usage;

@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     PopoverRig rig;
-    FixedFrontApp front;
+    FakeFrontApp front;
     RecordingPaster paster;
     QPointer<MenuView> view;
     std::unique_ptr<MenuBarItem> item;

@@ -9,7 +9,7 @@
 #include "Quelp/paste/Paster.h"
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "tests/Quelp/look/LookRig.h"
 
 #include <QCoreApplication>
@@ -63,10 +63,10 @@ struct PanelRig {
     QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     LookRig look;
     InstructionStore store;
-    MemoryPasteboard board;
-    RecordingKeyInjector keys;
-    RecordingWindows windows;
-    RecordingPasteNotice notice;
+    FakePasteboard board;
+    FakeKeyInjector keys;
+    FakeWindows windows;
+    FakePasteNotice notice;
     FakeKeyGrabber grabber;
     Paster paster;
     QuickPanel panel;

@@ -80,7 +80,7 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
     ASSERT_TRUE(keys.available());
     const KeyboardLayout layout([&x11] { return Keymap::fromServer(x11.display()); });
     QtPasteboard board;
-    RecordingPasteNotice notice;
+    FakePasteNotice notice;
     Paster paster(Paster::Services{&board, &keys, &windows, &layout, &notice});
     QuickPanel panel(QuickPanel::Services{&look.kit, &store, &paster, &windows, &grabber, {}});
     HotKey hotKey(HotKey::Services{&grabber, &look.prefs, &layout, nullptr});

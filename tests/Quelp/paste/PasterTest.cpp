@@ -4,7 +4,7 @@
 #include "Quelp/paste/QtPasteboard.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/Keymap.h"
-#include "Quelp/platform/windows/RecordingWindows.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,11 +26,11 @@ struct Rig {
           paster(Paster::Services{&board, &keys, &windows, &layoutOf, &notice}) {}
     QString keymap;
     QString variant;
-    MemoryPasteboard board;
-    RecordingKeyInjector keys;
-    RecordingWindows windows;
+    FakePasteboard board;
+    FakeKeyInjector keys;
+    FakeWindows windows;
     KeyboardLayout layoutOf;
-    RecordingPasteNotice notice;
+    FakePasteNotice notice;
     Paster paster;
 };
 

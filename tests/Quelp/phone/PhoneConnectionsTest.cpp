@@ -1,6 +1,6 @@
 // The phone service against the test relay: refresh, delivery with each phone's preferences,
 // the phone test and its texts, removal of phones the relay no longer knows, the stored list.
-#include "Quelp/platform/secrets/MemorySecrets.h"
+#include "Quelp/platform/secrets/FakeSecrets.h"
 #include "Quelp/settings/SecretsFile.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/Quelp/phone/PhoneServiceFixture.h"
@@ -286,7 +286,7 @@ protected:
     }
     QByteArray item() const { return keyring.items.value({backend.value, "phones"}); }
 
-    MemorySecrets keyring;
+    FakeSecrets keyring;
     const Keychain::Backend backend{Keychain::Backend::Kind::keychain, "quelp-test"};
 };
 

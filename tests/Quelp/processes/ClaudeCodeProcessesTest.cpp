@@ -1,5 +1,5 @@
 #include "Quelp/processes/ClaudeCodeProcesses.h"
-#include "Quelp/platform/processes/MemoryProcessTable.h"
+#include "Quelp/platform/processes/FakeProcessTable.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
 
 #include "tests/support/TestEnv.h"
@@ -19,8 +19,8 @@ const QString snapshot = QStringLiteral("/home/u/.claude/shell-snapshots/snapsho
 
 // A chain of `length` processes below init: pid 100 is the top (its parent is 1), each next one
 // the child of the previous; the one at `claudeAt` (1-based from the bottom) runs Claude Code.
-MemoryProcessTable chain(int length, int claudeAt) {
-    MemoryProcessTable table;
+FakeProcessTable chain(int length, int claudeAt) {
+    FakeProcessTable table;
     for (int i = 0; i < length; ++i) {
         const qint32 pid = 100 + i;
         const qint32 parent = i == 0 ? 1 : pid - 1;
@@ -53,7 +53,7 @@ TEST(ClaudeCodeProcesses, WalkUpToEightProcesses) {
         {9, 8, 101, 7},          {3, 0, std::nullopt, 0}, // no Claude Code; the walk stops at init
     };
     for (const Case &c : cases) {
-        const MemoryProcessTable table = chain(c.length, c.claudeAt);
+        const FakeProcessTable table = chain(c.length, c.claudeAt);
         const ClaudeCodeProcesses processes(table);
         const qint32 bottom = 100 + c.length - 1;
         const auto found = processes.claudeProcess(bottom);
@@ -68,7 +68,7 @@ TEST(ClaudeCodeProcesses, WalkUpToEightProcesses) {
 }
 
 TEST(ClaudeCodeProcesses, WalkStopsAtInitAndAtVanishedProcesses) {
-    MemoryProcessTable table;
+    FakeProcessTable table;
     const ClaudeCodeProcesses processes(table);
     EXPECT_EQ(processes.claudeProcess(1), std::nullopt);
     EXPECT_EQ(processes.claudeProcess(0), std::nullopt);
@@ -97,7 +97,7 @@ TEST(ClaudeCodeProcesses, CommandLines) {
         {std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
-        MemoryProcessTable table;
+        FakeProcessTable table;
         table.addRaw(50, 1, c.block);
         EXPECT_EQ(ClaudeCodeProcesses(table).commandLine(50), c.line)
             << (c.block ? c.block->toStdString() : "<unreadable>");
@@ -105,7 +105,7 @@ TEST(ClaudeCodeProcesses, CommandLines) {
 }
 
 TEST(ClaudeCodeProcesses, BackgroundShellsAmongTheChildren) {
-    MemoryProcessTable table;
+    FakeProcessTable table;
     table.add(10, 1, {"claude"});
     table.add(11, 10, {"/bin/bash", "-c", "source " + snapshot + " && npm test"});
     table.add(12, 10, {"/bin/bash", "-c", "npm run build"});

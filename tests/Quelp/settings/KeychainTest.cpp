@@ -1,7 +1,7 @@
 // The secret store: the local file (mode, atomic writes, damaged files) and moving entries from
 // the file into the Secret Service, with the in-memory stand-in for the latter.
 #include "Quelp/settings/Keychain.h"
-#include "Quelp/platform/secrets/MemorySecrets.h"
+#include "Quelp/platform/secrets/FakeSecrets.h"
 #include "Quelp/settings/SecretsFile.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
@@ -61,7 +61,7 @@ protected:
     Backend fileBackend() const { return {Backend::Kind::localFile, path()}; }
     Backend keyring() const { return {Backend::Kind::keychain, service}; }
 
-    MemorySecrets secrets;
+    FakeSecrets secrets;
     QStringList logged;
 };
 

@@ -2,7 +2,7 @@
 // a recording notifier.
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/platform/autostart/LoginItem.h"
-#include "Quelp/platform/autostart/MemoryLoginItem.h"
+#include "Quelp/platform/autostart/FakeLoginItem.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 
@@ -39,7 +39,7 @@ protected:
     }
     QDateTime stored() const { return settings->value(RunningWatch::key).toDateTime(); }
 
-    MemoryLoginItem login;
+    FakeLoginItem login;
 };
 
 TEST_F(RunningWatchTest, FirstStartWritesTheTimeAndStartsTheHeartbeat) {

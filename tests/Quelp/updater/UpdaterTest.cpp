@@ -1,7 +1,7 @@
 // The updater against a feed served on loopback by the test, and its one-line status.
 #include "Quelp/updater/Updater.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
-#include "Quelp/platform/updates/ScriptedUpdateController.h"
+#include "Quelp/platform/updates/FakeUpdateController.h"
 #include "Quelp/settings/AppConfig.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
@@ -126,7 +126,7 @@ TEST(Updater, WithoutAFeedOrKeyUpdatesAreNotSetUp) {
     int made = 0;
     auto factory = [&made](const QUrl &, const QString &, UpdateDelegate *) {
         ++made;
-        return std::make_unique<ScriptedUpdateController>();
+        return std::make_unique<FakeUpdateController>();
     };
     for (const auto &[feed, key] :
          {std::pair<std::optional<QString>, std::optional<QString>>{std::nullopt, "a2V5"},
@@ -147,10 +147,10 @@ TEST(Updater, WithoutAFeedOrKeyUpdatesAreNotSetUp) {
 }
 
 TEST(Updater, TheLastCheckFollowsTheOutcomes) {
-    ScriptedUpdateController *controller = nullptr;
+    FakeUpdateController *controller = nullptr;
     Updater u(config("https://u.example/feed.json", "a2V5"),
               [&](const QUrl &, const QString &, UpdateDelegate *) {
-                  auto made = std::make_unique<ScriptedUpdateController>();
+                  auto made = std::make_unique<FakeUpdateController>();
                   controller = made.get();
                   return made;
               });

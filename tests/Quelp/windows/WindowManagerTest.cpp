@@ -5,8 +5,8 @@
 #include "Quelp/look/LookKit.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
-#include "Quelp/platform/appearance/FixedAppearance.h"
-#include "Quelp/platform/autostart/MemoryLoginItem.h"
+#include "Quelp/platform/appearance/FakeAppearance.h"
+#include "Quelp/platform/autostart/FakeLoginItem.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/support/TestEnv.h"
@@ -74,11 +74,11 @@ protected:
     static inline int count = 0;
     QSettings settings;
     Prefs prefs;
-    FixedAppearance desktop;
+    FakeAppearance desktop;
     LookKit kit;
     DraftStore drafts;
     EwmhWindows windows;
-    MemoryLoginItem login;
+    FakeLoginItem login;
     WindowManager manager;
     int editorBuilds = 0;
     bool lastIsNew = false;

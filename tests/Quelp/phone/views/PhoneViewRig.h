@@ -8,7 +8,7 @@
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/phone/views/PhoneViewServices.h"
-#include "Quelp/platform/appearance/FixedAppearance.h"
+#include "Quelp/platform/appearance/FakeAppearance.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "tests/support/LoopbackHttp.h"
@@ -133,7 +133,7 @@ protected:
     // service's poll.
     SimulatedPhone pair(const QString &name);
 
-    FixedAppearance desktop;
+    FakeAppearance desktop;
     AlertCenterRig alerts;
     std::unique_ptr<LookKit> kit;
     TestRelay relay;

@@ -2,7 +2,7 @@
 // rules a desktop session uses, and LoginItem's calls and failure line over it.
 #include "Quelp/platform/autostart/XdgAutostart.h"
 #include "Quelp/platform/autostart/LoginItem.h"
-#include "Quelp/platform/autostart/MemoryLoginItem.h"
+#include "Quelp/platform/autostart/FakeLoginItem.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 
@@ -122,7 +122,7 @@ TEST_F(XdgAutostartTest, AFailedChangeIsLoggedAndNothingElseHappens) {
         << lines[0].toStdString();
     EXPECT_GT(lines[0].size(), 50);
 
-    MemoryLoginItem item;
+    FakeLoginItem item;
     item.current = LoginItemService::Status::enabled;
     item.failure = QStringLiteral("The operation couldn't be completed.");
     LoginItem::set(false, item);
@@ -133,7 +133,7 @@ TEST_F(XdgAutostartTest, AFailedChangeIsLoggedAndNothingElseHappens) {
 }
 
 TEST_F(XdgAutostartTest, NoCallWhenTheStateIsAlreadyTheOneAskedFor) {
-    MemoryLoginItem item;
+    FakeLoginItem item;
     item.current = LoginItemService::Status::enabled;
     LoginItem::set(true, item);
     EXPECT_EQ(item.registers, 0);

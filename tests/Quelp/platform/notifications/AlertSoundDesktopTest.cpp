@@ -90,8 +90,8 @@ TEST(AlertSound, APlainVoiceAlertPlaysTheThemesSound) {
     prefs.setPlayful(false); // the plain voice: the desktop's standard sound
     FreedesktopNotifier notifier;
     QtSoundOutput sound;
-    FixedIdleTime idle{0};
-    FixedFrontApp front;
+    FakeIdleTime idle{0};
+    FakeFrontApp front;
     MoodCenter moods;
     AlertCenter::Services services;
     services.notifier = &notifier;

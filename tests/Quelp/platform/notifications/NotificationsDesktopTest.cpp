@@ -9,7 +9,7 @@
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
-#include "Quelp/platform/sound/RecordingSoundOutput.h"
+#include "Quelp/platform/sound/FakeSoundOutput.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
@@ -121,7 +121,7 @@ protected:
     void TearDown() override { Log::setSink({}); }
 
     FreedesktopNotifier notifier;
-    RecordingSoundOutput sound;
+    FakeSoundOutput sound;
     XScreenSaverIdleTime idle;
     EwmhFrontApp front;
     MoodCenter moods;

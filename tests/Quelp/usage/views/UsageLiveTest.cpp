@@ -3,7 +3,7 @@
 // message that an add-on posts over HTTP to the real local server reaches the card at once.
 #include "Quelp/look/LookKit.h"
 #include "Quelp/look/WBRoot.h"
-#include "Quelp/platform/notifications/RecordingNotifier.h"
+#include "Quelp/platform/notifications/FakeNotifier.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/shell/PlatformServices.h"

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // Stand-in for tests: a process table a test fills in, counting the reads it answers.
-class MemoryProcessTable : public ProcessTable {
+class FakeProcessTable : public ProcessTable {
 public:
     // A process whose arguments are readable.
     void add(qint32 pid, qint32 parentPid, const QStringList &args,
@@ -20,32 +20,32 @@ public:
     // A process with a raw argument block, or none when its arguments cannot be read.
     void addRaw(qint32 pid, qint32 parentPid, std::optional<QByteArray> block,
                 std::optional<QString> terminal = std::nullopt) {
-        if (!records_.contains(pid)) {
-            order_ << pid;
+        if (!m_records.contains(pid)) {
+            m_order << pid;
         }
-        records_.insert(pid, ProcessRecord{pid, parentPid, std::move(terminal)});
+        m_records.insert(pid, ProcessRecord{pid, parentPid, std::move(terminal)});
         if (block) {
-            arguments_.insert(pid, *block);
+            m_arguments.insert(pid, *block);
         } else {
-            arguments_.remove(pid);
+            m_arguments.remove(pid);
         }
     }
 
     std::optional<QByteArray> arguments(qint32 pid) const override {
         ++reads;
-        const auto it = arguments_.constFind(pid);
-        return it == arguments_.constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
+        const auto it = m_arguments.constFind(pid);
+        return it == m_arguments.constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
     }
     std::optional<ProcessRecord> record(qint32 pid) const override {
         ++reads;
-        const auto it = records_.constFind(pid);
-        return it == records_.constEnd() ? std::nullopt : std::optional<ProcessRecord>(*it);
+        const auto it = m_records.constFind(pid);
+        return it == m_records.constEnd() ? std::nullopt : std::optional<ProcessRecord>(*it);
     }
     QList<ProcessRecord> all() const override {
         ++reads;
         QList<ProcessRecord> list;
-        for (qint32 pid : order_) {
-            list << records_.value(pid);
+        for (qint32 pid : m_order) {
+            list << m_records.value(pid);
         }
         return list;
     }
@@ -53,7 +53,7 @@ public:
     mutable int reads = 0;
 
 private:
-    QList<qint32> order_;
-    QHash<qint32, ProcessRecord> records_;
-    QHash<qint32, QByteArray> arguments_;
+    QList<qint32> m_order;
+    QHash<qint32, ProcessRecord> m_records;
+    QHash<qint32, QByteArray> m_arguments;
 };

@@ -5,9 +5,9 @@
 #include <QList>
 
 // Stand-in for tests: a chosen desktop and label, and a record of the pages asked for.
-class RecordingDesktopSettings : public DesktopSettings {
+class FakeDesktopSettings : public DesktopSettings {
 public:
-    explicit RecordingDesktopSettings(
+    explicit FakeDesktopSettings(
         DesktopKind kind = DesktopKind::gnome,
         std::optional<QString> label = QStringLiteral("Accessibility"))
         : m_kind(kind), m_label(std::move(label)) {}

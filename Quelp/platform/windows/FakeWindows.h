@@ -9,7 +9,7 @@
 // Stand-in for tests: windows a test lays out, recording every request. Activating a window
 // makes it the active one and moves it to the top, as a window manager would, unless
 // `activationsIgnored` says the window manager refuses.
-class RecordingWindows : public WindowSystem {
+class FakeWindows : public WindowSystem {
 public:
     bool isAvailable = true;
     QList<ClientWindow> windows; // bottom to top
@@ -56,7 +56,7 @@ public:
 };
 
 // Stand-in for tests: installed applications a test names, recording what is started.
-class RecordingLauncher : public AppLauncher {
+class FakeLauncher : public AppLauncher {
 public:
     QHash<QString, Location> installed; // by logical identifier
     QStringList programsOnPath;         // names `run` finds

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Stand-in for tests: counts the calls and runs what the test scripted for each check.
-class ScriptedUpdateController : public UpdateController {
+class FakeUpdateController : public UpdateController {
     Q_OBJECT
 public:
     using UpdateController::UpdateController;

@@ -11,7 +11,7 @@
 // Stand-in for tests: element trees a test builds and changes, with reads that can be made to
 // fail, a count of the reads answered, and a hook run before each read (to move a test clock
 // or change the tree mid-walk). Safe to read from a worker thread while the test waits.
-class MemoryAccessibilityTree : public AccessibilityTree {
+class FakeAccessibilityTree : public AccessibilityTree {
 public:
     // One element; an absent field reads as none (a failed read).
     struct Node {

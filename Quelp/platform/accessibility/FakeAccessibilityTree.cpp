@@ -1,8 +1,8 @@
-#include "Quelp/platform/accessibility/MemoryAccessibilityTree.h"
+#include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 
 #include <QMutexLocker>
 
-MemoryAccessibilityTree::Node MemoryAccessibilityTree::button(const QString &label,
+FakeAccessibilityTree::Node FakeAccessibilityTree::button(const QString &label,
                                                               std::optional<bool> enabled) {
     Node node;
     node.role = AxRole::button;
@@ -12,28 +12,28 @@ MemoryAccessibilityTree::Node MemoryAccessibilityTree::button(const QString &lab
     return node;
 }
 
-MemoryAccessibilityTree::Node MemoryAccessibilityTree::staticText(const QString &value) {
+FakeAccessibilityTree::Node FakeAccessibilityTree::staticText(const QString &value) {
     Node node;
     node.role = AxRole::staticText;
     node.value = value;
     return node;
 }
 
-MemoryAccessibilityTree::Node MemoryAccessibilityTree::webArea(const QString &title) {
+FakeAccessibilityTree::Node FakeAccessibilityTree::webArea(const QString &title) {
     Node node;
     node.role = AxRole::webArea;
     node.title = title;
     return node;
 }
 
-MemoryAccessibilityTree::Node MemoryAccessibilityTree::window(const QString &title) {
+FakeAccessibilityTree::Node FakeAccessibilityTree::window(const QString &title) {
     Node node;
     node.role = AxRole::window;
     node.title = title;
     return node;
 }
 
-AxElement MemoryAccessibilityTree::addApplication(qint64 pid) {
+AxElement FakeAccessibilityTree::addApplication(qint64 pid) {
     QMutexLocker lock(&m_mutex);
     const QString id = QStringLiteral("app-%1").arg(pid);
     Node node;
@@ -43,14 +43,14 @@ AxElement MemoryAccessibilityTree::addApplication(qint64 pid) {
     return element(id);
 }
 
-void MemoryAccessibilityTree::removeApplication(qint64 pid) {
+void FakeAccessibilityTree::removeApplication(qint64 pid) {
     QMutexLocker lock(&m_mutex);
     const QString id = m_apps.take(pid);
     if (!id.isEmpty())
         removeLocked(id);
 }
 
-void MemoryAccessibilityTree::setWindowsFail(qint64 pid, bool fail) {
+void FakeAccessibilityTree::setWindowsFail(qint64 pid, bool fail) {
     QMutexLocker lock(&m_mutex);
     if (fail)
         m_windowsFail.insert(pid);
@@ -58,12 +58,12 @@ void MemoryAccessibilityTree::setWindowsFail(qint64 pid, bool fail) {
         m_windowsFail.remove(pid);
 }
 
-void MemoryAccessibilityTree::setNotificationServer(std::optional<qint64> pid) {
+void FakeAccessibilityTree::setNotificationServer(std::optional<qint64> pid) {
     QMutexLocker lock(&m_mutex);
     m_notificationServer = pid;
 }
 
-AxElement MemoryAccessibilityTree::add(const AxElement &parent, const Node &node) {
+AxElement FakeAccessibilityTree::add(const AxElement &parent, const Node &node) {
     QMutexLocker lock(&m_mutex);
     const QString id = QString::number(++m_nextId);
     m_nodes.insert(id, Stored{node, parent.path, {}});
@@ -72,19 +72,19 @@ AxElement MemoryAccessibilityTree::add(const AxElement &parent, const Node &node
     return element(id);
 }
 
-AxElement MemoryAccessibilityTree::addChain(const AxElement &parent, int depth) {
+AxElement FakeAccessibilityTree::addChain(const AxElement &parent, int depth) {
     AxElement at = parent;
     for (int i = 0; i < depth; ++i)
         at = add(at, Node{});
     return at;
 }
 
-void MemoryAccessibilityTree::remove(const AxElement &element) {
+void FakeAccessibilityTree::remove(const AxElement &element) {
     QMutexLocker lock(&m_mutex);
     removeLocked(element.path);
 }
 
-void MemoryAccessibilityTree::removeLocked(const QString &id) {
+void FakeAccessibilityTree::removeLocked(const QString &id) {
     const auto it = m_nodes.constFind(id);
     if (it == m_nodes.constEnd())
         return;
@@ -96,20 +96,20 @@ void MemoryAccessibilityTree::removeLocked(const QString &id) {
     m_nodes.remove(id);
 }
 
-void MemoryAccessibilityTree::update(const AxElement &element,
+void FakeAccessibilityTree::update(const AxElement &element,
                                      const std::function<void(Node &)> &change) {
     QMutexLocker lock(&m_mutex);
     if (m_nodes.contains(element.path))
         change(m_nodes[element.path].node);
 }
 
-void MemoryAccessibilityTree::beforeRead() {
+void FakeAccessibilityTree::beforeRead() {
     if (m_hook)
         m_hook();
     ++m_reads;
 }
 
-std::optional<AxElement> MemoryAccessibilityTree::application(qint64 pid) {
+std::optional<AxElement> FakeAccessibilityTree::application(qint64 pid) {
     beforeRead();
     QMutexLocker lock(&m_mutex);
     const auto it = m_apps.constFind(pid);
@@ -118,18 +118,18 @@ std::optional<AxElement> MemoryAccessibilityTree::application(qint64 pid) {
     return element(*it);
 }
 
-bool MemoryAccessibilityTree::requestTree(const AxElement &application) {
+bool FakeAccessibilityTree::requestTree(const AxElement &application) {
     QMutexLocker lock(&m_mutex);
     m_treeRequests.append(application);
     return true;
 }
 
-QList<AxElement> MemoryAccessibilityTree::treeRequests() const {
+QList<AxElement> FakeAccessibilityTree::treeRequests() const {
     QMutexLocker lock(&m_mutex);
     return m_treeRequests;
 }
 
-std::optional<AxElement> MemoryAccessibilityTree::notificationServer() {
+std::optional<AxElement> FakeAccessibilityTree::notificationServer() {
     beforeRead();
     QMutexLocker lock(&m_mutex);
     if (!m_notificationServer || !m_apps.contains(*m_notificationServer))
@@ -137,7 +137,7 @@ std::optional<AxElement> MemoryAccessibilityTree::notificationServer() {
     return element(m_apps.value(*m_notificationServer));
 }
 
-std::optional<QList<AxElement>> MemoryAccessibilityTree::windows(const AxElement &application) {
+std::optional<QList<AxElement>> FakeAccessibilityTree::windows(const AxElement &application) {
     {
         QMutexLocker lock(&m_mutex);
         for (auto it = m_apps.constBegin(); it != m_apps.constEnd(); ++it) {
@@ -148,7 +148,7 @@ std::optional<QList<AxElement>> MemoryAccessibilityTree::windows(const AxElement
     return children(application);
 }
 
-std::optional<QList<AxElement>> MemoryAccessibilityTree::children(const AxElement &element) {
+std::optional<QList<AxElement>> FakeAccessibilityTree::children(const AxElement &element) {
     beforeRead();
     QMutexLocker lock(&m_mutex);
     const auto it = m_nodes.constFind(element.path);
@@ -160,14 +160,14 @@ std::optional<QList<AxElement>> MemoryAccessibilityTree::children(const AxElemen
     return list;
 }
 
-std::optional<AxRole> MemoryAccessibilityTree::role(const AxElement &element) {
+std::optional<AxRole> FakeAccessibilityTree::role(const AxElement &element) {
     beforeRead();
     QMutexLocker lock(&m_mutex);
     const auto it = m_nodes.constFind(element.path);
     return it == m_nodes.constEnd() ? std::nullopt : it->node.role;
 }
 
-std::optional<QString> MemoryAccessibilityTree::text(const AxElement &element, AxText attribute) {
+std::optional<QString> FakeAccessibilityTree::text(const AxElement &element, AxText attribute) {
     beforeRead();
     QMutexLocker lock(&m_mutex);
     const auto it = m_nodes.constFind(element.path);
@@ -186,21 +186,21 @@ std::optional<QString> MemoryAccessibilityTree::text(const AxElement &element, A
     return std::nullopt;
 }
 
-std::optional<bool> MemoryAccessibilityTree::enabled(const AxElement &element) {
+std::optional<bool> FakeAccessibilityTree::enabled(const AxElement &element) {
     beforeRead();
     QMutexLocker lock(&m_mutex);
     const auto it = m_nodes.constFind(element.path);
     return it == m_nodes.constEnd() ? std::nullopt : it->node.enabled;
 }
 
-std::optional<QStringList> MemoryAccessibilityTree::actions(const AxElement &element) {
+std::optional<QStringList> FakeAccessibilityTree::actions(const AxElement &element) {
     beforeRead();
     QMutexLocker lock(&m_mutex);
     const auto it = m_nodes.constFind(element.path);
     return it == m_nodes.constEnd() ? std::nullopt : it->node.actions;
 }
 
-std::optional<QList<AxElement>> MemoryAccessibilityTree::matches(const AxElement &root,
+std::optional<QList<AxElement>> FakeAccessibilityTree::matches(const AxElement &root,
                                                                  const QList<AxRole> &roles,
                                                                  bool showingOnly, int limit) {
     beforeRead();
@@ -217,7 +217,7 @@ std::optional<QList<AxElement>> MemoryAccessibilityTree::matches(const AxElement
     return found;
 }
 
-void MemoryAccessibilityTree::collectLocked(const QString &id, const QList<AxRole> &roles,
+void FakeAccessibilityTree::collectLocked(const QString &id, const QList<AxRole> &roles,
                                             bool showingOnly, int limit,
                                             QList<AxElement> &into) const {
     if (limit > 0 && into.size() >= limit)

@@ -3,7 +3,7 @@
 #include "Quelp/platform/autostart/LoginItemService.h"
 
 // In-memory stand-in for tests: a status to report, failures to return, and a count of calls.
-class MemoryLoginItem : public LoginItemService {
+class FakeLoginItem : public LoginItemService {
 public:
     Status status() const override { return current; }
     std::optional<QString> registerApp() override {

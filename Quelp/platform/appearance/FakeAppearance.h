@@ -3,10 +3,10 @@
 #include "Quelp/platform/appearance/DesktopAppearance.h"
 
 // Stand-in for tests: the look a test sets.
-class FixedAppearance : public DesktopAppearance {
+class FakeAppearance : public DesktopAppearance {
     Q_OBJECT
 public:
-    explicit FixedAppearance(DesktopLook look = {}, QObject *parent = nullptr)
+    explicit FakeAppearance(DesktopLook look = {}, QObject *parent = nullptr)
         : DesktopAppearance(parent), m_look(look) {}
 
     DesktopLook look() const override { return m_look; }

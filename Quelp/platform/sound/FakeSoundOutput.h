@@ -7,7 +7,7 @@
 
 // In-memory stand-in for tests: records what was played and stopped, and reports the output
 // state a test sets.
-class RecordingSoundOutput : public SoundOutput {
+class FakeSoundOutput : public SoundOutput {
 public:
     bool play(const QUrl &file) override {
         if (!loadable) {

@@ -7,7 +7,7 @@
 
 // In-memory stand-in for the Secret Service in tests; can be told to give no answer to reads
 // (as a locked keyring does) and to refuse writes.
-class MemorySecrets : public SecretService {
+class FakeSecrets : public SecretService {
 public:
     SecretLookup lookup(const QString &service, const QString &account) override {
         ++lookups;

@@ -6,7 +6,7 @@
 
 // In-memory stand-in for tests: records every post and removal, answers with a configurable
 // server state, and lets a test click a posted notification.
-class RecordingNotifier : public Notifier {
+class FakeNotifier : public Notifier {
     Q_OBJECT
 public:
     using Notifier::Notifier;
