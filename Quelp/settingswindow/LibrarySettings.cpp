@@ -55,7 +55,8 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
     connect(bring, &QPushButton::clicked, &m_services.store, &InstructionStore::importWithPanel);
     auto *save = new QPushButton(QStringLiteral("Save a copy to a file…"), this);
     connect(save, &QPushButton::clicked, &m_services.store, &InstructionStore::exportWithPanel);
-    buttons->addWidget(add);
+    // The file actions on a line of their own, so the three fit at every text size.
+    library->addWidget(add, 0, Qt::AlignLeft);
     buttons->addWidget(bring);
     buttons->addWidget(save);
     buttons->addStretch();
