@@ -107,3 +107,8 @@ void SettingsTabs::picked(SettingsTab tab) {
     if (m_selection.tab() != tab)
         m_selection.setTab(tab);
 }
+
+void SettingsTabs::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    window()->setWindowTitle(SettingsSelection::title(shown()));
+}

@@ -29,6 +29,10 @@ public:
     QWidget *page(SettingsTab tab) const;
     QToolButton *button(SettingsTab tab) const;
 
+protected:
+    // The window is titled after the page shown, once the content is inside it.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showTab(SettingsTab tab);
     void picked(SettingsTab tab);
