@@ -17,8 +17,9 @@ bool StartAtLogin::change(bool on) {
 }
 
 bool StartAtLogin::step(bool on) {
-    LoginItem::set(on, m_service);
-    m_prefs.setStartAtLoginChoice(on);
     // A self-test must not move the user's real login entry, nor read it back.
+    if (!m_selfTest)
+        LoginItem::set(on, m_service);
+    m_prefs.setStartAtLoginChoice(on);
     return m_selfTest ? on : LoginItem::enabled(m_service);
 }

@@ -8,8 +8,8 @@ class Prefs;
 // The "start at login" toggle's chain: register or unregister, remember the choice for the
 // tour's finish, then show what the system really holds (the autostart entry). A real state
 // that differs from the wish runs the chain once more with it, so the toggle and the stored
-// choice end on the real state. During a self-test the status is not read back and the toggle
-// keeps the user's value.
+// choice end on the real state. During a self-test the login entry is left alone and not read
+// back: the toggle keeps the user's value.
 class StartAtLogin {
 public:
     StartAtLogin(LoginItemService &service, Prefs &prefs, bool selfTest);

@@ -41,7 +41,7 @@ TEST(StartAtLogin, theToggleAndTheChoiceEndOnTheRealState) {
     const Case cases[] = {
         {"on", true, false, false, true, true, true},
         {"on, refused", true, true, false, false, false, false},
-        {"on in a self-test", true, false, true, true, true, true},
+        {"on in a self-test leaves the entry alone", true, false, true, true, true, false},
         {"refused in a self-test keeps the wish", true, true, true, true, true, false},
     };
     for (const Case &c : cases) {
