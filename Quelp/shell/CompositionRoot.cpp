@@ -15,6 +15,9 @@
 #include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
+#include "Quelp/look/AccessTrust.h"
+#include "Quelp/look/AccessibilityExplainer.h"
+#include "Quelp/look/DesktopGuide.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
 #include "Quelp/look/WBRoot.h"
@@ -42,6 +45,12 @@
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/SelfTestRun.h"
+#include "Quelp/settingswindow/GeneralSettings.h"
+#include "Quelp/settingswindow/LibrarySettings.h"
+#include "Quelp/settingswindow/PasteGuardSettings.h"
+#include "Quelp/settingswindow/PendingPage.h"
+#include "Quelp/settingswindow/SettingsSelection.h"
+#include "Quelp/settingswindow/SettingsTabs.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/status/StatusReport.h"
@@ -205,6 +214,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildUsageViews();
     buildPhoneViews();
     buildQuickPaste();
+    buildSettingsWindow();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -614,4 +624,69 @@ void CompositionRoot::buildQuickPaste() {
         [editor](const Instruction &draft, bool isNew, std::function<void()> close) -> QWidget * {
             return new EditorView(editor, draft, isNew, std::move(close));
         });
+}
+
+// The pages not built yet hold their place with a plain stand-in until their views land.
+void CompositionRoot::buildSettingsWindow() {
+    m_settingsSelection = std::make_unique<SettingsSelection>();
+    SettingsSelection *selection = m_settingsSelection.get();
+    QObject::connect(m_windows.get(), &WindowManager::settingsTabSelected, selection,
+                     &SettingsSelection::setTab);
+    m_windows->setSettingsBuilder([this, selection]() -> QWidget * {
+        return new SettingsTabs(*selection, [this](SettingsTab tab, QWidget *parent) {
+            return settingsPage(tab, parent);
+        });
+    });
+}
+
+QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
+    switch (tab) {
+    case SettingsTab::usage:
+        return m_usageViews->settingsPage(parent);
+    case SettingsTab::general: {
+        WindowManager *windows = m_windows.get();
+        return new GeneralSettings(
+            GeneralSettings::Services{*m_prefs, *m_claudeCode, m_platform.loginItem(),
+                                      m_alerts.get(), m_updater->controller(),
+                                      [windows] { windows->openOnboarding(); },
+                                      SelfTestRun::active()},
+            parent);
+    }
+    case SettingsTab::pasteGuard: {
+        PlatformServices &platform = m_platform;
+        LookKit *kit = m_lookKit.get();
+        const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+        PasteGuardSettings::Services services{*m_prefs, m_pasteGuardWords.get(), {}, {}, trusted};
+        services.mascot = [kit](QWidget *within) -> QWidget * {
+            return new FrogView(FrogPicture::stop, 112, kit->look().reduceMotion, within);
+        };
+        services.explainer = [&platform, trusted](QWidget *within) -> QWidget * {
+            DesktopSettings &settings = platform.desktopSettings();
+            return new AccessibilityExplainer(DesktopGuide::forDesktop(settings), trusted, settings,
+                                              within);
+        };
+        return new PasteGuardSettings(std::move(services), parent);
+    }
+    case SettingsTab::instructions: {
+        PlatformServices &platform = m_platform;
+        LookKit *kit = m_lookKit.get();
+        WindowManager *windows = m_windows.get();
+        const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+        LibrarySettings::Services services{
+            *m_prefs, *m_instructions, m_hotKey.get(), {}, {}, {}, {}, {}};
+        services.mascot = [kit](QWidget *within) -> QWidget * {
+            return new FrogView(FrogPicture::sleepy, 112, kit->look().reduceMotion, within);
+        };
+        services.explainer = [&platform, trusted](QWidget *within) -> QWidget * {
+            DesktopSettings &settings = platform.desktopSettings();
+            return new AccessibilityExplainer(DesktopGuide::forDesktop(settings), trusted, settings,
+                                              within);
+        };
+        services.trusted = trusted;
+        services.newInstruction = [windows] { windows->openEditor(); };
+        return new LibrarySettings(std::move(services), parent);
+    }
+    default:
+        return new PendingPage(tab, parent);
+    }
 }

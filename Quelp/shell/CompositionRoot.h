@@ -32,6 +32,7 @@ class PhoneViews;
 class PlatformServices;
 class Prefs;
 class QSettings;
+class QWidget;
 class RunningWatch;
 class SafariSupport;
 class StatusReport;
@@ -42,6 +43,8 @@ class MenuBarItem;
 class MenuView;
 class UsageCards;
 class InstructionPaster;
+class SettingsSelection;
+enum class SettingsTab;
 
 // The one place that builds the program's services: each is made once, in start-up order, from
 // the platform bundle and the services made before it, handed its collaborators as constructor
@@ -114,6 +117,8 @@ public:
     HotKey *hotKey() const { return m_hotKey.get(); }
     Paster *paster() const { return m_paster.get(); }
     QuickPanel *quickPanel() const { return m_quickPanel.get(); }
+    // The page the settings window shows, shared with everything that opens it on a page.
+    SettingsSelection *settingsSelection() const { return m_settingsSelection.get(); }
 
 private:
     // One function per service, or per group that is built together, in this order; the
@@ -139,6 +144,10 @@ private:
     void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
     void buildPhoneViews();   // 13 and the settings window: the phone set-up views
     void buildQuickPaste();   // 8 and the editor: hot key, paster, quick panel
+
+    // The gear menu, a notice's click and a reopen: the settings window and its pages.
+    void buildSettingsWindow();
+    QWidget *settingsPage(SettingsTab tab, QWidget *parent);
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -177,4 +186,5 @@ private:
     std::unique_ptr<PasteNotice> m_pasteNotice;
     std::unique_ptr<Paster> m_paster;
     std::unique_ptr<QuickPanel> m_quickPanel;
+    std::unique_ptr<SettingsSelection> m_settingsSelection;
 };

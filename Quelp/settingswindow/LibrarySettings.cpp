@@ -1,0 +1,99 @@
+#include "Quelp/settingswindow/LibrarySettings.h"
+
+#include "Quelp/hotkey/HotKey.h"
+#include "Quelp/instructions/InstructionStore.h"
+#include "Quelp/look/WBFont.h"
+#include "Quelp/settings/Prefs.h"
+#include "Quelp/settingswindow/SettingsForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LibrarySettings::LibrarySettings(Services services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *form = new SettingsForm(this);
+    outer->addWidget(form);
+
+    QVBoxLayout *keys = form->section(QStringLiteral("Keyboard shortcut"));
+    auto *row = new QHBoxLayout;
+    auto *what = new QLabel(QStringLiteral("Open the search box from any app"), this);
+    WBFont::apply(what, TextStyle::body);
+    row->addWidget(what);
+    row->addStretch();
+    if (m_services.shortcut) {
+        row->addWidget(m_services.shortcut(this));
+    } else {
+        m_shortcutText = new QLabel(this);
+        WBFont::apply(m_shortcutText, TextStyle::body, FontWeight::medium);
+        row->addWidget(m_shortcutText);
+    }
+    keys->addLayout(row);
+    m_conflict = SettingsForm::note(QString(), this, false);
+    m_conflict->setStyleSheet(QStringLiteral("color: #c76a00;"));
+    keys->addWidget(m_conflict);
+    if (m_services.explainer && !(m_services.trusted && m_services.trusted()))
+        keys->addWidget(m_services.explainer(this));
+
+    QVBoxLayout *library = form->section(header(0));
+    m_header = form->lastHeader();
+    if (m_services.mascot) {
+        m_mascot = m_services.mascot(this);
+        library->addWidget(m_mascot, 0, Qt::AlignHCenter);
+    }
+    auto *buttons = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("New…"), this);
+    add->setAccessibleName(QStringLiteral("New saved instruction"));
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (m_services.newInstruction)
+            m_services.newInstruction();
+    });
+    auto *bring = new QPushButton(QStringLiteral("Bring in from a file…"), this);
+    connect(bring, &QPushButton::clicked, &m_services.store, &InstructionStore::importWithPanel);
+    auto *save = new QPushButton(QStringLiteral("Save a copy to a file…"), this);
+    connect(save, &QPushButton::clicked, &m_services.store, &InstructionStore::exportWithPanel);
+    // The file actions on a line of their own, so the three fit at every text size.
+    library->addWidget(add, 0, Qt::AlignLeft);
+    buttons->addWidget(bring);
+    buttons->addWidget(save);
+    buttons->addStretch();
+    library->addLayout(buttons);
+    library->addWidget(SettingsForm::note(
+        QStringLiteral("Save a copy to keep a backup, or to move your instructions to another "
+                       "computer."),
+        this));
+
+    connect(&m_services.store, &InstructionStore::itemsChanged, this, &LibrarySettings::refresh);
+    connect(&m_services.prefs, &Prefs::playfulChanged, this, &LibrarySettings::refresh);
+    if (m_services.hotKey)
+        connect(m_services.hotKey, &HotKey::stateChanged, this, &LibrarySettings::refresh);
+    refresh();
+}
+
+QString LibrarySettings::conflictNote(const QStringList &programs) {
+    if (programs.isEmpty())
+        return {};
+    return QStringLiteral("Heads up: ") + programs.join(QStringLiteral(", ")) +
+           QStringLiteral(" may use Alt+Space too. If the search box doesn't open, choose a "
+                          "different shortcut here (for example Alt+Shift+Space).");
+}
+
+QString LibrarySettings::header(qsizetype count) {
+    return QStringLiteral("Your saved instructions (%1)").arg(count);
+}
+
+void LibrarySettings::refresh() {
+    const qsizetype count = m_services.store.items().size();
+    m_header->setText(header(count));
+    if (m_mascot)
+        m_mascot->setVisible(m_services.prefs.playful() && count == 0);
+    const QString note =
+        conflictNote(m_services.hotKey ? m_services.hotKey->possibleConflicts() : QStringList());
+    m_conflict->setText(note);
+    m_conflict->setVisible(!note.isEmpty());
+    if (m_shortcutText && m_services.hotKey)
+        m_shortcutText->setText(m_services.hotKey->shortcut());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class HotKey;
+class InstructionStore;
+class Prefs;
+class QLabel;
+class QVBoxLayout;
+
+// The settings window's "Saved instructions" page: the quick-paste shortcut, a warning when a
+// running program may claim the same one, the accessibility explainer while pasting cannot
+// work, and the library's new, import and export actions.
+class LibrarySettings : public QWidget {
+    Q_OBJECT
+public:
+    using Maker = std::function<QWidget *(QWidget *parent)>;
+    struct Services {
+        Prefs &prefs;
+        InstructionStore &store;
+        HotKey *hotKey = nullptr;
+        Maker shortcut;  // the shortcut's control; the current shortcut as text without it
+        Maker mascot;    // the sleepy frog, over an empty library in the playful voice
+        Maker explainer; // the accessibility explainer
+        std::function<bool()> trusted;
+        std::function<void()> newInstruction;
+    };
+
+    explicit LibrarySettings(Services services, QWidget *parent = nullptr);
+
+    // "Heads up: Raycast, Alfred may use Alt+Space too. …", or empty without conflicts.
+    static QString conflictNote(const QStringList &programs);
+    // "Your saved instructions (3)".
+    static QString header(qsizetype count);
+
+    QLabel *conflict() const { return m_conflict; }
+    QLabel *libraryHeader() const { return m_header; }
+    QWidget *mascot() const { return m_mascot; }
+
+private:
+    void refresh();
+
+    Services m_services;
+    QLabel *m_shortcutText = nullptr;
+    QLabel *m_conflict = nullptr;
+    QLabel *m_header = nullptr;
+    QWidget *m_mascot = nullptr;
+};

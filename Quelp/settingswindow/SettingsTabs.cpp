@@ -1,0 +1,114 @@
+#include "Quelp/settingswindow/SettingsTabs.h"
+
+#include "Quelp/look/Symbols.h"
+#include "Quelp/look/WBFont.h"
+#include "Quelp/settingswindow/SettingsSelection.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+int indexOf(SettingsTab tab) {
+    for (std::size_t i = 0; i < allSettingsTabs.size(); ++i)
+        if (allSettingsTabs[i] == tab)
+            return static_cast<int>(i);
+    return 0;
+}
+
+QToolButton *tabButton(SettingsTab tab, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    const QString title = SettingsSelection::title(tab);
+    button->setText(title);
+    button->setAccessibleName(title);
+    button->setObjectName(rawValue(tab));
+    button->setIcon(Symbols::icon(SettingsSelection::symbol(tab),
+                                  parent->palette().color(QPalette::WindowText), 22));
+    button->setIconSize(QSize(22, 22));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    // Toolbar labels keep one size, so that the five always fit the window's fixed width.
+    button->setFont(WBFont::font(TextStyle::caption, std::nullopt, false, 1.0));
+    return button;
+}
+
+} // namespace
+
+SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, QWidget *parent)
+    : QWidget(parent), m_selection(selection), m_group(new QButtonGroup(this)),
+      m_pages(new QStackedWidget(this)) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->setSpacing(2);
+    bar->addStretch();
+    for (SettingsTab tab : allSettingsTabs) {
+        QToolButton *button = tabButton(tab, this);
+        m_group->addButton(button, indexOf(tab));
+        m_buttons.push_back(button);
+        bar->addWidget(button);
+
+        auto *holder = new QWidget(m_pages);
+        auto *frame = new QVBoxLayout(holder);
+        frame->setContentsMargins(0, 0, 0, 0);
+        frame->addWidget(makePage(tab, holder));
+        holder->setAccessibleName(SettingsSelection::title(tab));
+        m_pages->addWidget(holder);
+    }
+    bar->addStretch();
+    column->addLayout(bar);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setEnabled(false);
+    column->addWidget(line);
+    column->addWidget(m_pages, 1);
+
+    m_group->setExclusive(true);
+    showTab(m_selection.tab());
+    connect(m_group, &QButtonGroup::idClicked, this,
+            [this](int id) { picked(allSettingsTabs[static_cast<std::size_t>(id)]); });
+    // Delivered a turn later; the receiver going away ends the subscription.
+    connect(&m_selection, &SettingsSelection::tabChanged, this, &SettingsTabs::showTab,
+            Qt::QueuedConnection);
+}
+
+SettingsTab SettingsTabs::shown() const {
+    return allSettingsTabs[static_cast<std::size_t>(m_pages->currentIndex())];
+}
+
+QWidget *SettingsTabs::page(SettingsTab tab) const {
+    return m_pages->widget(indexOf(tab));
+}
+
+QToolButton *SettingsTabs::button(SettingsTab tab) const {
+    return m_buttons[static_cast<std::size_t>(indexOf(tab))];
+}
+
+void SettingsTabs::showTab(SettingsTab tab) {
+    button(tab)->setChecked(true);
+    if (m_pages->currentIndex() != indexOf(tab))
+        m_pages->setCurrentIndex(indexOf(tab));
+    window()->setWindowTitle(SettingsSelection::title(tab));
+}
+
+void SettingsTabs::picked(SettingsTab tab) {
+    showTab(tab);
+    if (m_selection.tab() != tab)
+        m_selection.setTab(tab);
+}
+
+void SettingsTabs::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    window()->setWindowTitle(SettingsSelection::title(shown()));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "WimbleCore/alerts/SettingsTab.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QStackedWidget;
+class QToolButton;
+class SettingsSelection;
+
+// The settings window's content: a toolbar of the five pages above the page shown. Every page
+// is made once, when the window is built, and kept. The toolbar and the shared selection follow
+// each other both ways: a click assigns the selection unless it already names that page; an
+// assignment selects its page a turn of the event loop later unless it is already shown, so
+// neither side echoes the other.
+class SettingsTabs : public QWidget {
+    Q_OBJECT
+public:
+    // Makes the page of a tab inside `parent`.
+    using PageMaker = std::function<QWidget *(SettingsTab tab, QWidget *parent)>;
+
+    SettingsTabs(SettingsSelection &selection, const PageMaker &makePage,
+                 QWidget *parent = nullptr);
+
+    SettingsTab shown() const;
+    QWidget *page(SettingsTab tab) const;
+    QToolButton *button(SettingsTab tab) const;
+
+protected:
+    // The window is titled after the page shown, once the content is inside it.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showTab(SettingsTab tab);
+    void picked(SettingsTab tab);
+
+    SettingsSelection &m_selection;
+    QButtonGroup *m_group;
+    QStackedWidget *m_pages;
+    std::vector<QToolButton *> m_buttons;
+};

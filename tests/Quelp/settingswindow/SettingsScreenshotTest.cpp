@@ -1,0 +1,96 @@
+#include "Quelp/claude/ClaudeCodeConnector.h"
+#include "Quelp/platform/autostart/MemoryLoginItem.h"
+#include "Quelp/settingswindow/GeneralSettings.h"
+#include "Quelp/settingswindow/PasteGuardSettings.h"
+#include "Quelp/settingswindow/PendingPage.h"
+#include "Quelp/settingswindow/SettingsSelection.h"
+#include "Quelp/settingswindow/SettingsTabs.h"
+#include "tests/Quelp/look/LookRig.h"
+
+#include <QFontInfo>
+#include <QLabel>
+
+// The window's content at its fixed size, on the General page, at every text size and in both
+// voices.
+TEST(SettingsScreens, generalPageAtEveryTextSize) {
+    for (bool playful : {true, false}) {
+        for (qint64 size : {0, 1, 2}) {
+            LookRig rig;
+            rig.prefs.setTextSize(size);
+            rig.prefs.setPlayful(playful);
+            ClaudeCodeConnector claude;
+            MemoryLoginItem login;
+            SettingsSelection selection;
+            selection.setTab(SettingsTab::general);
+            Prefs &prefs = rig.prefs;
+            WBRoot root(rig.kit, [&]() -> QWidget * {
+                return new SettingsTabs(selection, [&](SettingsTab tab, QWidget *parent) {
+                    if (tab != SettingsTab::general)
+                        return static_cast<QWidget *>(new PendingPage(tab, parent));
+                    return static_cast<QWidget *>(new GeneralSettings(
+                        GeneralSettings::Services{
+                            prefs, claude, login, nullptr, nullptr, {}, false},
+                        parent));
+                });
+            });
+            root.setFixedSize(680, 600);
+            root.show();
+            QApplication::processEvents();
+            EXPECT_FALSE(QFontInfo(root.font()).family().isEmpty());
+            screenshot(&root,
+                       QStringLiteral("settings-general-%1-%2")
+                           .arg(QLatin1String(sizeName(size)),
+                                playful ? QStringLiteral("playful") : QStringLiteral("plain")));
+        }
+    }
+}
+
+TEST(SettingsScreens, pendingPage) {
+    LookRig rig;
+    SettingsSelection selection;
+    WBRoot root(rig.kit, [&]() -> QWidget * {
+        return new SettingsTabs(selection, [](SettingsTab tab, QWidget *parent) -> QWidget * {
+            return new PendingPage(tab, parent);
+        });
+    });
+    root.setFixedSize(680, 600);
+    root.show();
+    QApplication::processEvents();
+    screenshot(&root, QStringLiteral("settings-frame-alerts"));
+}
+
+TEST(SettingsScreens, pasteGuardPageAtEveryTextSize) {
+    for (bool playful : {true, false}) {
+        for (qint64 size : {0, 1, 2}) {
+            LookRig rig;
+            rig.prefs.setTextSize(size);
+            rig.prefs.setPlayful(playful);
+            rig.prefs.setCustomWords({"Acme Holdings", "Smith"});
+            SettingsSelection selection;
+            selection.setTab(SettingsTab::pasteGuard);
+            Prefs &prefs = rig.prefs;
+            WBRoot root(rig.kit, [&]() -> QWidget * {
+                return new SettingsTabs(selection, [&](SettingsTab tab, QWidget *parent) {
+                    if (tab != SettingsTab::pasteGuard)
+                        return static_cast<QWidget *>(new PendingPage(tab, parent));
+                    PasteGuardSettings::Services services{prefs, nullptr, {}, {}, {}};
+                    services.mascot = [](QWidget *within) -> QWidget * {
+                        auto *frog = new QLabel(QStringLiteral("(frog)"), within);
+                        frog->setFixedSize(112, 112);
+                        frog->setAlignment(Qt::AlignCenter);
+                        return frog;
+                    };
+                    return static_cast<QWidget *>(
+                        new PasteGuardSettings(std::move(services), parent));
+                });
+            });
+            root.setFixedSize(680, 600);
+            root.show();
+            QApplication::processEvents();
+            screenshot(&root,
+                       QStringLiteral("settings-pasteguard-%1-%2")
+                           .arg(QLatin1String(sizeName(size)),
+                                playful ? QStringLiteral("playful") : QStringLiteral("plain")));
+        }
+    }
+}
