@@ -24,7 +24,9 @@ class DraftStore;
 class LookKit;
 class WindowManager;
 class MoodCenter;
+class PasteGuard;
 class PasteGuardWords;
+class WarningPanel;
 class NtfyPush;
 class PhoneConnections;
 class PhoneViews;
@@ -96,6 +98,8 @@ public:
     DraftStore *drafts() const { return m_drafts.get(); }
     WindowManager *windows() const { return m_windows.get(); }
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
+    PasteGuard *pasteGuard() const { return m_pasteGuard.get(); }
+    WarningPanel *warningPanel() const { return m_warningPanel.get(); }
     // Makes the usage cards, the explainer and the usage page over the meter and settings.
     UsageViews *usageViews() const { return m_usageViews.get(); }
     // The phone set-up views the settings window and the tour embed.
@@ -133,11 +137,12 @@ private:
     void buildInstructions(std::shared_ptr<InstructionDialogs> dialogs); // 8
     void buildUpdater();                                                 // 13
     void buildRunningWatch();                                            // 14
-    void buildStatusReport(); // GET /status reads all of the above
-    void buildPasteGuard();   // 9: the words Paste Guard watches for
-    void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
-    void buildPhoneViews();   // 13 and the settings window: the phone set-up views
-    void buildQuickPaste();   // 8 and the editor: hot key, paster, quick panel
+    void buildStatusReport();      // GET /status reads all of the above
+    void buildPasteGuard();        // 9: the words Paste Guard watches for
+    void buildUsageViews();        // 12, 13 and settings: the popover, the tour and the usage page
+    void buildPhoneViews();        // 13 and the settings window: the phone set-up views
+    void buildPasteGuardDesktop(); // 9: the paste-key guard of the chat apps and its warning
+    void buildQuickPaste();        // 8 and the editor: hot key, paster, quick panel
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -164,6 +169,8 @@ private:
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
+    std::unique_ptr<WarningPanel> m_warningPanel;
+    std::unique_ptr<PasteGuard> m_pasteGuard;
     std::unique_ptr<UsageViews> m_usageViews;
     std::unique_ptr<PhoneViews> m_phoneViews;
     std::unique_ptr<UsageCards> m_usageCards;

@@ -6,8 +6,10 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
-    qputenv("RESOURCE_NAME", "claude-desktop");
-    QCoreApplication::setApplicationName(QStringLiteral("claude-desktop"));
+    // WM_CLASS "claude", "Claude", as the real app's window; the executable keeps its own name
+    // so that process scans of other tests never take it for the app.
+    qputenv("RESOURCE_NAME", "claude");
+    QCoreApplication::setApplicationName(QStringLiteral("Claude"));
     QApplication app(argc, argv);
     QLineEdit field;
     field.setWindowTitle(QStringLiteral("Claude"));
