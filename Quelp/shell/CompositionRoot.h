@@ -137,12 +137,14 @@ private:
     void buildInstructions(std::shared_ptr<InstructionDialogs> dialogs); // 8
     void buildUpdater();                                                 // 13
     void buildRunningWatch();                                            // 14
-    void buildStatusReport();      // GET /status reads all of the above
-    void buildPasteGuard();        // 9: the words Paste Guard watches for
-    void buildUsageViews();        // 12, 13 and settings: the popover, the tour and the usage page
-    void buildPhoneViews();        // 13 and the settings window: the phone set-up views
-    void buildPasteGuardDesktop(); // 9: the paste-key guard of the chat apps and its warning
-    void buildQuickPaste();        // 8 and the editor: hot key, paster, quick panel
+    void buildStatusReport(); // GET /status reads all of the above
+    void buildPasteGuard();   // 9: the words Paste Guard watches for
+    void buildUsageViews();   // 12, 13 and settings: the popover, the tour and the usage page
+    void buildPhoneViews();   // 13 and the settings window: the phone set-up views
+    void buildQuickPaste();   // 8 and the editor: hot key, paster, quick panel
+
+    // 9: the paste-key guard of the chat apps and its warning, over the paster
+    void buildPasteGuardDesktop();
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
