@@ -1,4 +1,5 @@
 #include "Quelp/shell/AppDelegate.h"
+#include "Quelp/pasteguard/PasteGuard.h"
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
@@ -131,7 +132,9 @@ void AppDelegate::registerHotKey() {
 // named in the log as soon as they are loaded or changed.
 // The words Paste Guard watches for are checked by the composition root's Paste Guard words;
 // the key tap for the desktop apps comes here.
-void AppDelegate::startPasteGuard() {}
+void AppDelegate::startPasteGuard() {
+    m_root->pasteGuard()->start();
+}
 
 void AppDelegate::startDesktopWatcher() {
     m_root->desktop()->start();

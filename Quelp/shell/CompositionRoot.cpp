@@ -31,7 +31,9 @@
 #include "Quelp/paste/MessageBoxNotice.h"
 #include "Quelp/paste/Paster.h"
 #include "Quelp/paste/QtPasteboard.h"
+#include "Quelp/pasteguard/PasteGuard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
+#include "Quelp/pasteguard/WarningPanel.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/phone/views/PhoneViews.h"
@@ -149,6 +151,8 @@ CompositionRoot::~CompositionRoot() {
     m_phoneViews.reset();
     m_menuBar.reset();
     withdraw(m_quickPanel);
+    withdraw(m_pasteGuard);
+    m_warningPanel.reset();
     withdraw(m_paster);
     m_pasteNotice.reset();
     m_pasteboard.reset();
@@ -215,6 +219,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildPhoneViews();
     buildQuickPaste();
     buildSettingsWindow();
+    buildPasteGuardDesktop();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -471,6 +476,8 @@ void CompositionRoot::buildStatusReport() {
     s.safariLastError = [safari] { return safari->lastSafariError(); };
     BrowserConnector *browsers = m_browserConnector.get();
     s.pendingConnects = [browsers] { return browsers->pending(); };
+    // Built later (it needs the paster); read at each request.
+    s.pasteGuardDesktopActive = [this] { return m_pasteGuard && m_pasteGuard->active(); };
     // The desktop identifier of the program (its bundle identifier elsewhere).
     s.bundleID = QStringLiteral("com.marrowfen.quelp.mac");
     s.version = QStringLiteral(QUELP_VERSION);
@@ -689,4 +696,31 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
     default:
         return new PendingPage(tab, parent);
     }
+}
+
+// The paste-key guard of the desktop chat apps and its warning, over the paster and the words.
+void CompositionRoot::buildPasteGuardDesktop() {
+    PasteKeyTap *tap = &m_platform.pasteKeyTap();
+    WarningPanel::Services warning;
+    warning.kit = m_lookKit.get();
+    warning.paster = m_paster.get();
+    warning.windows = &m_platform.windows();
+    warning.mood = m_moods.get();
+    warning.activate = [tap](quint64 window) { (void)tap->activateForPress(window); };
+    m_warningPanel = std::make_unique<WarningPanel>(std::move(warning));
+    WarningPanel *panel = m_warningPanel.get();
+    Prefs *prefs = m_prefs.get();
+    PasteGuardWords *words = m_pasteGuardWords.get();
+    PasteGuard::Services services{tap,
+                                  &m_platform.frontApp(),
+                                  &m_platform.windows(),
+                                  m_pasteboard.get(),
+                                  m_paster.get(),
+                                  [prefs] { return prefs->pasteGuardEnabled(); },
+                                  [words] { return words->words().taken; },
+                                  [panel](const ScanResult &result, const QString &appName,
+                                          quint64 target) { panel->show(result, appName, target); },
+                                  [panel] { return panel->visible(); }};
+    m_pasteGuard = std::make_unique<PasteGuard>(std::move(services));
+    registerAs(m_pasteGuard);
 }

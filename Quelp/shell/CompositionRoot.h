@@ -25,7 +25,9 @@ class DraftStore;
 class LookKit;
 class WindowManager;
 class MoodCenter;
+class PasteGuard;
 class PasteGuardWords;
+class WarningPanel;
 class NtfyPush;
 class PhoneConnections;
 class PhoneViews;
@@ -100,6 +102,8 @@ public:
     DraftStore *drafts() const { return m_drafts.get(); }
     WindowManager *windows() const { return m_windows.get(); }
     PasteGuardWords *pasteGuardWords() const { return m_pasteGuardWords.get(); }
+    PasteGuard *pasteGuard() const { return m_pasteGuard.get(); }
+    WarningPanel *warningPanel() const { return m_warningPanel.get(); }
     // Makes the usage cards, the explainer and the usage page over the meter and settings.
     UsageViews *usageViews() const { return m_usageViews.get(); }
     // The phone set-up views the settings window and the tour embed.
@@ -148,6 +152,8 @@ private:
     // The gear menu, a notice's click and a reopen: the settings window and its pages.
     void buildSettingsWindow();
     QWidget *settingsPage(SettingsTab tab, QWidget *parent);
+    // 9: the paste-key guard of the chat apps and its warning, over the paster
+    void buildPasteGuardDesktop();
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;
@@ -175,6 +181,8 @@ private:
     std::unique_ptr<DraftStore> m_drafts;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<PasteGuardWords> m_pasteGuardWords;
+    std::unique_ptr<WarningPanel> m_warningPanel;
+    std::unique_ptr<PasteGuard> m_pasteGuard;
     std::unique_ptr<UsageViews> m_usageViews;
     std::unique_ptr<PhoneViews> m_phoneViews;
     std::unique_ptr<UsageCards> m_usageCards;

@@ -9,6 +9,7 @@
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
+#include "Quelp/platform/keyboard/X11PasteKeyTap.h"
 #include "Quelp/platform/keyboard/XTestKeyInjector.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
@@ -58,6 +59,7 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     };
     parts.keyGrabber = std::make_unique<X11KeyGrabber>();
     parts.keyInjector = std::make_unique<XTestKeyInjector>(*parts.x11);
+    parts.pasteKeyTap = std::make_unique<X11PasteKeyTap>();
     X11Connection *x11 = parts.x11.get();
     parts.currentKeymap = [x11] { return Keymap::fromServer(x11->display()); };
     return fromParts(std::move(parts));
@@ -72,7 +74,7 @@ PlatformServices::PlatformServices(Parts parts) : m_parts(std::move(parts)) {
              m_parts.windows && m_parts.launcher && m_parts.processes && m_parts.accessibility &&
              m_parts.safari && m_parts.secrets && m_parts.loginItem && m_parts.display &&
              m_parts.appearance && m_parts.desktopSettings && m_parts.updateControllers &&
-             m_parts.keyGrabber && m_parts.keyInjector);
+             m_parts.keyGrabber && m_parts.keyInjector && m_parts.pasteKeyTap);
 }
 
 // The layers over the X connection go before it: members are destroyed in reverse order, and

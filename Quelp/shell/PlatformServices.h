@@ -10,6 +10,7 @@
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/Keymap.h"
+#include "Quelp/platform/keyboard/PasteKeyTap.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
@@ -59,6 +60,7 @@ public:
         UpdateControllers updateControllers;
         std::unique_ptr<KeyGrabber> keyGrabber;   // the global hot key
         std::unique_ptr<KeyInjector> keyInjector; // the synthetic paste key
+        std::unique_ptr<PasteKeyTap> pasteKeyTap; // Paste Guard's hold on Ctrl+V
         CurrentKeymap currentKeymap;              // may be unset: no layout known
     };
 
@@ -97,6 +99,7 @@ public:
     const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
     KeyGrabber &keyGrabber() const { return *m_parts.keyGrabber; }
     KeyInjector &keyInjector() const { return *m_parts.keyInjector; }
+    PasteKeyTap &pasteKeyTap() const { return *m_parts.pasteKeyTap; }
     const CurrentKeymap &currentKeymap() const { return m_parts.currentKeymap; }
 
 private:

@@ -12,6 +12,7 @@
 #include "Quelp/platform/idle/IdleTime.h"
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
+#include "Quelp/platform/keyboard/PasteKeyTap.h"
 #include "Quelp/platform/notifications/FakeNotifier.h"
 #include "Quelp/platform/processes/FakeProcessTable.h"
 #include "Quelp/platform/safari/FakeSafari.h"
@@ -39,6 +40,7 @@ struct StandInPlatform {
     FakeDesktopSettings *desktopSettings = nullptr;
     FakeKeyGrabber *keyGrabber = nullptr;
     FakeKeyInjector *keyInjector = nullptr;
+    FakePasteKeyTap *pasteKeyTap = nullptr;
     int controllersMade = 0;
     std::unique_ptr<PlatformServices> bundle;
 
@@ -59,6 +61,7 @@ struct StandInPlatform {
         parts.desktopSettings = own(desktopSettings);
         parts.keyGrabber = own(keyGrabber);
         parts.keyInjector = own(keyInjector);
+        parts.pasteKeyTap = own(pasteKeyTap);
         // As under the offscreen platform.
         parts.display = std::make_unique<FakeDisplayProbe>(false);
         parts.updateControllers = [this](const QUrl &, const QString &, UpdateDelegate *) {

@@ -2,7 +2,7 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/platform/autostart/LoginItem.h"
-#include "Quelp/platform/autostart/MemoryLoginItem.h"
+#include "Quelp/platform/autostart/FakeLoginItem.h"
 #include "Quelp/platform/autostart/XdgAutostart.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/StartAtLogin.h"
@@ -47,7 +47,7 @@ TEST(StartAtLogin, theToggleAndTheChoiceEndOnTheRealState) {
     for (const Case &c : cases) {
         PrefsFile file;
         file.prefs.setStartAtLoginChoice(!c.choice);
-        MemoryLoginItem login;
+        FakeLoginItem login;
         if (c.fails)
             login.failure = QStringLiteral("no");
         StartAtLogin chain(login, file.prefs, c.selfTest);
@@ -60,7 +60,7 @@ TEST(StartAtLogin, theToggleAndTheChoiceEndOnTheRealState) {
 TEST(StartAtLogin, startsFromTheRealStateNotTheStoredChoice) {
     PrefsFile file;
     file.prefs.setStartAtLoginChoice(false);
-    MemoryLoginItem login;
+    FakeLoginItem login;
     login.current = LoginItemService::Status::enabled;
     EXPECT_TRUE(StartAtLogin(login, file.prefs, false).initial());
 

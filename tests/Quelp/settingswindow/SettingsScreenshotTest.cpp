@@ -1,5 +1,5 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
-#include "Quelp/platform/autostart/MemoryLoginItem.h"
+#include "Quelp/platform/autostart/FakeLoginItem.h"
 #include "Quelp/settingswindow/GeneralSettings.h"
 #include "Quelp/settingswindow/PasteGuardSettings.h"
 #include "Quelp/settingswindow/PendingPage.h"
@@ -19,7 +19,7 @@ TEST(SettingsScreens, generalPageAtEveryTextSize) {
             rig.prefs.setTextSize(size);
             rig.prefs.setPlayful(playful);
             ClaudeCodeConnector claude;
-            MemoryLoginItem login;
+            FakeLoginItem login;
             SettingsSelection selection;
             selection.setTab(SettingsTab::general);
             Prefs &prefs = rig.prefs;

@@ -12,6 +12,7 @@
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/panels/QuickPanel.h"
 #include "Quelp/paste/Paster.h"
+#include "Quelp/pasteguard/PasteGuard.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/phone/views/PhoneViews.h"
@@ -214,6 +215,26 @@ TEST_F(CompositionRootTest, TheHotKeyFollowsTheSettingsAndTheStatusNamesIt) {
     const QJsonObject status =
         QJsonDocument::fromJson(curlWhileServing({base + "/status"})).object();
     EXPECT_EQ(status.value("shortcut").toString(), "Alt+F1");
+}
+
+// Paste Guard on the desktop: /status says it is active only while the paste key can be held.
+TEST_F(CompositionRootTest, PasteGuardIsActiveInTheStatusOnlyWhileTheKeyCanBeHeld) {
+    StandInPlatform standIns;
+    CompositionRoot root(*standIns.bundle);
+    root.buildServices(testSetup());
+    EXPECT_EQ(&PasteGuard::shared(), root.pasteGuard());
+    root.server()->start();
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(root.server()->httpPort());
+    const auto active = [&] {
+        return QJsonDocument::fromJson(curlWhileServing({base + "/status"}))
+            .object()
+            .value("pasteGuardDesktopActive");
+    };
+    EXPECT_EQ(active(), QJsonValue(false));
+    root.pasteGuard()->start();
+    EXPECT_EQ(active(), QJsonValue(true));
+    standIns.pasteKeyTap->lose();
+    EXPECT_EQ(active(), QJsonValue(false));
 }
 
 } // namespace
