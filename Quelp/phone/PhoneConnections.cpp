@@ -246,15 +246,15 @@ void PhoneConnections::refreshNext(std::shared_ptr<RefreshRun> run) {
     const Phone phone = run->phones.at(run->index++);
     const PairingLink link = phone.link();
     m_client.post(phone.relay, QStringLiteral("status"),
-                 RelayRequest::simple(QStringLiteral("status"), link, RelayRequest::now()),
-                 [this, run, id = phone.pairingID](int status, const QJsonObject &json) {
-                     if (status == 200)
-                         applyStatus(id, json);
-                     else if (status == 404)
-                         removeByID(id);
-                     // 410, no answer and the rest change nothing
-                     refreshNext(run);
-                 });
+                  RelayRequest::simple(QStringLiteral("status"), link, RelayRequest::now()),
+                  [this, run, id = phone.pairingID](int status, const QJsonObject &json) {
+                      if (status == 200)
+                          applyStatus(id, json);
+                      else if (status == 404)
+                          removeByID(id);
+                      // 410, no answer and the rest change nothing
+                      refreshNext(run);
+                  });
 }
 
 void PhoneConnections::applyStatus(const QString &pairingID, const QJsonObject &json) {
@@ -324,16 +324,16 @@ void PhoneConnections::sendNext(std::shared_ptr<SendRun> run) {
         }
         const QString route = run->test ? QStringLiteral("test") : QStringLiteral("send");
         m_client.post(phone.relay, route, *body,
-                     [this, run, id = phone.pairingID](int status, const QJsonObject &) {
-                         if (status == 200) {
-                             ++run->sent;
-                         } else {
-                             ++run->failed;
-                             if ((status == 404 || status == 410) && removeByID(id))
-                                 storePhones();
-                         }
-                         sendNext(run);
-                     });
+                      [this, run, id = phone.pairingID](int status, const QJsonObject &) {
+                          if (status == 200) {
+                              ++run->sent;
+                          } else {
+                              ++run->failed;
+                              if ((status == 404 || status == 410) && removeByID(id))
+                                  storePhones();
+                          }
+                          sendNext(run);
+                      });
         return;
     }
     finishSend(*run);
@@ -341,10 +341,10 @@ void PhoneConnections::sendNext(std::shared_ptr<SendRun> run) {
 
 void PhoneConnections::finishSend(const SendRun &run) {
     m_lastDelivery = {{QStringLiteral("at"), isoSeconds(m_env.now())},
-                     {QStringLiteral("kind"), run.alert.kind},
-                     {QStringLiteral("sent"), run.sent},
-                     {QStringLiteral("failed"), run.failed},
-                     {QStringLiteral("skipped"), QJsonArray::fromStringList(run.skipped)}};
+                      {QStringLiteral("kind"), run.alert.kind},
+                      {QStringLiteral("sent"), run.sent},
+                      {QStringLiteral("failed"), run.failed},
+                      {QStringLiteral("skipped"), QJsonArray::fromStringList(run.skipped)}};
     if (run.done)
         run.done(run.sent, run.failed);
 }
@@ -417,8 +417,9 @@ void PhoneConnections::startPairing() {
         paired(phone);
         endPairingTask();
     };
-    m_pollTask = new PhonePairing(m_client, relay, link, {m_env.pollInterval, m_env.codeLife, m_env.now},
-                                 std::move(events), this);
+    m_pollTask =
+        new PhonePairing(m_client, relay, link, {m_env.pollInterval, m_env.codeLife, m_env.now},
+                         std::move(events), this);
     m_pollTask->start();
 }
 
@@ -458,6 +459,6 @@ void PhoneConnections::remove(const Phone &which) {
 
 void PhoneConnections::unpair(const QUrl &relay, const PairingLink &link) {
     m_client.post(relay, QStringLiteral("unpair"),
-                 RelayRequest::simple(QStringLiteral("unpair"), link, RelayRequest::now()),
-                 [](int, const QJsonObject &) {});
+                  RelayRequest::simple(QStringLiteral("unpair"), link, RelayRequest::now()),
+                  [](int, const QJsonObject &) {});
 }

@@ -27,7 +27,7 @@ QString PhonePairing::expiredText() {
 
 void PhonePairing::start() {
     m_call = m_client.post(m_relay, QStringLiteral("pairings"), RelayRequest::createPairing(m_link),
-                         [this](int status, const QJsonObject &) { registered(status); });
+                           [this](int status, const QJsonObject &) { registered(status); });
 }
 
 void PhonePairing::cancel() {
@@ -62,9 +62,10 @@ void PhonePairing::nextPass() {
 void PhonePairing::poll() {
     if (m_cancelled)
         return;
-    m_call = m_client.post(m_relay, QStringLiteral("status"),
-                         RelayRequest::simple(QStringLiteral("status"), m_link, RelayRequest::now()),
-                         [this](int status, const QJsonObject &json) { polled(status, json); });
+    m_call =
+        m_client.post(m_relay, QStringLiteral("status"),
+                      RelayRequest::simple(QStringLiteral("status"), m_link, RelayRequest::now()),
+                      [this](int status, const QJsonObject &json) { polled(status, json); });
 }
 
 void PhonePairing::polled(int status, const QJsonObject &json) {
@@ -79,7 +80,8 @@ void PhonePairing::polled(int status, const QJsonObject &json) {
 }
 
 PhoneRecord PhonePairing::phoneFrom(const QJsonObject &json) const {
-    PhoneRecord phone{m_link.pairingID, m_link.secret, m_relay, m_link.macName, m_timing.now(), {}, {}};
+    PhoneRecord phone{
+        m_link.pairingID, m_link.secret, m_relay, m_link.macName, m_timing.now(), {}, {}};
     const QJsonValue nameEnc = json.value(QStringLiteral("nameEnc"));
     if (nameEnc.isString()) {
         if (const auto bytes = RelayCrypto::open(nameEnc.toString(), m_link.keys().encryption))

@@ -7,36 +7,36 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(const QByteArray &xml) : xml_(xml) {}
+    explicit Reader(const QByteArray &xml) : m_xml(xml) {}
 
     std::optional<QVariant> root() {
-        if (!nextElement() || xml_.name() != QLatin1String("plist"))
+        if (!nextElement() || m_xml.name() != QLatin1String("plist"))
             return std::nullopt;
         if (!nextElement())
             return std::nullopt;
         std::optional<QVariant> value = readValue();
-        if (!value || xml_.hasError())
+        if (!value || m_xml.hasError())
             return std::nullopt;
         return value;
     }
 
 private:
     // Moves to the next start element inside the current one; false at its end.
-    bool nextElement() { return xml_.readNextStartElement(); }
+    bool nextElement() { return m_xml.readNextStartElement(); }
 
     std::optional<QVariant> readValue() {
-        const QStringView name = xml_.name();
+        const QStringView name = m_xml.name();
         if (name == QLatin1String("dict"))
             return readDict();
         if (name == QLatin1String("array"))
             return readArray();
         if (name == QLatin1String("true") || name == QLatin1String("false")) {
             const bool truth = name == QLatin1String("true");
-            xml_.skipCurrentElement();
+            m_xml.skipCurrentElement();
             return QVariant(truth);
         }
-        const QString text = xml_.readElementText();
-        if (xml_.hasError())
+        const QString text = m_xml.readElementText();
+        if (m_xml.hasError())
             return std::nullopt;
         if (name == QLatin1String("string"))
             return QVariant(text);
@@ -63,9 +63,9 @@ private:
     std::optional<QVariant> readDict() {
         QVariantMap map;
         while (nextElement()) {
-            if (xml_.name() != QLatin1String("key"))
+            if (m_xml.name() != QLatin1String("key"))
                 return std::nullopt;
-            const QString key = xml_.readElementText();
+            const QString key = m_xml.readElementText();
             if (!nextElement())
                 return std::nullopt;
             std::optional<QVariant> value = readValue();
@@ -73,7 +73,7 @@ private:
                 return std::nullopt;
             map.insert(key, *value);
         }
-        if (xml_.hasError())
+        if (m_xml.hasError())
             return std::nullopt;
         return QVariant(map);
     }
@@ -86,12 +86,12 @@ private:
                 return std::nullopt;
             list.append(*value);
         }
-        if (xml_.hasError())
+        if (m_xml.hasError())
             return std::nullopt;
         return QVariant(list);
     }
 
-    QXmlStreamReader xml_;
+    QXmlStreamReader m_xml;
 };
 
 } // namespace

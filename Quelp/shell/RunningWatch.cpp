@@ -13,8 +13,9 @@ RunningWatch &RunningWatch::shared() {
 
 RunningWatch::RunningWatch(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {
-    Q_ASSERT(m_services.prefs && m_services.clock && m_services.selfTest && m_services.onboardingDone &&
-             m_services.playful && m_services.startsAtLogin && m_services.postNotice);
+    Q_ASSERT(m_services.prefs && m_services.clock && m_services.selfTest &&
+             m_services.onboardingDone && m_services.playful && m_services.startsAtLogin &&
+             m_services.postNotice);
 }
 
 void RunningWatch::start() {

@@ -161,7 +161,8 @@ QJsonObject StatusReport::otherMembers() const {
     o.insert(QStringLiteral("instructions"), qint64(valueOr<qsizetype>(m_s.instructions, 0)));
     o.insert(QStringLiteral("lastPhoneDelivery"), valueOr<QJsonObject>(m_s.lastPhoneDelivery, {}));
     o.insert(QStringLiteral("movedFromAIWimble"), QJsonArray::fromStringList(movedFromAIWimble()));
-    o.insert(QStringLiteral("pasteGuardDesktopActive"), valueOr(m_s.pasteGuardDesktopActive, false));
+    o.insert(QStringLiteral("pasteGuardDesktopActive"),
+             valueOr(m_s.pasteGuardDesktopActive, false));
     const QList<PhoneRecord> phones = valueOr<QList<PhoneRecord>>(m_s.phones, {});
     QJsonArray choices;
     for (const PhoneRecord &phone : phones)

@@ -14,11 +14,11 @@
 
 // The JSON that Claude Code hands its Stop and Notification hooks.
 struct ClaudeCodeHook {
-    QString sessionID;                          // "session_id"
-    QString cwd;                                // "cwd"
-    std::optional<QString> message;             // "message"
-    QString notificationType;                   // "notification_type"
-    std::optional<QJsonArray> backgroundTasks;  // "background_tasks", when it is a list
+    QString sessionID;                         // "session_id"
+    QString cwd;                               // "cwd"
+    std::optional<QString> message;            // "message"
+    QString notificationType;                  // "notification_type"
+    std::optional<QJsonArray> backgroundTasks; // "background_tasks", when it is a list
 
     static ClaudeCodeHook fromJson(const QJsonObject &payload);
     bool operator==(const ClaudeCodeHook &) const = default;
@@ -35,14 +35,14 @@ struct ClaudeCodeSignal {
 
 // One event of a browser add-on, over HTTP or WebSocket.
 struct BrowserEvent {
-    QString kind;          // "started", "limit", "done", "needs_you"; anything else is ignored
-    QString source;        // a usage service or an alert source's raw value
-    QString scope;         // "weekly" or anything else (the five-hour window)
-    QString browser;       // as sent, empty when missing ("safari" means Safari, else Chrome)
-    qint64 tabId = -1;     // -1 when missing or not a whole number
-    qint64 windowId = -1;  // -1 when missing or not a whole number
+    QString kind;         // "started", "limit", "done", "needs_you"; anything else is ignored
+    QString source;       // a usage service or an alert source's raw value
+    QString scope;        // "weekly" or anything else (the five-hour window)
+    QString browser;      // as sent, empty when missing ("safari" means Safari, else Chrome)
+    qint64 tabId = -1;    // -1 when missing or not a whole number
+    qint64 windowId = -1; // -1 when missing or not a whole number
     bool tabFocused = false;
-    QString chatName;      // as sent (not trimmed), empty when missing
+    QString chatName; // as sent (not trimmed), empty when missing
     std::optional<QString> detail;
     std::optional<QString> url;
 

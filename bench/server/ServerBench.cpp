@@ -6,9 +6,9 @@
 #include "Quelp/alerts/AlertSignals.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
-#include "tests/support/ProgramPrefs.h"
 #include "WimbleCore/server/HTTPRequest.h"
 #include "WimbleCore/server/ServerRoutes.h"
+#include "tests/support/ProgramPrefs.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -54,7 +54,8 @@ QMap<QString, QString> desktopEntry(const QByteArray &text) {
             inEntry = line == "[Desktop Entry]";
         const qsizetype equals = line.indexOf('=');
         if (inEntry && equals > 0)
-            keys.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+            keys.insert(QString::fromUtf8(line.left(equals)),
+                        QString::fromUtf8(line.mid(equals + 1)));
     }
     return keys;
 }
@@ -136,14 +137,17 @@ TEST(InstalledQuelp, ItsNotificationsShowTheFrog) {
     quelp.start(i.program(), {});
     ASSERT_TRUE(quelp.waitForStarted());
     const bool shown = TestEnv::waitFor(
-        [] { return dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}).toInt() > 0; },
+        [] {
+            return dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}).toInt() > 0;
+        },
         15000);
     quelp.terminate();
     quelp.waitForFinished(10000);
     ASSERT_TRUE(shown) << quelp.readAllStandardError().toStdString();
 
     dunstctl({QStringLiteral("close-all")});
-    ASSERT_TRUE(TestEnv::waitFor([] { return !historyField(QStringLiteral("summary")).isEmpty(); }));
+    ASSERT_TRUE(
+        TestEnv::waitFor([] { return !historyField(QStringLiteral("summary")).isEmpty(); }));
     EXPECT_EQ(historyField(QStringLiteral("appname")).value(0), QStringLiteral("Quelp"));
     EXPECT_EQ(historyField(QStringLiteral("icon_path")).value(0),
               i.prefix() + QStringLiteral("/share/icons/hicolor/128x128/apps/quelp.png"));

@@ -9,8 +9,12 @@
 #include <ostream>
 
 // Readable Qt strings in GoogleTest's failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QByteArray &bytes, std::ostream *os) { *os << '"' << bytes.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray &bytes, std::ostream *os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
 inline void PrintTo(const QVariant &value, std::ostream *os) {
     QString text;
     QDebug(&text).nospace() << value;

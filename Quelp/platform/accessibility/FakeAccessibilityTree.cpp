@@ -3,7 +3,7 @@
 #include <QMutexLocker>
 
 FakeAccessibilityTree::Node FakeAccessibilityTree::button(const QString &label,
-                                                              std::optional<bool> enabled) {
+                                                          std::optional<bool> enabled) {
     Node node;
     node.role = AxRole::button;
     node.title = label;
@@ -97,7 +97,7 @@ void FakeAccessibilityTree::removeLocked(const QString &id) {
 }
 
 void FakeAccessibilityTree::update(const AxElement &element,
-                                     const std::function<void(Node &)> &change) {
+                                   const std::function<void(Node &)> &change) {
     QMutexLocker lock(&m_mutex);
     if (m_nodes.contains(element.path))
         change(m_nodes[element.path].node);
@@ -201,8 +201,8 @@ std::optional<QStringList> FakeAccessibilityTree::actions(const AxElement &eleme
 }
 
 std::optional<QList<AxElement>> FakeAccessibilityTree::matches(const AxElement &root,
-                                                                 const QList<AxRole> &roles,
-                                                                 bool showingOnly, int limit) {
+                                                               const QList<AxRole> &roles,
+                                                               bool showingOnly, int limit) {
     beforeRead();
     if (!m_answersMatches)
         return std::nullopt;
@@ -218,8 +218,8 @@ std::optional<QList<AxElement>> FakeAccessibilityTree::matches(const AxElement &
 }
 
 void FakeAccessibilityTree::collectLocked(const QString &id, const QList<AxRole> &roles,
-                                            bool showingOnly, int limit,
-                                            QList<AxElement> &into) const {
+                                          bool showingOnly, int limit,
+                                          QList<AxElement> &into) const {
     if (limit > 0 && into.size() >= limit)
         return;
     const auto it = m_nodes.constFind(id);

@@ -7,9 +7,8 @@
 // Stand-in for tests: a chosen desktop and label, and a record of the pages asked for.
 class FakeDesktopSettings : public DesktopSettings {
 public:
-    explicit FakeDesktopSettings(
-        DesktopKind kind = DesktopKind::gnome,
-        std::optional<QString> label = QStringLiteral("Accessibility"))
+    explicit FakeDesktopSettings(DesktopKind kind = DesktopKind::gnome,
+                                 std::optional<QString> label = QStringLiteral("Accessibility"))
         : m_kind(kind), m_label(std::move(label)) {}
 
     DesktopKind kind() const override { return m_kind; }

@@ -1,9 +1,9 @@
 #include "Quelp/instructions/InstructionStore.h"
-#include "tests/WimbleCore/instructions/Fixtures.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/instructions/InstructionFile.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
+#include "tests/WimbleCore/instructions/Fixtures.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -5,10 +5,10 @@
 #include "tests/Quelp/look/LookRig.h"
 
 #include <QClipboard>
-#include <QPushButton>
-#include <QTimeZone>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -75,8 +75,9 @@ QList<QJsonObject> Peer::eventsOf(const QString &name, const QString &event) {
 }
 
 std::unique_ptr<Peer> wsPeer() {
-    return std::make_unique<Peer>(QStringLiteral("node"),
-                                  QStringList{TestEnv::sourceDir() + "/tests/Quelp/server/ws-peer.js"});
+    return std::make_unique<Peer>(
+        QStringLiteral("node"),
+        QStringList{TestEnv::sourceDir() + "/tests/Quelp/server/ws-peer.js"});
 }
 
 CurlResult curl(const QStringList &args, const QByteArray &input) {

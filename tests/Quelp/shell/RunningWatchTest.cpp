@@ -1,8 +1,8 @@
 // The running watch over a settings file of its own and a real alert centre whose notices go to
 // a recording notifier.
 #include "Quelp/shell/RunningWatch.h"
-#include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/autostart/FakeLoginItem.h"
+#include "Quelp/platform/autostart/LoginItem.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
 

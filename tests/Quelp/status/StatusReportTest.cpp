@@ -4,8 +4,8 @@
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/Quelp/status/StatusChecks.h"
-#include "tests/support/ProgramPrefs.h"
 #include "tests/support/AlertCenterRig.h"
+#include "tests/support/ProgramPrefs.h"
 
 #include <QJsonArray>
 #include <QProcess>

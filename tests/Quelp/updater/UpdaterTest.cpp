@@ -1,11 +1,11 @@
 // The updater against a feed served on loopback by the test, and its one-line status.
 #include "Quelp/updater/Updater.h"
-#include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/updates/FakeUpdateController.h"
+#include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/settings/AppConfig.h"
 #include "tests/support/LoopbackHttp.h"
-#include "tests/support/TestEnv.h"
 #include "tests/support/SigningKey.h"
+#include "tests/support/TestEnv.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

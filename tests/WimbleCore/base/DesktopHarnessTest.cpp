@@ -1,10 +1,10 @@
 // Checks the desktop the integration tests run in: an X display with a window manager, and a
 // notification server on the session bus.
+#include "tests/support/TestEnv.h"
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QGuiApplication>
-#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 

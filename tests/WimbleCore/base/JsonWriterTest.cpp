@@ -1,9 +1,9 @@
 #include "WimbleCore/base/JsonWriter.h"
 
+#include "tests/support/TestEnv.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(JsonWriter, PrettyFormsAndEscapedSlashes) {
     style.pretty = true;
     style.spaceBeforeColon = true;
     style.escapeSlashes = true;
-    const QByteArray text = JsonWriter::write(QJsonObject{{"a", QJsonArray{1, "x/y"}}, {"b", QJsonArray{}}}, style);
+    const QByteArray text =
+        JsonWriter::write(QJsonObject{{"a", QJsonArray{1, "x/y"}}, {"b", QJsonArray{}}}, style);
     EXPECT_EQ(text, QByteArray("{\n  \"a\" : [\n    1,\n    \"x\\/y\"\n  ],\n  \"b\" : []\n}"));
 }
 

@@ -1,7 +1,7 @@
 #include "WimbleCore/base/Log.h"
 
-#include <QStringList>
 #include "tests/support/TestEnv.h"
+#include <QStringList>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "WimbleCore/usage/UsageCounter.h"
 
 #include "WimbleCore/usage/UsageDate.h"
-#include "tests/support/TestEnv.h"
 #include "tests/WimbleCore/usage/UsageTestData.h"
+#include "tests/support/TestEnv.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "Quelp/platform/appearance/FakeAppearance.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/AppPaths.h"
-#include "tests/support/LoopbackHttp.h"
 #include "tests/Quelp/phone/TestRelay.h"
 #include "tests/support/AlertCenterRig.h"
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Start at login: the autostart entry in a temporary XDG_CONFIG_HOME, read back by the same
 // rules a desktop session uses, and LoginItem's calls and failure line over it.
 #include "Quelp/platform/autostart/XdgAutostart.h"
-#include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/autostart/FakeLoginItem.h"
+#include "Quelp/platform/autostart/LoginItem.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 

@@ -71,8 +71,8 @@ TEST_F(InstallLayoutTest, StartingAtLoginRunsTheFirstInstalledCandidate) {
         QString expected;
     };
     const Case cases[] = {
-        {built, {built, usr, local}, usr},         // run from the build folder: the installed one
-        {local, {local, usr}, local},              // the installed program that runs
+        {built, {built, usr, local}, usr},           // run from the build folder: the installed one
+        {local, {local, usr}, local},                // the installed program that runs
         {built, {built, missing, QString()}, built}, // nothing installed: the running program
         {built, {missing, local}, local},
         {built, {}, built},
