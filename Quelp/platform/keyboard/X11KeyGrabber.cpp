@@ -1,5 +1,7 @@
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
 
+#include "Quelp/platform/keyboard/X11Grabs.h"
+
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -7,46 +9,8 @@
 #include <array>
 #include <cstring>
 
-namespace {
-
-// Collects the errors of the requests made while it lives instead of ending the program;
-// restores the earlier handler (after a sync, so that every error has arrived) when it goes.
-class ScopedErrors {
-public:
-    explicit ScopedErrors(Display *display) : m_display(display) {
-        XSync(m_display, False);
-        s_code = Success;
-        m_previous = XSetErrorHandler(&ScopedErrors::record);
-    }
-    ~ScopedErrors() {
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
-    }
-    ScopedErrors(const ScopedErrors &) = delete;
-    ScopedErrors &operator=(const ScopedErrors &) = delete;
-
-    // The first error since the trap began (Success when none), after a sync.
-    int firstError() {
-        XSync(m_display, False);
-        return s_code;
-    }
-
-private:
-    static int record(Display *, XErrorEvent *event) {
-        if (s_code == Success)
-            s_code = event->error_code;
-        return 0;
-    }
-    static inline int s_code = Success;
-    Display *m_display;
-    XErrorHandler m_previous = nullptr;
-};
-
-std::array<unsigned, 4> lockVariants(unsigned numLock) {
-    return {0u, unsigned(LockMask), numLock, unsigned(LockMask) | numLock};
-}
-
-} // namespace
+using X11Grabs::lockVariants;
+using X11Grabs::ScopedErrors;
 
 X11KeyGrabber::X11KeyGrabber(QObject *parent) : QObject(parent) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -75,18 +39,7 @@ bool X11KeyGrabber::available() const {
 }
 
 unsigned X11KeyGrabber::numLockMask() const {
-    Display *display = m_display;
-    const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
-    unsigned mask = 0;
-    XModifierKeymap *map = XGetModifierMapping(display);
-    if (!map)
-        return Mod2Mask;
-    for (int modifier = 0; modifier < 8 && numLock != 0; ++modifier)
-        for (int k = 0; k < map->max_keypermod; ++k)
-            if (map->modifiermap[modifier * map->max_keypermod + k] == numLock)
-                mask = 1u << modifier;
-    XFreeModifiermap(map);
-    return mask;
+    return X11Grabs::numLockMask(m_display);
 }
 
 KeyGrabber::Result X11KeyGrabber::grab(unsigned keycode, unsigned modifiers) {

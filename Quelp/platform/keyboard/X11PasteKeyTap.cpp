@@ -1,5 +1,7 @@
 #include "Quelp/platform/keyboard/X11PasteKeyTap.h"
 
+#include "Quelp/platform/keyboard/X11Grabs.h"
+
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -10,32 +12,20 @@
 
 namespace {
 
-int s_firstError = Success;
-
-int recordError(Display *, XErrorEvent *event) {
-    if (s_firstError == Success)
-        s_firstError = event->error_code;
-    return 0;
-}
-
 // Runs `requests` with X errors collected instead of ending the program; the first error.
 template <typename Requests> int trapped(Display *display, Requests requests) {
-    XSync(display, False);
-    s_firstError = Success;
-    const XErrorHandler previous = XSetErrorHandler(&recordError);
+    X11Grabs::ScopedErrors errors(display);
     requests();
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return s_firstError;
+    return errors.firstError();
 }
 
 std::array<unsigned, 8> chordVariants(unsigned numLock) {
     const unsigned base[2] = {ControlMask, ControlMask | ShiftMask};
-    const unsigned locks[4] = {0u, unsigned(LockMask), numLock, unsigned(LockMask) | numLock};
+    const std::array<unsigned, 4> locks = X11Grabs::lockVariants(numLock);
     std::array<unsigned, 8> made{};
     for (int b = 0; b < 2; ++b)
         for (int l = 0; l < 4; ++l)
-            made[size_t(b * 4 + l)] = base[b] | locks[l];
+            made[size_t(b * 4 + l)] = base[b] | locks[size_t(l)];
     return made;
 }
 
@@ -81,17 +71,7 @@ bool X11PasteKeyTap::available() const {
 }
 
 unsigned X11PasteKeyTap::numLockMask() const {
-    const KeyCode numLock = XKeysymToKeycode(m_display, XK_Num_Lock);
-    unsigned mask = 0;
-    XModifierKeymap *map = XGetModifierMapping(m_display);
-    if (!map)
-        return Mod2Mask;
-    for (int modifier = 0; modifier < 8 && numLock != 0; ++modifier)
-        for (int k = 0; k < map->max_keypermod; ++k)
-            if (map->modifiermap[modifier * map->max_keypermod + k] == numLock)
-                mask = 1u << modifier;
-    XFreeModifiermap(map);
-    return mask;
+    return X11Grabs::numLockMask(m_display);
 }
 
 PasteKeyTap::Result X11PasteKeyTap::hold() {
