@@ -16,6 +16,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -127,17 +128,24 @@ protected:
         return said(QStringLiteral("ok ") + QString::fromLatin1(command));
     }
 
-    // Ticks a second apart until the log holds `count` events (at most `ticks` ticks).
+    // Ticks a second apart until the log holds `count` events (at most `ticks` ticks that
+    // scanned). A tick that scanned nothing, while the trust answer is still on its way, does
+    // not count; it gives the answer time to come, up to a bound.
     bool tickUntil(qsizetype count, int ticks = 12) {
-        for (int i = 0; i < ticks && log.events.size() < count; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        for (int scanned = 0; scanned < ticks && log.events.size() < count;) {
             QSignalSpy handled(watcher.get(), &DesktopWatcher::passHandled);
             watcher->tick();
-            if (watcher->scanning() && !handled.wait(10000))
+            if (!TestEnv::waitFor([&] { return !watcher->scanning(); }, 10000))
                 return false;
-            // A tick that scanned nothing (the trust answer is being asked again) gives the
-            // answer time to come.
-            if (handled.isEmpty())
+            if (handled.isEmpty()) {
+                if (waited.elapsed() > 20000)
+                    break;
                 TestEnv::waitFor([] { return false; }, 200);
+            } else {
+                ++scanned;
+            }
             now = now.addSecs(1);
         }
         return log.events.size() >= count;
