@@ -8,6 +8,7 @@
 #include "Quelp/phone/views/PhoneViewTexts.h"
 #include "Quelp/phone/views/Retire.h"
 #include "Quelp/phone/views/SymbolLine.h"
+#include "Quelp/phone/views/TestSendParts.h"
 #include "Quelp/phone/views/TintedPanel.h"
 #include "Quelp/settings/Prefs.h"
 
@@ -22,18 +23,11 @@ TestAlertCheck::TestAlertCheck(Prefs &prefs, AlertCenter &alerts, std::optional<
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(12);
 
-    m_send =
-        new WBButton(PhoneViewTexts::sendTestAlertButton(), WBButton::Kind::primary, false, this);
-    m_send->setSymbol(QStringLiteral("bell.and.waves.left.and.right"));
-    m_send->setExtraPadding(9); // a large control, and 6 points more above and below
-    m_send->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_send->setAccessibleDescription(PhoneViewTexts::sendTestAlertHint());
-    WBFont::apply(m_send, TextStyle::title3, FontWeight::semibold);
+    m_send = TestSendParts::sendButton(PhoneViewTexts::sendTestAlertButton(),
+                                       PhoneViewTexts::sendTestAlertHint(), this);
     column->addWidget(m_send);
 
-    m_result = RichLabel::plain(QString(), this);
-    WBFont::apply(m_result, TextStyle::caption);
-    WBFont::secondary(m_result);
+    m_result = TestSendParts::resultLine(this);
     column->addWidget(m_result);
 
     m_question = new AnswerRow(this);

@@ -2,6 +2,7 @@
 // The test plays the desktop's tray host: a StatusNotifierWatcher on the session bus that only
 // ever answers and makes asynchronous calls, so that it never waits on the program it watches.
 #include "Quelp/platform/display/LinuxDisplayProbe.h"
+#include "tests/support/FakeStatusWatcher.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDBusAbstractAdaptor>
@@ -18,45 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-public:
-    bool hostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const { return registered; }
-
-    QStringList registered;
-    QString lastSender;
-
-public slots:
-    void RegisterStatusNotifierItem(const QString &service, const QDBusMessage &message) {
-        registered << service;
-        lastSender = message.service();
-    }
-    void RegisterStatusNotifierHost(const QString &) {}
-};
-
-QDBusMessage callAndWait(const QDBusMessage &call) {
-    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
-    TestEnv::waitFor([&] { return pending.isFinished(); }, 10000);
-    return pending.reply();
-}
-
-QVariant itemProperty(const QString &service, const QString &name) {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        service, QStringLiteral("/StatusNotifierItem"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.kde.StatusNotifierItem") << name;
-    const QDBusMessage reply = callAndWait(get);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return reply.arguments().value(0).value<QDBusVariant>().variant();
-}
 
 struct MenuNode {
     int id = 0;
@@ -98,12 +60,8 @@ TEST(Display, TheTestDesktopHasOneAndADeadDisplayIsNone) {
 
 TEST(Tray, ShowsTheFrogAndQuitsFromItsMenu) {
     TestEnv::resetHome();
-    FakeWatcher watcher;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(
-        bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    FakeStatusWatcher watcher;
+    ASSERT_TRUE(watcher.start());
 
     QProcess quelp;
     quelp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -112,32 +70,17 @@ TEST(Tray, ShowsTheFrogAndQuitsFromItsMenu) {
         << "no tray item";
 
     // The item is reachable under the name it registered with, or else under its sender.
-    QString item = watcher.registered.first();
-    if (!bus.interface()->isServiceRegistered(item))
-        item = watcher.lastSender;
-    const QDBusArgument pixmaps =
-        itemProperty(item, QStringLiteral("IconPixmap")).value<QDBusArgument>();
-    int icons = 0;
-    pixmaps.beginArray();
-    while (!pixmaps.atEnd()) {
-        int width = 0, height = 0;
-        QByteArray argb;
-        pixmaps.beginStructure();
-        pixmaps >> width >> height >> argb;
-        pixmaps.endStructure();
-        if (width > 0 && argb.size() == width * height * 4)
-            ++icons;
-    }
-    pixmaps.endArray();
+    const QString item = watcher.item();
+    const int icons = int(FakeStatusWatcher::pixmaps(item).size());
     EXPECT_GT(icons, 0) << "the tray item has no picture";
 
     const QString menuPath =
-        itemProperty(item, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+        FakeStatusWatcher::property(item, QStringLiteral("Menu")).value<QDBusObjectPath>().path();
     ASSERT_FALSE(menuPath.isEmpty());
     QDBusMessage getLayout = QDBusMessage::createMethodCall(
         item, menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"));
     getLayout << 0 << -1 << QStringList();
-    const QDBusMessage layout = callAndWait(getLayout);
+    const QDBusMessage layout = FakeStatusWatcher::callAndWait(getLayout);
     ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
     const MenuNode root = readNode(layout.arguments().value(1).value<QDBusArgument>());
     const std::optional<int> quit = findLabel(root, QStringLiteral("Quit Quelp"));
@@ -146,7 +89,7 @@ TEST(Tray, ShowsTheFrogAndQuitsFromItsMenu) {
     QDBusMessage click = QDBusMessage::createMethodCall(
         item, menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));
     click << *quit << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
-    callAndWait(click);
+    FakeStatusWatcher::callAndWait(click);
     ASSERT_TRUE(TestEnv::waitFor([&] { return quelp.state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(quelp.exitCode(), 0);
     const QString settings = TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini");
@@ -158,5 +101,3 @@ TEST(Tray, ShowsTheFrogAndQuitsFromItsMenu) {
 }
 
 } // namespace
-
-#include "TrayTest.moc"
