@@ -17,6 +17,7 @@
 #include "Quelp/instructions/QtInstructionDialogs.h"
 #include "Quelp/look/AccessTrust.h"
 #include "Quelp/look/AccessibilityExplainer.h"
+#include "Quelp/look/AlertPermissions.h"
 #include "Quelp/look/DesktopGuide.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
@@ -27,6 +28,9 @@
 #include "Quelp/menubar/MenuView.h"
 #include "Quelp/menubar/PickRoad.h"
 #include "Quelp/mood/MoodCenter.h"
+#include "Quelp/onboarding/BrowserCardSources.h"
+#include "Quelp/onboarding/BrowserConnectCard.h"
+#include "Quelp/onboarding/OnboardingView.h"
 #include "Quelp/panels/QuickPanel.h"
 #include "Quelp/paste/MessageBoxNotice.h"
 #include "Quelp/paste/Paster.h"
@@ -36,6 +40,7 @@
 #include "Quelp/pasteguard/WarningPanel.h"
 #include "Quelp/phone/NtfyPush.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/phone/views/ConnectPhoneView.h"
 #include "Quelp/phone/views/PhoneViews.h"
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/processes/SnapshotProcessTable.h"
@@ -60,6 +65,7 @@
 #include "Quelp/usage/EarlierUsageData.h"
 #include "Quelp/usage/UsageMeter.h"
 #include "Quelp/usage/views/UsageCard.h"
+#include "Quelp/usage/views/UsageIntro.h"
 #include "Quelp/usage/views/UsageViews.h"
 #include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/AppPaths.h"
@@ -220,6 +226,7 @@ void CompositionRoot::buildServices(Setup setup) {
     buildQuickPaste();
     buildSettingsWindow();
     buildPasteGuardDesktop();
+    buildOnboarding();
 }
 
 // The settings load after the migration, which works on the file itself.
@@ -497,9 +504,10 @@ void CompositionRoot::buildWindows() {
     m_lookKit = std::make_unique<LookKit>(*m_prefs, m_platform.appearance());
     registerAs(m_lookKit);
     m_drafts = std::make_unique<DraftStore>();
-    m_windows = std::make_unique<WindowManager>(
-        WindowManager::Services{m_lookKit.get(), m_prefs.get(), m_drafts.get(),
-                                &m_platform.windows(), &m_platform.loginItem()});
+    // A self-test must not move the user's real login entry: the tour's finish leaves it alone.
+    LoginItemService *login = SelfTestRun::active() ? nullptr : &m_platform.loginItem();
+    m_windows = std::make_unique<WindowManager>(WindowManager::Services{
+        m_lookKit.get(), m_prefs.get(), m_drafts.get(), &m_platform.windows(), login});
     registerAs(m_windows);
 }
 
@@ -723,4 +731,44 @@ void CompositionRoot::buildPasteGuardDesktop() {
                                   [panel] { return panel->visible(); }};
     m_pasteGuard = std::make_unique<PasteGuard>(std::move(services));
     registerAs(m_pasteGuard);
+}
+
+// The tour embeds the phone set-up, the usage explainer, the browser cards and the accessibility
+// explainer of their own parts; its finish is the registry's (login entry, done, close).
+void CompositionRoot::buildOnboarding() {
+    PlatformServices &platform = m_platform;
+    TourServices tour;
+    tour.prefs = m_prefs.get();
+    // Lives with the registry, whose windows show it.
+    tour.permissions = new AlertCenterPermissions(*m_alerts, m_windows.get());
+    tour.desktopSettings = &platform.desktopSettings();
+    const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+    tour.accessibilityExplainer = [&platform, trusted](QWidget *parent) -> QWidget * {
+        DesktopSettings &settings = platform.desktopSettings();
+        return new AccessibilityExplainer(DesktopGuide::forDesktop(settings), trusted, settings,
+                                          parent);
+    };
+    PhoneViews *phones = m_phoneViews.get();
+    tour.phoneOffered = [phones] { return phones->offered(); };
+    tour.phoneView = [phones](QWidget *parent) -> QWidget * {
+        return phones->connectPhoneView(parent);
+    };
+    UsageViews *usage = m_usageViews.get();
+    tour.usageIntro = [usage](QWidget *parent) -> QWidget * { return usage->intro(parent); };
+    LocalServer *server = m_server.get();
+    BrowserConnector *connector = m_browserConnector.get();
+    SafariSupport *safari = m_safari.get();
+    tour.browserCard = [server, connector, safari, &platform](BrowserKind browser,
+                                                              QWidget *parent) -> QWidget * {
+        return BrowserCards::make(browser, false, *server, *connector, *safari, platform.launcher(),
+                                  parent);
+    };
+    tour.safariHere = [connector] { return connector->isInstalled(BrowserKind::safari); };
+    tour.defaultBrowser = [safari] { return safari->defaultBrowser(); };
+    tour.refreshSafari = [safari] { safari->refresh(); };
+    Prefs *prefs = m_prefs.get();
+    m_windows->setOnboardingBuilder(
+        [prefs, tour](int page, std::function<void()> finish) -> QWidget * {
+            return new OnboardingView(*prefs, OnboardingView::steps(tour), page, std::move(finish));
+        });
 }

@@ -154,6 +154,9 @@ private:
     QWidget *settingsPage(SettingsTab tab, QWidget *parent);
     // 9: the paste-key guard of the chat apps and its warning, over the paster
     void buildPasteGuardDesktop();
+    // 16, the tray's and the General page's "Show the welcome tour again": the tour's steps
+    // over the services above, registered with the window registry.
+    void buildOnboarding();
 
     PlatformServices &m_platform;
     std::unique_ptr<ClaudeCodeConnector> m_claudeCode;

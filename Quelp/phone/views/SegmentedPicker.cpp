@@ -27,7 +27,7 @@ public:
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
         const int large = Palette::lookOf(this).largeControls() ? 3 : 0;
-        return {metrics.height() + 6 + metrics.horizontalAdvance(text()) + 28,
+        return {symbolRoom(metrics) + metrics.horizontalAdvance(text()) + 28,
                 metrics.height() + 10 + 2 * large};
     }
 
@@ -62,17 +62,23 @@ protected:
         const QColor ink = chosen ? QColor(Qt::white) : Palette::primaryText(look);
         const QFontMetrics metrics(font());
         const int side = metrics.height();
-        const int gap = 6;
-        const int whole = side + gap + metrics.horizontalAdvance(text());
+        const int room = symbolRoom(metrics);
+        const int whole = room + metrics.horizontalAdvance(text());
         const int left = (width() - whole) / 2;
-        painter.drawPixmap(QRect(left, (height() - side) / 2, side, side),
-                           Symbols::pixmap(m_symbol, ink, side, devicePixelRatioF()));
+        if (!m_symbol.isEmpty())
+            painter.drawPixmap(QRect(left, (height() - side) / 2, side, side),
+                               Symbols::pixmap(m_symbol, ink, side, devicePixelRatioF()));
         painter.setPen(ink);
-        painter.drawText(QRect(left + side + gap, 0, width(), height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(QRect(left + room, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         text());
     }
 
 private:
+    // The symbol and the gap after it; nothing for a segment of text alone.
+    int symbolRoom(const QFontMetrics &metrics) const {
+        return m_symbol.isEmpty() ? 0 : metrics.height() + 6;
+    }
+
     QString m_symbol;
     bool m_first;
     bool m_last;
