@@ -26,6 +26,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int cardSpacing = 12; // between the pieces of a card
+} // namespace
+
 AlertsStep::AlertsStep(const TourServices &services, bool playful, QWidget *parent)
     : QWidget(parent), m_services(services), m_playful(playful) {
     if (m_services.desktopSettings)
@@ -72,14 +76,25 @@ QWidget *AlertsStep::permissionCard() {
     connect(m_turnOn, &QPushButton::clicked, this, &AlertsStep::turnOnAlerts);
     row->addWidget(m_on, 0, Qt::AlignVCenter);
     row->addWidget(m_turnOn, 0, Qt::AlignVCenter);
-    card->column()->addLayout(row);
+    // The notes take room only while they say something: no gap under the row otherwise.
+    auto *inner = new QVBoxLayout;
+    inner->setSpacing(0);
+    inner->addLayout(row);
+    m_notes = new QVBoxLayout;
+    m_notes->setContentsMargins(0, 0, 0, 0);
+    m_notes->setSpacing(0);
+    inner->addLayout(m_notes);
+    card->column()->addLayout(inner);
 
     if (m_services.permissions && m_services.desktopSettings) {
-        card->add(new PreviewsHiddenNote(m_guide, *m_services.permissions,
-                                         *m_services.desktopSettings, card));
-        if (m_services.prefs)
-            card->add(new SoundsOffNote(m_guide, *m_services.permissions, *m_services.prefs,
-                                        *m_services.desktopSettings, card));
+        m_previews = new PreviewsHiddenNote(m_guide, *m_services.permissions,
+                                            *m_services.desktopSettings, card);
+        m_notes->addWidget(m_previews);
+        if (m_services.prefs) {
+            m_sounds = new SoundsOffNote(m_guide, *m_services.permissions, *m_services.prefs,
+                                         *m_services.desktopSettings, card);
+            m_notes->addWidget(m_sounds);
+        }
         connect(m_services.permissions, &AlertPermissions::changed, this,
                 &AlertsStep::showPermission);
     }
@@ -186,6 +201,10 @@ void AlertsStep::showPermission() {
     m_on->setVisible(line.on);
     m_turnOn->setVisible(!line.on);
     m_orange = line.orange;
+    const bool previews = m_previews && m_previews->showing();
+    const bool sounds = m_sounds && m_sounds->showing();
+    m_notes->setContentsMargins(0, previews || sounds ? cardSpacing : 0, 0, 0);
+    m_notes->setSpacing(previews && sounds ? cardSpacing : 0);
     colour();
 }
 

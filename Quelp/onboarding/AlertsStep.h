@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class SettingsNote;
 class QVBoxLayout;
 class ToggleBlock;
 
@@ -52,6 +53,9 @@ private:
     bool m_showPhone = false;
     bool m_orange = false;
     QLabel *m_permissionText = nullptr;
+    QVBoxLayout *m_notes = nullptr;
+    SettingsNote *m_previews = nullptr;
+    SettingsNote *m_sounds = nullptr;
     QPushButton *m_turnOn = nullptr;
     QWidget *m_on = nullptr;
     QLabel *m_onSymbol = nullptr;
