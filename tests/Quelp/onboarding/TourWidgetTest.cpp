@@ -3,6 +3,7 @@
 // screenshots of every step.
 #include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/DesktopGuide.h"
+#include "Quelp/look/SettingsNote.h"
 #include "Quelp/onboarding/AlertsStep.h"
 #include "Quelp/onboarding/BrowserConnectCard.h"
 #include "Quelp/onboarding/BrowserStep.h"
@@ -224,6 +225,24 @@ TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitched
                                        ? QList<SettingsPlace>{SettingsPlace::appNotifications}
                                        : QList<SettingsPlace>{});
     }
+
+    // Allowed, with what alerts say hidden: the note below the row, with the "On" label.
+    permissions.set(true, true);
+    const QList<SettingsNote *> notes = alerts->findChildren<SettingsNote *>();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_TRUE(notes[0]->showing());
+    EXPECT_FALSE(notes[1]->showing());
+    EXPECT_TRUE(notes[0]->refreshing()) << "its 3-second refresh runs while it is shown";
+    // Once laid out, the note is as tall as its wrapped words need.
+    EXPECT_TRUE(TestEnv::waitFor(
+        [&] { return notes[0]->height() >= notes[0]->heightForWidth(notes[0]->width()); }));
+    QWidget *whole = view->scrollArea()->widget();
+    EXPECT_TRUE(TestEnv::waitFor([&] {
+        QApplication::processEvents();
+        return notes[0]->parentWidget()->height() >= notes[0]->y() + notes[0]->height();
+    }));
+    QTest::qWait(50);
+    screenshot(whole, QStringLiteral("tour-step1-alerts-on-previews-hidden"));
 }
 
 TEST_F(Tour, SwitchesWriteTheirSettingsAndShowWhatTheyTurnOn) {
