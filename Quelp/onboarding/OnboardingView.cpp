@@ -131,7 +131,6 @@ OnboardingView::OnboardingView(Prefs &prefs, StepMaker steps, int page,
     static_cast<WBButton *>(m_next)->setExtraPadding(3);
     m_skip->setFlat(true);
     m_skip->setCursor(Qt::PointingHandCursor);
-    WBFont::secondary(m_skip);
     buttons->addWidget(m_back);
     buttons->addStretch(1);
     buttons->addWidget(m_skip);
@@ -210,6 +209,14 @@ void OnboardingView::showButtons() {
     m_next->setText(shown.next);
 }
 
+// A borderless button in the secondary text colour (the kit colours a label's text, not a
+// button's).
+void OnboardingView::colourSkip() {
+    QPalette palette = m_skip->palette();
+    palette.setColor(QPalette::ButtonText, Palette::secondaryText(Palette::lookOf(this)));
+    m_skip->setPalette(palette);
+}
+
 void OnboardingView::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_next->click();
@@ -221,6 +228,7 @@ void OnboardingView::keyPressEvent(QKeyEvent *event) {
 bool OnboardingView::event(QEvent *event) {
     const bool handled = QWidget::event(event);
     if (event->type() == WBRoot::lookChangeEvent()) {
+        colourSkip();
         const bool playful = Palette::lookOf(this).playful;
         if (playful != m_playful) {
             m_playful = playful;

@@ -55,6 +55,7 @@ private:
     void go(int page);
     void showStep(bool animated);
     void showButtons();
+    void colourSkip();
 
     Prefs &m_prefs;
     StepMaker m_steps;
