@@ -164,22 +164,19 @@ void OnboardingView::go(int page) {
 }
 
 void OnboardingView::showStep(bool animated) {
-    if (m_step) {
-        // Out of the tree at once (the click that brought us here may be inside it), freed later.
-        m_step->hide();
-        m_step->setParent(nullptr);
-        m_step->deleteLater();
-    }
+    const Look look = Palette::lookOf(this);
+    animated = animated && !look.reduceMotion;
+    if (m_step)
+        retire(m_step, animated);
     m_step = m_steps ? m_steps(m_page, m_playful, m_holder) : new QWidget(m_holder);
     m_holderColumn->insertWidget(0, m_step);
-    const Look look = Palette::lookOf(this);
     WBFont::restyle(m_step, look);
     m_scroll->verticalScrollBar()->setValue(0);
     static_cast<ProgressCapsules *>(m_progress)->setPage(m_page);
     showButtons();
     m_step->show();
 
-    if (!animated || look.reduceMotion) {
+    if (!animated) {
         setSlide(0);
         return;
     }
@@ -194,6 +191,28 @@ void OnboardingView::showStep(bool animated) {
         connect(running, &QAbstractAnimation::finished, step,
                 [step] { step->setGraphicsEffect(nullptr); });
     }
+}
+
+void OnboardingView::retire(QWidget *old, bool animated) {
+    m_holderColumn->removeWidget(old);
+    if (!animated) {
+        // Out of the tree at once (a click inside it may have brought us here), freed later.
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+        return;
+    }
+    // The old step slides 12 points on to the right while it fades out, under the new one.
+    old->setAttribute(Qt::WA_TransparentForMouseEvents);
+    old->setFocusPolicy(Qt::NoFocus);
+    auto *fade = new QGraphicsOpacityEffect(old);
+    fade->setOpacity(1);
+    old->setGraphicsEffect(fade);
+    WBAnimation::animate(this, old, "pos", old->pos() + QPoint(int(slideDistance), 0));
+    if (QPropertyAnimation *out = WBAnimation::animate(this, fade, "opacity", 0.0))
+        connect(out, &QAbstractAnimation::finished, old, &QObject::deleteLater);
+    else
+        old->deleteLater();
 }
 
 void OnboardingView::setSlide(qreal points) {

@@ -54,6 +54,7 @@ protected:
 private:
     void go(int page);
     void showStep(bool animated);
+    void retire(QWidget *old, bool animated);
     void showButtons();
     void colourSkip();
 

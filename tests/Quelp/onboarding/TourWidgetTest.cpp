@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -142,19 +143,28 @@ TEST_F(Tour, SlidesAndFadesTheNewStepInUnlessMotionIsReduced) {
         look.reduceMotion = reduced;
         rig.desktop.setLook(look);
         auto root = open();
+        const QPointer<QWidget> old = view->step();
         QTest::mouseClick(view->nextButton(), Qt::LeftButton);
         QWidget *shown = view->step();
         if (reduced) {
             EXPECT_EQ(view->slide(), 0);
             EXPECT_EQ(shown->graphicsEffect(), nullptr);
+            EXPECT_TRUE(!old || !old->isVisible()) << "the old step goes at once";
             continue;
         }
+        // The old step moves on to the right while it fades out, and is gone afterwards.
+        ASSERT_TRUE(old);
+        EXPECT_TRUE(old->isVisible());
+        ASSERT_TRUE(qobject_cast<QGraphicsOpacityEffect *>(old->graphicsEffect()));
+        QTest::qWait(80);
+        screenshot(root.get(), QStringLiteral("tour-page-change-under-way"));
         EXPECT_GT(view->slide(), 0);
         EXPECT_LE(view->slide(), OnboardingView::slideDistance);
         ASSERT_TRUE(qobject_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect()));
         EXPECT_LT(static_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect())->opacity(), 1.0);
         ASSERT_TRUE(TestEnv::waitFor([&] { return view->slide() == 0; }, 2000));
         EXPECT_TRUE(TestEnv::waitFor([&] { return shown->graphicsEffect() == nullptr; }, 2000));
+        EXPECT_TRUE(TestEnv::waitFor([&] { return old.isNull(); }, 2000));
     }
 }
 
