@@ -32,6 +32,10 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
         row->addWidget(m_shortcutText);
     }
     keys->addLayout(row);
+    // A recorded shortcut that cannot be held would otherwise look as if it worked.
+    m_problem = SettingsForm::note(QString(), this, false);
+    m_problem->setStyleSheet(QStringLiteral("color: #c76a00;"));
+    keys->addWidget(m_problem);
     m_conflict = SettingsForm::note(QString(), this, false);
     m_conflict->setStyleSheet(QStringLiteral("color: #c76a00;"));
     keys->addWidget(m_conflict);
@@ -68,6 +72,7 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
 
     connect(&m_services.store, &InstructionStore::itemsChanged, this, &LibrarySettings::refresh);
     connect(&m_services.prefs, &Prefs::playfulChanged, this, &LibrarySettings::refresh);
+    connect(&m_services.prefs, &Prefs::hotKeyChanged, this, &LibrarySettings::refresh);
     if (m_services.hotKey)
         connect(m_services.hotKey, &HotKey::stateChanged, this, &LibrarySettings::refresh);
     refresh();
@@ -94,6 +99,9 @@ void LibrarySettings::refresh() {
         conflictNote(m_services.hotKey ? m_services.hotKey->possibleConflicts() : QStringList());
     m_conflict->setText(note);
     m_conflict->setVisible(!note.isEmpty());
+    const QString problem = m_services.hotKey ? m_services.hotKey->problem() : QString();
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
     if (m_shortcutText && m_services.hotKey)
         m_shortcutText->setText(m_services.hotKey->shortcut());
 }

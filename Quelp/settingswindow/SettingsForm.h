@@ -20,8 +20,10 @@ public:
     QLabel *lastHeader() const { return m_lastHeader; }
     // A fine print line: caption, secondary, wrapping.
     static QLabel *note(const QString &text, QWidget *parent = nullptr, bool secondary = true);
-    // A toggle whose text wraps, added to `rows`; clicking the text flips it too.
-    static QCheckBox *addToggle(QVBoxLayout *rows, const QString &text, QWidget *parent);
+    // A toggle whose text wraps, added to `rows`; clicking the text flips it too. A `detail`
+    // goes under the text as a fine print line.
+    static QCheckBox *addToggle(QVBoxLayout *rows, const QString &text, QWidget *parent,
+                                const QString &detail = {});
 
 private:
     QWidget *m_content;

@@ -27,7 +27,8 @@ public:
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
         const int large = Palette::lookOf(this).largeControls() ? 3 : 0;
-        return {metrics.height() + 6 + metrics.horizontalAdvance(text()) + 28,
+        const int symbol = m_symbol.isEmpty() ? 0 : metrics.height() + 6;
+        return {symbol + metrics.horizontalAdvance(text()) + 28,
                 metrics.height() + 10 + 2 * large};
     }
 
@@ -61,12 +62,14 @@ protected:
         painter.drawPath(path);
         const QColor ink = chosen ? QColor(Qt::white) : Palette::primaryText(look);
         const QFontMetrics metrics(font());
-        const int side = metrics.height();
-        const int gap = 6;
+        // A segment without a symbol is its title alone.
+        const int side = m_symbol.isEmpty() ? 0 : metrics.height();
+        const int gap = m_symbol.isEmpty() ? 0 : 6;
         const int whole = side + gap + metrics.horizontalAdvance(text());
         const int left = (width() - whole) / 2;
-        painter.drawPixmap(QRect(left, (height() - side) / 2, side, side),
-                           Symbols::pixmap(m_symbol, ink, side, devicePixelRatioF()));
+        if (side > 0)
+            painter.drawPixmap(QRect(left, (height() - side) / 2, side, side),
+                               Symbols::pixmap(m_symbol, ink, side, devicePixelRatioF()));
         painter.setPen(ink);
         painter.drawText(QRect(left + side + gap, 0, width(), height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
