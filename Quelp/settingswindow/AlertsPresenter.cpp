@@ -1,5 +1,7 @@
 #include "Quelp/settingswindow/AlertsPresenter.h"
 
+#include <QRegularExpression>
+
 namespace AlertsPresenter {
 
 Rows rows(const Input &input) {
@@ -58,6 +60,14 @@ qint64 minutesOf(const QTime &time) {
     if (!time.isValid())
         return 0;
     return qint64(time.hour()) * 60 + time.minute();
+}
+
+QString hourMinuteFormat(const QString &shortFormat) {
+    // Seconds and the separator before them; a quoted part never holds them in practice.
+    static const QRegularExpression seconds(QStringLiteral("[^Hhmaps'\\s]?s+"));
+    QString format = shortFormat;
+    format.remove(seconds);
+    return format.trimmed();
 }
 
 } // namespace AlertsPresenter

@@ -61,5 +61,8 @@ qint64 awayFloor(qint64 minutes);
 // day, so the picker always shows a time.
 QTime timeOfDay(qint64 minutes);
 qint64 minutesOf(const QTime &time);
+// The locale's short time format without its seconds ("HH:mm:ss" -> "HH:mm"): the picker shows
+// hours and minutes only.
+QString hourMinuteFormat(const QString &shortFormat);
 
 } // namespace AlertsPresenter

@@ -219,21 +219,27 @@ void AlertsSettings::buildTimeSection(SettingsForm *form) {
     QVBoxLayout *rows = form->section(QStringLiteral("When"));
     Prefs &prefs = m_services.prefs;
 
-    // The away switch reads as one sentence with the number in it.
+    // The away switch: its sentence, then the number and "minutes" right under it, so that
+    // the sentence can wrap at every text size.
     QHBoxLayout *line = nullptr;
     QWidget *awayRow = row(this, &line);
     line->setSpacing(6);
     auto *box = new QCheckBox(awayRow);
+    WBFont::apply(box, TextStyle::body);
     const QString text = QStringLiteral("Send to my phone only when I've been away from my "
                                         "computer for");
-    box->setAccessibleName(text + QStringLiteral(" ") + QString::number(prefs.awayMinutes()) +
-                           QStringLiteral(" minutes"));
+    box->setAccessibleName(text);
+    box->setAccessibleDescription(AlertRulesWording::awayExplanation);
     box->setChecked(prefs.awayOnly());
     connect(box, &QCheckBox::toggled, this, [&prefs](bool on) { prefs.setAwayOnly(on); });
     m_toggles.append({box, &Prefs::awayOnly});
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
     auto *before = new QLabel(text, awayRow);
     before->setWordWrap(true);
     WBFont::apply(before, TextStyle::body);
+    auto *number = new QHBoxLayout;
+    number->setSpacing(6);
     m_away = new QLineEdit(awayRow);
     m_away->setAlignment(Qt::AlignCenter);
     m_away->setAccessibleName(QStringLiteral("Minutes away"));
@@ -241,11 +247,15 @@ void AlertsSettings::buildTimeSection(SettingsForm *form) {
     WBFont::apply(m_away, TextStyle::body, std::nullopt, true);
     auto *after = new QLabel(QStringLiteral("minutes"), awayRow);
     WBFont::apply(after, TextStyle::body);
-    line->addWidget(box, 0, Qt::AlignVCenter);
-    line->addWidget(before, 1);
-    line->addWidget(m_away, 0, Qt::AlignVCenter);
-    line->addWidget(after, 0, Qt::AlignVCenter);
+    number->addWidget(m_away);
+    number->addWidget(after);
+    number->addStretch();
+    texts->addWidget(before);
+    texts->addLayout(number);
+    line->addWidget(box, 0, Qt::AlignTop);
+    line->addLayout(texts, 1);
     rows->addWidget(awayRow);
+    sizeAwayField();
     connect(m_away, &QLineEdit::editingFinished, this, &AlertsSettings::commitAway);
     rows->addWidget(SettingsForm::note(AlertRulesWording::awayExplanation, this));
 
@@ -359,9 +369,17 @@ void AlertsSettings::floorAway() {
 }
 
 bool AlertsSettings::event(QEvent *event) {
-    if (event->type() == WBRoot::lookChangeEvent())
+    if (event->type() == WBRoot::lookChangeEvent()) {
         colourOrange(m_orange);
+        sizeAwayField();
+    }
     return QWidget::event(event);
+}
+
+// 44 points at the standard size, and room for three digits at any size.
+void AlertsSettings::sizeAwayField() {
+    const int digits = m_away->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16;
+    m_away->setFixedWidth(std::max(44, digits));
 }
 
 void AlertsSettings::showEvent(QShowEvent *event) {

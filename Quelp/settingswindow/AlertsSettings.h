@@ -71,6 +71,7 @@ private:
     QCheckBox *bind(QVBoxLayout *rows, const QString &text, bool (Prefs::*get)() const,
                     void (Prefs::*set)(bool), const QString &detail = {});
     void commitAway();
+    void sizeAwayField();
     void floorAway();
     // Decides the rows again and shows them (on every published change).
     void refresh();
