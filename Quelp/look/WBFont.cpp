@@ -38,11 +38,11 @@ void sizeIndicator(QWidget *widget, const Look &look) {
     const bool check = qobject_cast<QCheckBox *>(widget) != nullptr;
     if (!check && !qobject_cast<QRadioButton *>(widget))
         return;
-    const int side = WBFont::indicatorSize(QApplication::style()->pixelMetric(
-                                               check ? QStyle::PM_IndicatorWidth
-                                                     : QStyle::PM_ExclusiveIndicatorWidth,
-                                               nullptr, widget),
-                                           look.scale);
+    const int side = WBFont::indicatorSize(
+        QApplication::style()->pixelMetric(check ? QStyle::PM_IndicatorWidth
+                                                 : QStyle::PM_ExclusiveIndicatorWidth,
+                                           nullptr, widget),
+        look.scale);
     const QString sheet =
         QStringLiteral("%1::indicator { width: %2px; height: %2px; }")
             .arg(check ? QStringLiteral("QCheckBox") : QStringLiteral("QRadioButton"))

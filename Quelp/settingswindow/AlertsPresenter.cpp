@@ -12,8 +12,8 @@ Rows rows(const Input &input) {
     rows.playfulOffLine = input.alertSound == QLatin1String("frog") && !input.playful;
     rows.explainer = input.desktopAlerts && !input.trusted;
     rows.safariCard = input.safariInstalled;
-    rows.phone = input.phoneOffered || input.haveIPhoneApp ? PhoneSection::setUp
-                                                           : PhoneSection::comingSoon;
+    rows.phone =
+        input.phoneOffered || input.haveIPhoneApp ? PhoneSection::setUp : PhoneSection::comingSoon;
     rows.connectPhone = rows.phone == PhoneSection::setUp && input.phoneAlerts;
     rows.quietPickers = input.quietHoursEnabled;
     rows.phoneResult = input.hasLastPhoneResult;
@@ -25,7 +25,8 @@ QString checkingText() {
 }
 
 QString switchedOffText(const MacSettingsGuide &guide) {
-    return QStringLiteral("Alerts are switched off for Quelp on this computer. To switch them on: ") +
+    return QStringLiteral(
+               "Alerts are switched off for Quelp on this computer. To switch them on: ") +
            guide.notificationsPath(QStringLiteral("Quelp")) + QLatin1Char('.');
 }
 

@@ -63,9 +63,8 @@ AlertsSettings::AlertsSettings(Services services, QWidget *parent)
     refresh();
 }
 
-QCheckBox *AlertsSettings::bind(QVBoxLayout *rows, const QString &text,
-                                bool (Prefs::*get)() const, void (Prefs::*set)(bool),
-                                const QString &detail) {
+QCheckBox *AlertsSettings::bind(QVBoxLayout *rows, const QString &text, bool (Prefs::*get)() const,
+                                void (Prefs::*set)(bool), const QString &detail) {
     Prefs &prefs = m_services.prefs;
     QCheckBox *box = SettingsForm::addToggle(rows, text, this, detail);
     box->setChecked((prefs.*get)());
@@ -158,8 +157,7 @@ void AlertsSettings::buildSoundSection(SettingsForm *form) {
         };
     };
     rows->addWidget(new PlayRow(QStringLiteral("Frog: finished (ribbit)"), std::nullopt,
-                                played([&alerts] { alerts.previewSound(AlertKind::done); }),
-                                this));
+                                played([&alerts] { alerts.previewSound(AlertKind::done); }), this));
     rows->addWidget(new PlayRow(QStringLiteral("Frog: waiting for me (croak)"), std::nullopt,
                                 played([&alerts] { alerts.previewSound(AlertKind::needsYou); }),
                                 this));

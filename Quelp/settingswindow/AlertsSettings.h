@@ -33,10 +33,10 @@ public:
         Maker explainer;    // the accessibility explainer
         Maker phoneView;    // the phone set-up
         BrowserStatusRows::CardMaker browserCard;
-        std::function<bool()> trusted;        // Quelp may read the chat apps
-        std::function<bool()> phoneOffered;   // the phone set-up is offered in this build
+        std::function<bool()> trusted;      // Quelp may read the chat apps
+        std::function<bool()> phoneOffered; // the phone set-up is offered in this build
         std::function<bool()> safariInstalled;
-        std::function<void()> refreshSafari;  // when the page comes on screen
+        std::function<void()> refreshSafari;            // when the page comes on screen
         std::function<void()> openNotificationSettings; // unset: no settings program to open
     };
 

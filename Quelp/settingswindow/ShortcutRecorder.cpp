@@ -18,8 +18,8 @@ ShortcutRecorder::Decision ShortcutRecorder::decide(std::optional<qint64> code, 
         return Decision::ignore;
     if (code == escapeKey)
         return Decision::stop;
-    const qint64 held = modifiers & (MacKeys::command | MacKeys::option | MacKeys::control |
-                                     MacKeys::shift);
+    const qint64 held =
+        modifiers & (MacKeys::command | MacKeys::option | MacKeys::control | MacKeys::shift);
     if (held == 0 || held == MacKeys::shift || !code)
         return Decision::beep;
     return Decision::store;

@@ -719,8 +719,8 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     AlertCenter *alerts = m_alerts.get();
     Prefs *prefs = m_prefs.get();
     const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
-    AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {}, {}, trusted,
-                                      {},     {},      {},    {}};
+    AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
+                                      {},     trusted, {},    {}, {}, {}};
     auto *permissions = new AlertCenterPermissions(*alerts);
     services.previewsNote = [guide, permissions, &desktop](QWidget *within) -> QWidget * {
         return new PreviewsHiddenNote(guide, *permissions, desktop, within);

@@ -28,8 +28,7 @@ public:
         const QFontMetrics metrics(font());
         const int large = Palette::lookOf(this).largeControls() ? 3 : 0;
         const int symbol = m_symbol.isEmpty() ? 0 : metrics.height() + 6;
-        return {symbol + metrics.horizontalAdvance(text()) + 28,
-                metrics.height() + 10 + 2 * large};
+        return {symbol + metrics.horizontalAdvance(text()) + 28, metrics.height() + 10 + 2 * large};
     }
 
 protected:

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QWidget>
 
-// A row of joined segments, each a title (after a symbol, when it has one) standing for one value; at most one is
-// chosen, and none when the bound value matches no segment. Choosing one reports its value.
+// A row of joined segments, each a title (after a symbol, when it has one) standing for one value;
+// at most one is chosen, and none when the bound value matches no segment. Choosing one reports its
+// value.
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:

@@ -67,8 +67,7 @@ TEST(AlertsPresenter, conditionalRowsTable) {
              in.desktopAlerts = false;
          },
          explainer, false},
-        {"no alert decided yet", [](Input &) {}, [](const Rows &r) { return r.lastAlert; },
-         false},
+        {"no alert decided yet", [](Input &) {}, [](const Rows &r) { return r.lastAlert; }, false},
         {"an alert decided", [](Input &in) { in.hasLastAlertNote = true; },
          [](const Rows &r) { return r.lastAlert; }, true},
         {"quiet time off", [](Input &) {}, [](const Rows &r) { return r.quietPickers; }, false},
@@ -122,8 +121,8 @@ TEST(AlertsPresenter, typedAwayMinutesAndTheFloor) {
         qint64 stored; // after the floor, from 7 before
     };
     const Case cases[] = {
-        {"5", 5, 5},    {"0", 0, 1},   {"-3", -3, 1}, {" 12 ", 12, 12},
-        {"abc", {}, 7}, {"", {}, 7},   {"2.5", {}, 7}, {"1,000", 1000, 1000},
+        {"5", 5, 5},    {"0", 0, 1}, {"-3", -3, 1},  {" 12 ", 12, 12},
+        {"abc", {}, 7}, {"", {}, 7}, {"2.5", {}, 7}, {"1,000", 1000, 1000},
     };
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const Case &c : cases) {
@@ -141,7 +140,7 @@ TEST(AlertsPresenter, minutesAfterMidnightAndBack) {
         qint64 minutes;
         QTime time;
     };
-    const Case cases[] = {{0, QTime(0, 0)},     {420, QTime(7, 0)},   {450, QTime(7, 30)},
+    const Case cases[] = {{0, QTime(0, 0)},     {420, QTime(7, 0)},    {450, QTime(7, 30)},
                           {1320, QTime(22, 0)}, {1439, QTime(23, 59)}, {61, QTime(1, 1)}};
     for (const Case &c : cases) {
         EXPECT_EQ(AlertsPresenter::timeOfDay(c.minutes), c.time) << c.minutes;
@@ -155,8 +154,8 @@ TEST(AlertsPresenter, minutesAfterMidnightAndBack) {
 
 TEST(AlertsPresenter, thePickerShowsHoursAndMinutesInTheLocalesOrder) {
     const std::pair<const char *, const char *> cases[] = {
-        {"HH:mm:ss", "HH:mm"},   {"HH:mm", "HH:mm"},     {"h:mm AP", "h:mm AP"},
-        {"h:mm:ss AP", "h:mm AP"}, {"H.mm.ss", "H.mm"},  {"AP h:mm:ss", "AP h:mm"},
+        {"HH:mm:ss", "HH:mm"},     {"HH:mm", "HH:mm"},  {"h:mm AP", "h:mm AP"},
+        {"h:mm:ss AP", "h:mm AP"}, {"H.mm.ss", "H.mm"}, {"AP h:mm:ss", "AP h:mm"},
     };
     for (const auto &[given, shown] : cases)
         EXPECT_EQ(AlertsPresenter::hourMinuteFormat(QString::fromUtf8(given)),
@@ -172,7 +171,7 @@ TEST(AlertsPresenter, textsInTheDesktopsWords) {
                              "**Notifications**."));
     EXPECT_EQ(AlertsPresenter::switchOnHint(gnome),
               QStringLiteral("Opens the Notifications page of GNOME Settings"));
-    EXPECT_EQ(AlertsPresenter::playfulOffText(),
-              QStringLiteral(
-                  "Playful is off (Settings → General), so you'll hear the standard sound."));
+    EXPECT_EQ(
+        AlertsPresenter::playfulOffText(),
+        QStringLiteral("Playful is off (Settings → General), so you'll hear the standard sound."));
 }

@@ -77,8 +77,7 @@ protected:
         QWidget *window = nullptr;
         TestEnv::waitFor([&] {
             window = root.windows()->window(WindowManager::settingsId);
-            return window && window->isVisible() && tabs(window) &&
-                   tabs(window)->shown() == tab &&
+            return window && window->isVisible() && tabs(window) && tabs(window)->shown() == tab &&
                    platform->windows().activeWindow() == quint64(window->winId());
         });
         return window;
@@ -117,8 +116,7 @@ TEST_F(SettingsOnTheDesktop, aNoticeClickOpensThePageThenTheToolbarAndRequestsSw
     EXPECT_EQ(window->windowTitle(), QStringLiteral("How much I've used"));
 
     root.windows()->openSettings(SettingsTab::pasteGuard);
-    ASSERT_TRUE(
-        TestEnv::waitFor([&] { return tabs(window)->shown() == SettingsTab::pasteGuard; }));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return tabs(window)->shown() == SettingsTab::pasteGuard; }));
     EXPECT_EQ(root.windows()->window(WindowManager::settingsId), window);
     EXPECT_TRUE(tabs(window)->button(SettingsTab::pasteGuard)->isChecked());
 }
@@ -138,8 +136,9 @@ TEST_F(SettingsOnTheDesktop, startAtLoginWritesAndRemovesTheAutostartEntry) {
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(root.prefs()->startAtLoginChoice());
     QSettings desktopEntry(entry, QSettings::IniFormat);
-    EXPECT_TRUE(desktopEntry.value(QStringLiteral("Desktop Entry/Exec")).toString().contains(
-        QCoreApplication::applicationFilePath()));
+    EXPECT_TRUE(desktopEntry.value(QStringLiteral("Desktop Entry/Exec"))
+                    .toString()
+                    .contains(QCoreApplication::applicationFilePath()));
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(entry));
@@ -177,8 +176,8 @@ TEST_F(SettingsOnTheDesktop, claudeCodeConnectsAndDisconnectsInItsOwnSettingsFil
 
     QTest::mouseClick(page->claudeButton(), Qt::LeftButton);
     settings = readJson(file);
-    EXPECT_FALSE(settings.value(QStringLiteral("hooks")).toObject().contains(
-        QStringLiteral("Stop")));
+    EXPECT_FALSE(
+        settings.value(QStringLiteral("hooks")).toObject().contains(QStringLiteral("Stop")));
     EXPECT_EQ(settings.value(QStringLiteral("theme")), QStringLiteral("dark"));
     EXPECT_EQ(settings.value(QStringLiteral("permissions")).toObject(),
               (QJsonObject{{"allow", QJsonArray{"Bash(ls)"}}}));
@@ -216,8 +215,7 @@ TEST_F(SettingsOnTheDesktop, aWatchWordAddedOnThePageReachesAConnectedAddOn) {
         }
         return found;
     };
-    ASSERT_TRUE(TestEnv::waitFor([&] { return !configs().isEmpty(); }, 10000))
-        << out.toStdString();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !configs().isEmpty(); }, 10000)) << out.toStdString();
     EXPECT_EQ(configs().first().value(QStringLiteral("customWords")).toArray(), QJsonArray());
 
     QWidget *window = open(SettingsTab::pasteGuard);

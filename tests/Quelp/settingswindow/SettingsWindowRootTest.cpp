@@ -106,10 +106,10 @@ TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
                 QWidget *window = open(tab);
                 ASSERT_NE(window, nullptr);
                 EXPECT_EQ(window->size(), QSize(680, 600));
-                const QString name = QStringLiteral("settings-%1-%2-%3")
-                                         .arg(rawValue(tab), QLatin1String(sizeName(size)),
-                                              playful ? QStringLiteral("playful")
-                                                      : QStringLiteral("plain"));
+                const QString name =
+                    QStringLiteral("settings-%1-%2-%3")
+                        .arg(rawValue(tab), QLatin1String(sizeName(size)),
+                             playful ? QStringLiteral("playful") : QStringLiteral("plain"));
                 screenshot(window, name);
                 auto *tabs = window->findChild<SettingsTabs *>();
                 auto *form = tabs->page(tab)->findChild<QScrollArea *>();
@@ -170,7 +170,8 @@ TEST_F(SettingsWindowRoot, theAlertsPageWritesEverySettingAtOnce) {
     prefs.setAlertSound(QStringLiteral("none"));
     EXPECT_TRUE(page->soundPicker()->buttons()[2]->isChecked());
     prefs.setDoneAlerts(true);
-    EXPECT_TRUE(page->toggle(QStringLiteral("Claude, ChatGPT or Gemini has finished"))->isChecked());
+    EXPECT_TRUE(
+        page->toggle(QStringLiteral("Claude, ChatGPT or Gemini has finished"))->isChecked());
 }
 
 TEST_F(SettingsWindowRoot, theAwayMinutesFieldKeepsAWholeNumberOfAtLeastOne) {
@@ -220,8 +221,8 @@ TEST_F(SettingsWindowRoot, thePhoneSectionOffersTheSetUpOnceTheUserHasTheApp) {
     int made = 0;
     AlertsSettings *page = nullptr;
     WBRoot window(*root.lookKit(), [&]() -> QWidget * {
-        AlertsSettings::Services services{prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {},
-                                          {},    {},             {}, {}};
+        AlertsSettings::Services services{
+            prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         services.phoneOffered = [] { return false; };
         services.phoneView = [&made](QWidget *within) -> QWidget * {
             ++made;
@@ -256,8 +257,8 @@ TEST_F(SettingsWindowRoot, thePlayRowsAndTheTestAlert) {
     QStringList names;
     for (PlayRow *row : page->findChildren<PlayRow *>())
         names << row->button()->accessibleName();
-    EXPECT_EQ(names, (QStringList{"Play Frog: finished (ribbit)", "Play Frog: waiting for me (croak)",
-                                  "Play Standard"}));
+    EXPECT_EQ(names, (QStringList{"Play Frog: finished (ribbit)",
+                                  "Play Frog: waiting for me (croak)", "Play Standard"}));
     const qsizetype before = standIns.notifier->posted.size();
     page->findChildren<PlayRow *>()[2]->button()->click(); // the standard sound shows an alert
     EXPECT_EQ(standIns.notifier->posted.size(), before + 1);
@@ -273,7 +274,9 @@ TEST_F(SettingsWindowRoot, thePlayRowsAndTheTestAlert) {
     EXPECT_FALSE(page->rows().lastAlert);
     root.alerts()->handleClaudeCode(ClaudeCodeSignal{
         AlertKind::done,
-        ClaudeCodeHook::fromJson(QJsonObject{{"session_id", "s1"}, {"cwd", "/work/shop"}}), 0, {}});
+        ClaudeCodeHook::fromJson(QJsonObject{{"session_id", "s1"}, {"cwd", "/work/shop"}}),
+        0,
+        {}});
     QApplication::processEvents();
     EXPECT_TRUE(page->rows().lastAlert);
     root.prefs()->setQuietHoursEnabled(true);
@@ -284,7 +287,8 @@ TEST_F(SettingsWindowRoot, thePlayRowsAndTheTestAlert) {
 
 TEST_F(SettingsWindowRoot, alertsSwitchedOffShowThePathAndTheSafariCardNeedsSafari) {
     standIns.notifier->serverPresent = false;
-    standIns.launcher->installed.insert(AppID::safari, AppLauncher::Location{{}, "/usr/bin/safari"});
+    standIns.launcher->installed.insert(AppID::safari,
+                                        AppLauncher::Location{{}, "/usr/bin/safari"});
     AlertsSettings *page = alertsPage();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(TestEnv::waitFor([&] { return page->rows().switchedOff; }));

@@ -2,8 +2,8 @@
 
 #include "Quelp/hotkey/HotKey.h"
 #include "Quelp/hotkey/KeyboardLayout.h"
-#include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/platform/keyboard/KeyGrabber.h"
+#include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/platform/keyboard/MacKeys.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/Quelp/look/LookRig.h"
@@ -144,8 +144,8 @@ TEST_F(ShortcutRecorderTest, refusedPressesBeepAndAValidOneIsStored) {
 }
 
 TEST_F(ShortcutRecorderTest, escapeWithAnyModifiersStopsWithoutAChange) {
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
-                                            Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         QTest::mouseClick(recorder, Qt::LeftButton);
         ASSERT_TRUE(recorder->recording());
         press(window.get(), Qt::Key_Escape, modifiers, xEscape);
