@@ -42,10 +42,7 @@ QWidget *row(QWidget *parent, QHBoxLayout **line) {
 
 AlertsSettings::AlertsSettings(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)) {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *form = new SettingsForm(this);
-    outer->addWidget(form);
+    SettingsForm *form = SettingsForm::fill(this);
     buildWhenSection(form);
     buildSoundSection(form);
     buildSourcesSection(form);

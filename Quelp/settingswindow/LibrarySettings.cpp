@@ -13,10 +13,7 @@
 
 LibrarySettings::LibrarySettings(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)) {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *form = new SettingsForm(this);
-    outer->addWidget(form);
+    SettingsForm *form = SettingsForm::fill(this);
 
     QVBoxLayout *keys = form->section(QStringLiteral("Keyboard shortcut"));
     auto *row = new QHBoxLayout;

@@ -21,6 +21,14 @@ SettingsForm::SettingsForm(QWidget *parent)
     m_content->setAutoFillBackground(false);
 }
 
+SettingsForm *SettingsForm::fill(QWidget *page) {
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *form = new SettingsForm(page);
+    column->addWidget(form);
+    return form;
+}
+
 QVBoxLayout *SettingsForm::section(const QString &header) {
     auto *title = new QLabel(header, m_content);
     WBFont::apply(title, TextStyle::headline);

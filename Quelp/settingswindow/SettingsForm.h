@@ -13,6 +13,8 @@ class SettingsForm : public QScrollArea {
     Q_OBJECT
 public:
     explicit SettingsForm(QWidget *parent = nullptr);
+    // A new form filling `page` edge to edge.
+    static SettingsForm *fill(QWidget *page);
 
     // A new section under `header`; rows go into the layout it gives.
     QVBoxLayout *section(const QString &header);
