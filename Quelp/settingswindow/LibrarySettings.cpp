@@ -19,10 +19,10 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
     auto *row = new QHBoxLayout;
     auto *what = new QLabel(QStringLiteral("Open the search box from any app"), this);
     WBFont::apply(what, TextStyle::body);
-    row->addWidget(what);
-    row->addStretch();
+    what->setWordWrap(true); // the recorder keeps its width at every text size
+    row->addWidget(what, 1);
     if (m_services.shortcut) {
-        row->addWidget(m_services.shortcut(this));
+        row->addWidget(m_services.shortcut(this), 0, Qt::AlignVCenter);
     } else {
         m_shortcutText = new QLabel(this);
         WBFont::apply(m_shortcutText, TextStyle::body, FontWeight::medium);

@@ -57,7 +57,8 @@ ShortcutRecorder::ShortcutRecorder(Services services, QWidget *parent)
     : QPushButton(parent), m_services(std::move(services)) {
     if (!m_services.beep)
         m_services.beep = [] { QApplication::beep(); };
-    setMinimumWidth(minimumWidth);
+    fitBothTitles();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleDescription(QStringLiteral("Click, then press the keys you want to use"));
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_recording)
@@ -135,6 +136,21 @@ void ShortcutRecorder::keyPressed(const QKeyEvent &event) {
         stop();
         return;
     }
+}
+
+// Wide enough for the request as well as the shortcut, so that the row does not jump (or cut
+// the request short) when recording starts.
+void ShortcutRecorder::fitBothTitles() {
+    const int request =
+        fontMetrics().horizontalAdvance(QStringLiteral("Press your new shortcut…")) +
+        fontMetrics().height();
+    setMinimumWidth(std::max(minimumWidth, request));
+}
+
+bool ShortcutRecorder::event(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        fitBothTitles();
+    return QPushButton::event(event);
 }
 
 void ShortcutRecorder::hideEvent(QHideEvent *event) {

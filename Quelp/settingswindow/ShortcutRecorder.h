@@ -53,10 +53,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void keyPressed(const QKeyEvent &event);
     void showShortcut();
+    void fitBothTitles();
 
     Services m_services;
     bool m_recording = false;
