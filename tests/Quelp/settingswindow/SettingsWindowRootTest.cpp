@@ -107,7 +107,7 @@ TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
                 ASSERT_NE(window, nullptr);
                 EXPECT_EQ(window->size(), QSize(680, 600));
                 const QString name =
-                    QStringLiteral("settings-%1-%2-%3")
+                    QStringLiteral("settings-window-%1-%2-%3")
                         .arg(rawValue(tab), QLatin1String(sizeName(size)),
                              playful ? QStringLiteral("playful") : QStringLiteral("plain"));
                 screenshot(window, name);
