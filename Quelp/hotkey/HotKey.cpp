@@ -102,8 +102,21 @@ HotKey::~HotKey() {
     }
 }
 
+void HotKey::suspend() {
+    m_suspended = true;
+    if (m_services.grabber)
+        m_services.grabber->ungrab();
+}
+
+void HotKey::resume() {
+    if (!m_suspended)
+        return;
+    m_suspended = false;
+    registerHotKey();
+}
+
 void HotKey::registerHotKey() {
-    if (!m_services.grabber || !m_services.prefs)
+    if (!m_services.grabber || !m_services.prefs || m_suspended)
         return;
     KeyGrabber &grabber = *m_services.grabber;
     grabber.ungrab();

@@ -32,6 +32,12 @@ public:
     // Replaces the grab with one for the stored shortcut. A shortcut held by another program
     // logs "Quelp: shortcut <shortcut> is taken by another app (<X error code>)".
     void registerHotKey();
+    // While the shortcut recorder listens, the chord is let go, so that pressing the current
+    // shortcut reaches the recorder's window instead of opening the panel; `resume` holds the
+    // stored shortcut again. A shortcut stored in between is held at `resume`.
+    void suspend();
+    void resume();
+    bool suspended() const { return m_suspended; }
     // Runs on the main thread once per press; the server time of the key press is kept for the
     // window that the press opens (lastPressTime).
     std::function<void()> onPress;
@@ -67,4 +73,5 @@ private:
 
     Services m_services;
     State m_state = State::unregistered;
+    bool m_suspended = false;
 };

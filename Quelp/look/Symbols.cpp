@@ -40,6 +40,7 @@ const std::pair<const char *, const char *> table[] = {
     {"safari", ":/symbols/safari.svg"},
     {"hammer", ":/symbols/hammer.svg"},
     {"checkmark.square.fill", ":/symbols/checkmark.square.fill.svg"},
+    {"play.fill", ":/symbols/play.fill.svg"},
 };
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "Quelp/look/Palette.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 
@@ -27,7 +31,28 @@ QFont::Weight qtWeight(FontWeight weight) {
     return QFont::Bold;
 }
 
+// A check box's or radio button's box grows with the text beside it. The style draws its own
+// indicator in the larger square; only the size is set, from the application style's own
+// side (the widget's style, once it has the sheet, would answer with the sheet's).
+void sizeIndicator(QWidget *widget, const Look &look) {
+    const bool check = qobject_cast<QCheckBox *>(widget) != nullptr;
+    if (!check && !qobject_cast<QRadioButton *>(widget))
+        return;
+    const int side = WBFont::indicatorSize(
+        QApplication::style()->pixelMetric(check ? QStyle::PM_IndicatorWidth
+                                                 : QStyle::PM_ExclusiveIndicatorWidth,
+                                           nullptr, widget),
+        look.scale);
+    const QString sheet =
+        QStringLiteral("%1::indicator { width: %2px; height: %2px; }")
+            .arg(check ? QStringLiteral("QCheckBox") : QStringLiteral("QRadioButton"))
+            .arg(side);
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 void restyleOne(QWidget *widget, const Look &look) {
+    sizeIndicator(widget, look);
     const QVariant style = widget->property(styleProperty);
     if (style.isValid()) {
         const QVariant weight = widget->property(weightProperty);
@@ -85,6 +110,10 @@ FontWeight defaultWeight(TextStyle style) {
     default:
         return FontWeight::regular;
     }
+}
+
+int indicatorSize(int standard, double scale) {
+    return int(std::lround(standard * scale));
 }
 
 double pointSize(TextStyle style, double scale) {

@@ -34,6 +34,8 @@ double baseSize(TextStyle style);
 // Semibold for headline and the titles, regular otherwise.
 FontWeight defaultWeight(TextStyle style);
 double pointSize(TextStyle style, double scale);
+// The side of a check box's or radio button's box at a scale, from the style's own side.
+int indicatorSize(int standard, double scale);
 // The system font at that size and weight. The system font's digits are of one width already,
 // so `monoDigits` only records the wish (and keeps a fixed pitch where the font has it).
 QFont font(TextStyle style, std::optional<FontWeight> weight, bool monoDigits, double scale);
@@ -48,7 +50,8 @@ void secondary(QWidget *widget);
 // The pointing-hand cursor over clickable text.
 void link(QWidget *widget);
 
-// Sets the fonts and text colours of a widget and every widget inside it for a look.
+// Sets the fonts and text colours of a widget and every widget inside it for a look; check
+// boxes and radio buttons get boxes as large as their text.
 void restyle(QWidget *root, const Look &look);
 
 } // namespace WBFont

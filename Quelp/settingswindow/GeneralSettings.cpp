@@ -32,10 +32,7 @@ QCheckBox *boundToggle(QVBoxLayout *rows, const QString &text, bool value, QWidg
 
 GeneralSettings::GeneralSettings(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)) {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto *form = new SettingsForm(this);
-    column->addWidget(form);
+    SettingsForm *form = SettingsForm::fill(this);
     buildLook(form);
     buildGeneral(form);
     buildAbout(form);

@@ -13,25 +13,26 @@
 
 LibrarySettings::LibrarySettings(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)) {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *form = new SettingsForm(this);
-    outer->addWidget(form);
+    SettingsForm *form = SettingsForm::fill(this);
 
     QVBoxLayout *keys = form->section(QStringLiteral("Keyboard shortcut"));
     auto *row = new QHBoxLayout;
     auto *what = new QLabel(QStringLiteral("Open the search box from any app"), this);
     WBFont::apply(what, TextStyle::body);
-    row->addWidget(what);
-    row->addStretch();
+    what->setWordWrap(true); // the recorder keeps its width at every text size
+    row->addWidget(what, 1);
     if (m_services.shortcut) {
-        row->addWidget(m_services.shortcut(this));
+        row->addWidget(m_services.shortcut(this), 0, Qt::AlignVCenter);
     } else {
         m_shortcutText = new QLabel(this);
         WBFont::apply(m_shortcutText, TextStyle::body, FontWeight::medium);
         row->addWidget(m_shortcutText);
     }
     keys->addLayout(row);
+    // A recorded shortcut that cannot be held would otherwise look as if it worked.
+    m_problem = SettingsForm::note(QString(), this, false);
+    m_problem->setStyleSheet(QStringLiteral("color: #c76a00;"));
+    keys->addWidget(m_problem);
     m_conflict = SettingsForm::note(QString(), this, false);
     m_conflict->setStyleSheet(QStringLiteral("color: #c76a00;"));
     keys->addWidget(m_conflict);
@@ -68,6 +69,7 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
 
     connect(&m_services.store, &InstructionStore::itemsChanged, this, &LibrarySettings::refresh);
     connect(&m_services.prefs, &Prefs::playfulChanged, this, &LibrarySettings::refresh);
+    connect(&m_services.prefs, &Prefs::hotKeyChanged, this, &LibrarySettings::refresh);
     if (m_services.hotKey)
         connect(m_services.hotKey, &HotKey::stateChanged, this, &LibrarySettings::refresh);
     refresh();
@@ -94,6 +96,9 @@ void LibrarySettings::refresh() {
         conflictNote(m_services.hotKey ? m_services.hotKey->possibleConflicts() : QStringList());
     m_conflict->setText(note);
     m_conflict->setVisible(!note.isEmpty());
+    const QString problem = m_services.hotKey ? m_services.hotKey->problem() : QString();
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
     if (m_shortcutText && m_services.hotKey)
         m_shortcutText->setText(m_services.hotKey->shortcut());
 }

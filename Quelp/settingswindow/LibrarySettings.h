@@ -35,6 +35,7 @@ public:
     static QString header(qsizetype count);
 
     QLabel *conflict() const { return m_conflict; }
+    QLabel *problem() const { return m_problem; }
     QLabel *libraryHeader() const { return m_header; }
     QWidget *mascot() const { return m_mascot; }
 
@@ -44,6 +45,7 @@ private:
     Services m_services;
     QLabel *m_shortcutText = nullptr;
     QLabel *m_conflict = nullptr;
+    QLabel *m_problem = nullptr;
     QLabel *m_header = nullptr;
     QWidget *m_mascot = nullptr;
 };

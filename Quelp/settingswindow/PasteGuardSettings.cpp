@@ -38,10 +38,7 @@ QString notTaken(const PasteGuardWords *words, const QString &word) {
 
 PasteGuardSettings::PasteGuardSettings(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)) {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *form = new SettingsForm(this);
-    outer->addWidget(form);
+    SettingsForm *form = SettingsForm::fill(this);
     Prefs &prefs = m_services.prefs;
 
     QVBoxLayout *top = form->section(QString());

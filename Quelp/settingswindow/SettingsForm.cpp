@@ -21,6 +21,14 @@ SettingsForm::SettingsForm(QWidget *parent)
     m_content->setAutoFillBackground(false);
 }
 
+SettingsForm *SettingsForm::fill(QWidget *page) {
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *form = new SettingsForm(page);
+    column->addWidget(form);
+    return form;
+}
+
 QVBoxLayout *SettingsForm::section(const QString &header) {
     auto *title = new QLabel(header, m_content);
     WBFont::apply(title, TextStyle::headline);
@@ -68,19 +76,30 @@ private:
 
 } // namespace
 
-QCheckBox *SettingsForm::addToggle(QVBoxLayout *rows, const QString &text, QWidget *parent) {
+QCheckBox *SettingsForm::addToggle(QVBoxLayout *rows, const QString &text, QWidget *parent,
+                                   const QString &detail) {
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     auto *box = new QCheckBox(row);
     box->setAccessibleName(text);
+    WBFont::apply(box, TextStyle::body); // its box as large as the text
     auto *label = new ToggleText(text, box, row);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     WBFont::apply(label, TextStyle::body);
     line->addWidget(box, 0, Qt::AlignTop);
-    line->addWidget(label, 1);
+    if (detail.isEmpty()) {
+        line->addWidget(label, 1);
+    } else {
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(label);
+        texts->addWidget(note(detail, row));
+        line->addLayout(texts, 1);
+        box->setAccessibleDescription(detail);
+    }
     rows->addWidget(row);
     return box;
 }

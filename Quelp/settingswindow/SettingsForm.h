@@ -13,6 +13,8 @@ class SettingsForm : public QScrollArea {
     Q_OBJECT
 public:
     explicit SettingsForm(QWidget *parent = nullptr);
+    // A new form filling `page` edge to edge.
+    static SettingsForm *fill(QWidget *page);
 
     // A new section under `header`; rows go into the layout it gives.
     QVBoxLayout *section(const QString &header);
@@ -20,8 +22,10 @@ public:
     QLabel *lastHeader() const { return m_lastHeader; }
     // A fine print line: caption, secondary, wrapping.
     static QLabel *note(const QString &text, QWidget *parent = nullptr, bool secondary = true);
-    // A toggle whose text wraps, added to `rows`; clicking the text flips it too.
-    static QCheckBox *addToggle(QVBoxLayout *rows, const QString &text, QWidget *parent);
+    // A toggle whose text wraps, added to `rows`; clicking the text flips it too. A `detail`
+    // goes under the text as a fine print line.
+    static QCheckBox *addToggle(QVBoxLayout *rows, const QString &text, QWidget *parent,
+                                const QString &detail = {});
 
 private:
     QWidget *m_content;

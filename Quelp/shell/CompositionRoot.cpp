@@ -21,6 +21,7 @@
 #include "Quelp/look/DesktopGuide.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
+#include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/menubar/FrogArt.h"
 #include "Quelp/menubar/FrogView.h"
@@ -52,12 +53,13 @@
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/SelfTestRun.h"
+#include "Quelp/settingswindow/AlertsSettings.h"
 #include "Quelp/settingswindow/GeneralSettings.h"
 #include "Quelp/settingswindow/LibrarySettings.h"
 #include "Quelp/settingswindow/PasteGuardSettings.h"
-#include "Quelp/settingswindow/PendingPage.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 #include "Quelp/settingswindow/SettingsTabs.h"
+#include "Quelp/settingswindow/ShortcutRecorder.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/RunningWatch.h"
 #include "Quelp/status/StatusReport.h"
@@ -641,7 +643,6 @@ void CompositionRoot::buildQuickPaste() {
         });
 }
 
-// The pages not built yet hold their place with a plain stand-in until their views land.
 void CompositionRoot::buildSettingsWindow() {
     m_settingsSelection = std::make_unique<SettingsSelection>();
     SettingsSelection *selection = m_settingsSelection.get();
@@ -699,11 +700,63 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
         };
         services.trusted = trusted;
         services.newInstruction = [windows] { windows->openEditor(); };
+        Prefs *prefs = m_prefs.get();
+        HotKey *hotKey = m_hotKey.get();
+        const KeyboardLayout *layout = m_keyboardLayout.get();
+        services.shortcut = [prefs, hotKey, layout](QWidget *within) -> QWidget * {
+            return new ShortcutRecorder(ShortcutRecorder::Services{*prefs, hotKey, layout, {}},
+                                        within);
+        };
         return new LibrarySettings(std::move(services), parent);
     }
-    default:
-        return new PendingPage(tab, parent);
+    case SettingsTab::alerts:
+        break;
     }
+    return alertsPage(parent);
+}
+
+// The notes, the explainer, the phone set-up and the browser cards the Alerts page embeds.
+QWidget *CompositionRoot::alertsPage(QWidget *parent) {
+    PlatformServices &platform = m_platform;
+    DesktopSettings &desktop = platform.desktopSettings();
+    const MacSettingsGuide guide = DesktopGuide::forDesktop(desktop);
+    AlertCenter *alerts = m_alerts.get();
+    Prefs *prefs = m_prefs.get();
+    const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+    AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
+                                      {},     trusted, {},    {}, {}, {}};
+    auto *permissions = new AlertCenterPermissions(*alerts);
+    services.previewsNote = [guide, permissions, &desktop](QWidget *within) -> QWidget * {
+        return new PreviewsHiddenNote(guide, *permissions, desktop, within);
+    };
+    services.soundsNote = [guide, permissions, prefs, &desktop](QWidget *within) -> QWidget * {
+        return new SoundsOffNote(guide, *permissions, *prefs, desktop, within);
+    };
+    services.explainer = [guide, trusted, &desktop](QWidget *within) -> QWidget * {
+        return new AccessibilityExplainer(guide, trusted, desktop, within);
+    };
+    PhoneViews *phones = m_phoneViews.get();
+    services.phoneOffered = [phones] { return phones->offered(); };
+    services.phoneView = [phones](QWidget *within) -> QWidget * {
+        return phones->connectPhoneView(within);
+    };
+    LocalServer *server = m_server.get();
+    BrowserConnector *connector = m_browserConnector.get();
+    SafariSupport *safari = m_safari.get();
+    services.browserCard = [server, connector, safari, &platform](BrowserKind browser,
+                                                                  QWidget *within) -> QWidget * {
+        return BrowserCards::make(browser, true, *server, *connector, *safari, platform.launcher(),
+                                  within);
+    };
+    services.safariInstalled = [connector] { return connector->isInstalled(BrowserKind::safari); };
+    services.refreshSafari = [safari] { safari->refresh(); };
+    if (desktop.kind() != DesktopKind::other)
+        services.openNotificationSettings = [&desktop] {
+            (void)desktop.open(SettingsPlace::appNotifications);
+        };
+    auto *page = new AlertsSettings(std::move(services), parent);
+    permissions->setParent(page); // lives as long as the page's notes
+    return page;
 }
 
 // The paste-key guard of the desktop chat apps and its warning, over the paster and the words.

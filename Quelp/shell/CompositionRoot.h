@@ -152,6 +152,7 @@ private:
     // The gear menu, a notice's click and a reopen: the settings window and its pages.
     void buildSettingsWindow();
     QWidget *settingsPage(SettingsTab tab, QWidget *parent);
+    QWidget *alertsPage(QWidget *parent);
     // 9: the paste-key guard of the chat apps and its warning, over the paster
     void buildPasteGuardDesktop();
     // 16, the tray's and the General page's "Show the welcome tour again": the tour's steps

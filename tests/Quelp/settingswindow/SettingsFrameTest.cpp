@@ -1,8 +1,8 @@
-#include "Quelp/settingswindow/PendingPage.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 #include "Quelp/settingswindow/SettingsTabs.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -14,7 +14,7 @@ SettingsTabs::PageMaker pending(int *made = nullptr) {
     return [made](SettingsTab tab, QWidget *parent) -> QWidget * {
         if (made)
             ++*made;
-        return new PendingPage(tab, parent);
+        return new QLabel(SettingsSelection::title(tab), parent);
     };
 }
 

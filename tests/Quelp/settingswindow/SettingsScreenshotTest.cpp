@@ -2,7 +2,6 @@
 #include "Quelp/platform/autostart/FakeLoginItem.h"
 #include "Quelp/settingswindow/GeneralSettings.h"
 #include "Quelp/settingswindow/PasteGuardSettings.h"
-#include "Quelp/settingswindow/PendingPage.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 #include "Quelp/settingswindow/SettingsTabs.h"
 #include "tests/Quelp/look/LookRig.h"
@@ -26,7 +25,7 @@ TEST(SettingsScreens, generalPageAtEveryTextSize) {
             WBRoot root(rig.kit, [&]() -> QWidget * {
                 return new SettingsTabs(selection, [&](SettingsTab tab, QWidget *parent) {
                     if (tab != SettingsTab::general)
-                        return static_cast<QWidget *>(new PendingPage(tab, parent));
+                        return new QWidget(parent);
                     return static_cast<QWidget *>(new GeneralSettings(
                         GeneralSettings::Services{
                             prefs, claude, login, nullptr, nullptr, {}, false},
@@ -45,20 +44,6 @@ TEST(SettingsScreens, generalPageAtEveryTextSize) {
     }
 }
 
-TEST(SettingsScreens, pendingPage) {
-    LookRig rig;
-    SettingsSelection selection;
-    WBRoot root(rig.kit, [&]() -> QWidget * {
-        return new SettingsTabs(selection, [](SettingsTab tab, QWidget *parent) -> QWidget * {
-            return new PendingPage(tab, parent);
-        });
-    });
-    root.setFixedSize(680, 600);
-    root.show();
-    QApplication::processEvents();
-    screenshot(&root, QStringLiteral("settings-frame-alerts"));
-}
-
 TEST(SettingsScreens, pasteGuardPageAtEveryTextSize) {
     for (bool playful : {true, false}) {
         for (qint64 size : {0, 1, 2}) {
@@ -72,7 +57,7 @@ TEST(SettingsScreens, pasteGuardPageAtEveryTextSize) {
             WBRoot root(rig.kit, [&]() -> QWidget * {
                 return new SettingsTabs(selection, [&](SettingsTab tab, QWidget *parent) {
                     if (tab != SettingsTab::pasteGuard)
-                        return static_cast<QWidget *>(new PendingPage(tab, parent));
+                        return new QWidget(parent);
                     PasteGuardSettings::Services services{prefs, nullptr, {}, {}, {}};
                     services.mascot = [](QWidget *within) -> QWidget * {
                         auto *frog = new QLabel(QStringLiteral("(frog)"), within);

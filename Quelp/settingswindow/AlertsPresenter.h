@@ -1,0 +1,68 @@
+#pragma once
+
+#include "WimbleCore/look/MacSettingsGuide.h"
+
+#include <QLocale>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+// What the Alerts page shows, from the settings and the alert pipeline's state: which of its
+// conditional rows are there, and the texts that depend on the desktop. No widgets.
+namespace AlertsPresenter {
+
+struct Input {
+    std::optional<bool> notificationsAllowed; // none until the notification server answered
+    QString alertSound;                       // "frog", "standard" or "none"
+    bool playful = true;
+    bool desktopAlerts = true;
+    bool trusted = false; // the desktop lets Quelp read the chat apps
+    bool hasLastAlertNote = false;
+    bool phoneOffered = false;  // the phone set-up is offered in this build
+    bool haveIPhoneApp = false; // "I already have the Quelp iPhone app" was pressed
+    bool phoneAlerts = false;
+    bool quietHoursEnabled = false;
+    bool hasLastPhoneResult = false;
+    bool safariInstalled = false;
+};
+
+enum class PhoneSection { setUp, comingSoon };
+
+struct Rows {
+    bool checkingAlerts = false; // the server has not answered yet
+    bool switchedOff = false;    // alerts cannot be shown
+    bool lastAlert = false;
+    bool playfulOffLine = false; // the frog sound is chosen but the plain voice plays standard
+    bool explainer = false;      // the accessibility explainer under the desktop-apps toggle
+    bool safariCard = false;
+    PhoneSection phone = PhoneSection::comingSoon;
+    bool connectPhone = false; // the phone set-up view under the phone toggle
+    bool quietPickers = false;
+    bool phoneResult = false;
+};
+
+Rows rows(const Input &input);
+
+// The line shown before the notification server has answered (there is no question to answer
+// on this desktop: alerts are allowed once a server is there).
+QString checkingText();
+// "Alerts are switched off for Quelp on this computer. To switch them on: <path>." (marked)
+QString switchedOffText(const MacSettingsGuide &guide);
+QString switchOnHint(const MacSettingsGuide &guide);
+QString playfulOffText();
+
+// The minutes typed into the away field: a whole number in the locale, else none (the stored
+// number stays as it was).
+std::optional<qint64> typedMinutes(const QString &text, const QLocale &locale = QLocale());
+// The stored away minutes after the floor: 0 or less becomes 1.
+qint64 awayFloor(qint64 minutes);
+
+// A time of day as minutes after midnight, and back. Minutes outside a day are taken modulo a
+// day, so the picker always shows a time.
+QTime timeOfDay(qint64 minutes);
+qint64 minutesOf(const QTime &time);
+// The locale's short time format without its seconds ("HH:mm:ss" -> "HH:mm"): the picker shows
+// hours and minutes only.
+QString hourMinuteFormat(const QString &shortFormat);
+
+} // namespace AlertsPresenter
