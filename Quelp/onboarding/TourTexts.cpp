@@ -50,8 +50,11 @@ PermissionLine permissionLine(std::optional<bool> notificationsAllowed,
         return {QStringLiteral("They're switched off. Click **Turn on alerts** to open ") +
                     guide.notificationsPath(QStringLiteral("Quelp")) + QStringLiteral("."),
                 true, false};
-    return {QStringLiteral("Your computer will ask once. Click **Allow**."), false,
-            notificationsAllowed == true};
+    // No desktop here asks the user for permission: until the notification server has
+    // answered the line says we are checking, and afterwards that alerts show.
+    if (notificationsAllowed == true)
+        return {QStringLiteral("Your desktop shows alerts from Quelp."), false, true};
+    return {QStringLiteral("Checking that your desktop can show alerts from Quelp…"), false, false};
 }
 
 QString desktopAppsTitle() {

@@ -38,7 +38,9 @@ TEST(OnboardingPresenter, ButtonsAndWhereSkipAndNextLeadPerPage) {
 TEST(TourTexts, PermissionLineFollowsTheAnswer) {
     const MacSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
     const MacSettingsGuide other(DesktopKind::other, std::nullopt);
-    const QString asks = QStringLiteral("Your computer will ask once. Click **Allow**.");
+    const QString checking =
+        QStringLiteral("Checking that your desktop can show alerts from Quelp…");
+    const QString shows = QStringLiteral("Your desktop shows alerts from Quelp.");
     struct Case {
         const char *name;
         std::optional<bool> allowed;
@@ -48,8 +50,8 @@ TEST(TourTexts, PermissionLineFollowsTheAnswer) {
         bool on;
     };
     const Case cases[] = {
-        {"undecided", std::nullopt, gnome, asks, false, false},
-        {"allowed", true, gnome, asks, false, true},
+        {"undecided", std::nullopt, gnome, checking, false, false},
+        {"allowed", true, gnome, shows, false, true},
         {"switched off, GNOME", false, gnome,
          QStringLiteral("They're switched off. Click **Turn on alerts** to open GNOME Settings "
                         "\u2192 Notifications \u2192 Quelp, then turn on **Notifications**."),

@@ -218,7 +218,8 @@ TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitched
         permissions.set(c.allowed, false);
         const TourTexts::PermissionLine line =
             TourTexts::permissionLine(c.allowed, DesktopGuide::forDesktop(settings));
-        EXPECT_EQ(alerts->permissionText()->text().contains(QStringLiteral("<b>")), true);
+        EXPECT_EQ(alerts->permissionText()->text().contains(QStringLiteral("<b>")),
+                  line.text.contains(QStringLiteral("**")));
         EXPECT_TRUE(alerts->permissionText()->text().contains(
             line.text.section(QStringLiteral("**"), 0, 0).toHtmlEscaped()));
         EXPECT_EQ(alerts->turnOnButton()->isVisible(), c.button);
