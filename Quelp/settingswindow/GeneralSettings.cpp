@@ -7,8 +7,9 @@
 #include "Quelp/look/TextSizePicker.h"
 #include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/settingswindow/LaunchAtLoginToggle.h"
 #include "Quelp/settingswindow/SettingsForm.h"
-#include "Quelp/settingswindow/StartAtLogin.h"
+#include "WimbleCore/running/StartAtLogin.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ void GeneralSettings::buildLook(SettingsForm *form) {
 
 void GeneralSettings::buildGeneral(SettingsForm *form) {
     QVBoxLayout *rows = form->section(QStringLiteral("General"));
-    StartAtLogin chain(m_services.login, m_services.prefs, m_services.selfTest);
+    LaunchAtLoginToggle chain(m_services.login, m_services.prefs, m_services.selfTest);
     m_login = SettingsForm::addToggle(rows, StartAtLogin::label(), this);
     m_login->setChecked(chain.initial());
     connect(m_login, &QCheckBox::toggled, this, &GeneralSettings::loginToggled);
@@ -161,7 +162,7 @@ void GeneralSettings::showEvent(QShowEvent *event) {
 }
 
 void GeneralSettings::loginToggled(bool on) {
-    StartAtLogin chain(m_services.login, m_services.prefs, m_services.selfTest);
+    LaunchAtLoginToggle chain(m_services.login, m_services.prefs, m_services.selfTest);
     const bool shown = chain.change(on);
     const QSignalBlocker quiet(m_login);
     m_login->setChecked(shown);

@@ -5,7 +5,7 @@
 #include "Quelp/platform/autostart/LoginItem.h"
 #include "Quelp/platform/autostart/XdgAutostart.h"
 #include "Quelp/settings/Prefs.h"
-#include "Quelp/settingswindow/StartAtLogin.h"
+#include "Quelp/settingswindow/LaunchAtLoginToggle.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ struct PrefsFile {
 } // namespace
 
 // The toggle ends on what the system holds, and the stored choice with it.
-TEST(StartAtLogin, theToggleAndTheChoiceEndOnTheRealState) {
+TEST(LaunchAtLoginToggle, theToggleAndTheChoiceEndOnTheRealState) {
     struct Case {
         const char *name;
         bool wish;
@@ -50,22 +50,22 @@ TEST(StartAtLogin, theToggleAndTheChoiceEndOnTheRealState) {
         FakeLoginItem login;
         if (c.fails)
             login.failure = QStringLiteral("no");
-        StartAtLogin chain(login, file.prefs, c.selfTest);
+        LaunchAtLoginToggle chain(login, file.prefs, c.selfTest);
         EXPECT_EQ(chain.change(c.wish), c.shown) << c.name;
         EXPECT_EQ(file.prefs.startAtLoginChoice(), c.choice) << c.name;
         EXPECT_EQ(LoginItem::enabled(login), c.registered) << c.name;
     }
 }
 
-TEST(StartAtLogin, startsFromTheRealStateNotTheStoredChoice) {
+TEST(LaunchAtLoginToggle, startsFromTheRealStateNotTheStoredChoice) {
     PrefsFile file;
     file.prefs.setStartAtLoginChoice(false);
     FakeLoginItem login;
     login.current = LoginItemService::Status::enabled;
-    EXPECT_TRUE(StartAtLogin(login, file.prefs, false).initial());
+    EXPECT_TRUE(LaunchAtLoginToggle(login, file.prefs, false).initial());
 
     // Off unregisters, stores false and stays off.
-    StartAtLogin chain(login, file.prefs, false);
+    LaunchAtLoginToggle chain(login, file.prefs, false);
     EXPECT_FALSE(chain.change(false));
     EXPECT_EQ(login.unregisters, 1);
     EXPECT_FALSE(file.prefs.startAtLoginChoice());

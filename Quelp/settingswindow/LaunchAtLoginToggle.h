@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 class LoginItemService;
 class Prefs;
 
@@ -10,11 +8,9 @@ class Prefs;
 // that differs from the wish runs the chain once more with it, so the toggle and the stored
 // choice end on the real state. During a self-test the login entry is left alone and not read
 // back: the toggle keeps the user's value.
-class StartAtLogin {
+class LaunchAtLoginToggle {
 public:
-    StartAtLogin(LoginItemService &service, Prefs &prefs, bool selfTest);
-
-    static QString label() { return QStringLiteral("Start Quelp when I turn on my computer"); }
+    LaunchAtLoginToggle(LoginItemService &service, Prefs &prefs, bool selfTest);
 
     // What the toggle shows when the page is made: the real state, not the stored choice.
     bool initial() const;
