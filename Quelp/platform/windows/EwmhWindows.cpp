@@ -53,16 +53,36 @@ bool windowExists(Display *display, Window window) {
 
 } // namespace
 
-EwmhWindows::EwmhWindows() {
-    m_display = XOpenDisplay(nullptr);
-}
+EwmhWindows::EwmhWindows()
+    : m_ownConnection(std::make_unique<X11Connection>()), m_x11(m_ownConnection.get()),
+      m_display(m_x11->display()) {}
 
-EwmhWindows::EwmhWindows(const X11Connection &connection)
-    : m_display(connection.display()), m_ownsDisplay(false) {}
+EwmhWindows::EwmhWindows(X11Connection &connection)
+    : m_x11(&connection), m_display(connection.display()) {}
 
 EwmhWindows::~EwmhWindows() {
-    if (m_display && m_ownsDisplay)
-        XCloseDisplay(static_cast<Display *>(m_display));
+    for (const int handler : m_eventHandlers)
+        m_x11->removeEventHandler(handler);
+}
+
+// The window manager rewrites _NET_CLIENT_LIST on the root window whenever it starts or stops
+// managing a window, and _NET_SUPPORTING_WM_CHECK when it starts or goes.
+bool EwmhWindows::watchClientList(std::function<void()> changed) {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const Atom clientList = atom(display, "_NET_CLIENT_LIST");
+    const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+    m_x11->selectInput(root, PropertyChangeMask);
+    m_eventHandlers.append(
+        m_x11->addEventHandler([root, clientList, check, changed](const XEvent &event) {
+            if (event.type != PropertyNotify || event.xproperty.window != root)
+                return;
+            if (event.xproperty.atom == clientList || event.xproperty.atom == check)
+                changed();
+        }));
+    return true;
 }
 
 bool EwmhWindows::available() const {

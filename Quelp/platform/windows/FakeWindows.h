@@ -53,6 +53,21 @@ public:
         const auto it = frames.constFind(window);
         return it == frames.constEnd() ? std::nullopt : std::optional<QRect>(*it);
     }
+
+    // Tells the watchers of the client list, as a window manager would after `windows`
+    // changed.
+    void clientListChanged() const {
+        for (const auto &watcher : listWatchers)
+            watcher();
+    }
+    bool watchClientList(std::function<void()> changed) override {
+        if (!listWatchable)
+            return false;
+        listWatchers.append(std::move(changed));
+        return true;
+    }
+    bool listWatchable = true;
+    QList<std::function<void()>> listWatchers;
 };
 
 // Stand-in for tests: installed applications a test names, recording what is started.
