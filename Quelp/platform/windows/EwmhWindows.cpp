@@ -66,20 +66,30 @@ EwmhWindows::~EwmhWindows() {
 }
 
 // The window manager rewrites _NET_CLIENT_LIST on the root window whenever it starts or stops
-// managing a window, and _NET_SUPPORTING_WM_CHECK when it starts or goes.
+// managing a window, _NET_SUPPORTING_WM_CHECK when it starts or goes, and _NET_ACTIVE_WINDOW
+// when another window becomes active.
 bool EwmhWindows::watchClientList(std::function<void()> changed) {
+    return watchRoot({"_NET_CLIENT_LIST", "_NET_SUPPORTING_WM_CHECK"}, std::move(changed));
+}
+
+bool EwmhWindows::watchActiveWindow(std::function<void()> changed) {
+    return watchRoot({"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK"}, std::move(changed));
+}
+
+bool EwmhWindows::watchRoot(const QList<const char *> &properties,
+                            std::function<void()> changed) {
     auto *display = static_cast<Display *>(m_display);
     if (!display)
         return false;
     const Window root = DefaultRootWindow(display);
-    const Atom clientList = atom(display, "_NET_CLIENT_LIST");
-    const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+    QList<Atom> atoms;
+    for (const char *name : properties)
+        atoms.append(atom(display, name));
     m_x11->selectInput(root, PropertyChangeMask);
     m_eventHandlers.append(
-        m_x11->addEventHandler([root, clientList, check, changed](const XEvent &event) {
-            if (event.type != PropertyNotify || event.xproperty.window != root)
-                return;
-            if (event.xproperty.atom == clientList || event.xproperty.atom == check)
+        m_x11->addEventHandler([root, atoms, changed = std::move(changed)](const XEvent &event) {
+            if (event.type == PropertyNotify && event.xproperty.window == root &&
+                atoms.contains(event.xproperty.atom))
                 changed();
         }));
     return true;

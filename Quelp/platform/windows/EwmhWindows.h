@@ -29,8 +29,11 @@ public:
     bool moveResize(quint64 window, const QRect &frame) override;
     std::optional<QRect> frameGeometry(quint64 window) const override;
     bool watchClientList(std::function<void()> changed) override;
+    bool watchActiveWindow(std::function<void()> changed) override;
 
 private:
+    bool watchRoot(const QList<const char *> &properties, std::function<void()> changed);
+
     std::unique_ptr<X11Connection> m_ownConnection;
     X11Connection *m_x11 = nullptr;
     void *m_display = nullptr; // Display*

@@ -68,6 +68,21 @@ public:
     }
     bool listWatchable = true;
     QList<std::function<void()>> listWatchers;
+
+    // The active window is not followed unless a test says so: tests that move the front
+    // application by hand rely on its users looking now and then instead.
+    bool watchActiveWindow(std::function<void()> changed) override {
+        if (!activeWatchable)
+            return false;
+        activeWatchers.append(std::move(changed));
+        return true;
+    }
+    void activeWindowChanged() const {
+        for (const auto &watcher : activeWatchers)
+            watcher();
+    }
+    bool activeWatchable = false;
+    QList<std::function<void()>> activeWatchers;
 };
 
 // Stand-in for tests: installed applications a test names, recording what is started.

@@ -49,4 +49,7 @@ public:
     // window opened or closed) or a window manager starts or goes, for the life of this window
     // system. False when this desktop cannot tell; `changed` is then never called.
     virtual bool watchClientList(std::function<void()> changed) = 0;
+    // The same for the active window: `changed` is called whenever another window becomes
+    // the active one.
+    virtual bool watchActiveWindow(std::function<void()> changed) = 0;
 };

@@ -1,14 +1,26 @@
 #include "Quelp/platform/x11/X11Connection.h"
 
-#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
-#include <QThread>
 #include <X11/Xlib.h>
+#include <map>
+
+namespace {
+
+// The connections that hand out events, by display, for Xlib's after-request hook.
+std::map<Display *, X11Connection *> &reading() {
+    static std::map<Display *, X11Connection *> connections;
+    return connections;
+}
+
+} // namespace
 
 X11Connection::X11Connection() : m_display(XOpenDisplay(nullptr)) {}
 
 X11Connection::~X11Connection() {
-    QObject::disconnect(m_beforeSleep);
+    if (m_display && m_notifier) {
+        XSetAfterFunction(m_display, nullptr);
+        reading().erase(m_display);
+    }
     m_notifier.reset();
     if (m_display)
         XCloseDisplay(m_display);
@@ -44,16 +56,29 @@ void X11Connection::startReading() {
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                      [this] { readEvents(); });
     // A request that waits for its reply reads whatever events came before it into Xlib's
-    // queue, where the socket no longer shows them: those are handed out before the loop
-    // sleeps. Asking what is queued already costs no system call.
-    if (auto *dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread())) {
-        m_beforeSleep =
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                             m_notifier.get(), [this] {
-                                 if (XEventsQueued(m_display, QueuedAlready) > 0)
-                                     readEvents();
-                             });
-    }
+    // queue, where the socket no longer shows them. Xlib calls this hook after every request;
+    // when events were queued, they are handed out from the event loop, right after the code
+    // that made the request. Looking at the queue's length is a field read, no system call.
+    reading()[m_display] = this;
+    XSetAfterFunction(m_display, [](Display *display) {
+        const auto found = reading().find(display);
+        if (found != reading().end() && XQLength(display) > 0)
+            found->second->queueReading();
+        return 0;
+    });
+}
+
+void X11Connection::queueReading() {
+    if (m_readingQueued)
+        return;
+    m_readingQueued = true;
+    QMetaObject::invokeMethod(
+        m_notifier.get(),
+        [this] {
+            m_readingQueued = false;
+            readEvents();
+        },
+        Qt::QueuedConnection);
 }
 
 void X11Connection::readEvents() {

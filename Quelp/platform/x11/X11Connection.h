@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaObject>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +35,9 @@ public:
     // client and window, so the layers' masks are combined here.
     void selectInput(unsigned long window, long mask);
 
+    // Hands out the events already read into Xlib's queue, from the event loop.
+    void queueReading();
+
 private:
     void startReading();
     void readEvents();
@@ -45,5 +47,5 @@ private:
     std::map<unsigned long, long> m_masks;
     int m_nextHandler = 1;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    QMetaObject::Connection m_beforeSleep;
+    bool m_readingQueued = false;
 };
