@@ -179,9 +179,9 @@ void AtspiTree::watchBus(const QDBusConnection &session) {
                 }
                 askAddress(session); // a new bus, with an address of its own
             });
-    QDBusConnection(session).connect(
-        a11yBusService, a11yBusPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-        SLOT(statusChanged(QString, QVariantMap, QStringList)));
+    QDBusConnection(session).connect(a11yBusService, a11yBusPath, propertiesInterface,
+                                     QStringLiteral("PropertiesChanged"), this,
+                                     SLOT(statusChanged(QString, QVariantMap, QStringList)));
 }
 
 void AtspiTree::statusChanged(const QString &interface, const QVariantMap &changed,

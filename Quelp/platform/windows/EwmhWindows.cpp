@@ -76,8 +76,7 @@ bool EwmhWindows::watchActiveWindow(std::function<void()> changed) {
     return watchRoot({"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK"}, std::move(changed));
 }
 
-bool EwmhWindows::watchRoot(const QList<const char *> &properties,
-                            std::function<void()> changed) {
+bool EwmhWindows::watchRoot(const QList<const char *> &properties, std::function<void()> changed) {
     auto *display = static_cast<Display *>(m_display);
     if (!display)
         return false;

@@ -51,8 +51,8 @@ void X11Connection::selectInput(unsigned long window, long mask) {
 void X11Connection::startReading() {
     if (!m_display || m_notifier)
         return;
-    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display),
-                                                   QSocketNotifier::Read);
+    m_notifier =
+        std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                      [this] { readEvents(); });
     // A request that waits for its reply reads whatever events came before it into Xlib's

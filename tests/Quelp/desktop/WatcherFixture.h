@@ -1,8 +1,8 @@
 #pragma once
 
 // The desktop watcher over stand-ins: an in-memory accessibility tree, process table and
-// window list, the real alert centre and mood centre of AlertCenterRig (recording notifier, settings in a
-// temporary file, a clock the test moves), and a fake usage meter.
+// window list, the real alert centre and mood centre of AlertCenterRig (recording notifier,
+// settings in a temporary file, a clock the test moves), and a fake usage meter.
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 #include "Quelp/platform/processes/FakeProcessTable.h"
