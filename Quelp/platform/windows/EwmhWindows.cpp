@@ -78,7 +78,9 @@ bool EwmhWindows::watchActiveWindow(std::function<void()> changed) {
 
 bool EwmhWindows::watchRoot(const QList<const char *> &properties, std::function<void()> changed) {
     auto *display = static_cast<Display *>(m_display);
-    if (!display)
+    // Under Wayland the X server (Xwayland) knows only the X clients: a native window's opening
+    // or activation would never be told.
+    if (!display || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return false;
     const Window root = DefaultRootWindow(display);
     QList<Atom> atoms;

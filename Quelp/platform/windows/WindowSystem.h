@@ -47,7 +47,8 @@ public:
 
     // Calls `changed` on the main thread whenever the list of managed windows changes (a
     // window opened or closed) or a window manager starts or goes, for the life of this window
-    // system. False when this desktop cannot tell; `changed` is then never called.
+    // system. False when this desktop cannot tell (no display, or a Wayland session, whose own
+    // windows the X server never lists); `changed` is then never called.
     virtual bool watchClientList(std::function<void()> changed) = 0;
     // The same for the active window: `changed` is called whenever another window becomes
     // the active one.
