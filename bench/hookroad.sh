@@ -31,6 +31,11 @@ envelope = {"format": 2, "checksum": hashlib.sha256(text.encode()).hexdigest(), 
 open(sys.argv[1], "w").write(json.dumps(envelope, separators=(",", ":")))
 PY
     fi
+    if curl -s http://127.0.0.1:51789/ping >/dev/null 2>&1; then
+        echo "hookroad.sh: another program answers on port 51789 (run this in a network"
+        echo "namespace of its own: unshare -n sh -c \"ip link set lo up && sh bench/hookroad.sh\")"
+        exit 0
+    fi
     "$quelp" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 100); do
