@@ -1,18 +1,21 @@
 #!/bin/sh
 # The whole road of a Claude Code Stop as a hook runs it, against its peer: the real program on
-# a private desktop (Xvfb, D-Bus session, dunst), a hook's curl POST to /claude-code/stop (it
-# returns once the Stop is handled and its count saved), beside a hook that runs notify-send
-# against the same dunst. Median of 20 runs each, fresh and after a week of counts on file.
-# Figures only. Usage: bench/hookroad.sh [BUILD_DIR]
+# a private desktop (Xvfb, D-Bus session, dunst), a hook's curl POST to /claude-code/stop, beside a
+# hook that runs notify-send against the same dunst. Two moments are taken from the hook fired:
+# the notification server receiving the Notify call (seen by a monitor on the session bus, as the
+# bus hands it to dunst: the moment it can be shown), and the hook done (curl's reply, which waits
+# for the Stop's count to be saved; notify-send's exit). Median of 20 runs each, fresh and after a
+# week of counts on file. Figures only. Usage: bench/hookroad.sh [BUILD_DIR]; QUELP=path measures
+# another build of the program.
 build=${1:-build}
 cd "$(dirname "$0")/.."
-quelp="$(pwd)/$build/bin/quelp"
+quelp=${QUELP:-"$(pwd)/$build/bin/quelp"}
 [ -x "$quelp" ] || { echo "hookroad.sh: $quelp is not built"; exit 0; }
 command -v curl >/dev/null 2>&1 || { echo "hookroad.sh: curl is missing"; exit 0; }
+command -v dbus-monitor >/dev/null 2>&1 || { echo "hookroad.sh: dbus-monitor is missing"; exit 0; }
 
 run='
     quelp=$1 week=$2
-    median() { sort -n | awk "{ t[NR] = \$1 } END { printf \"%.2f\", t[int((NR + 1) / 2)] / 1000 }"; }
     now_us() { echo $(( $(date +%s%N) / 1000 )); }
     if [ "$week" = 1 ]; then
         # 60 messages a day for each service over the last 7 days, in the file format itself.
@@ -28,6 +31,11 @@ envelope = {"format": 2, "checksum": hashlib.sha256(text.encode()).hexdigest(), 
 open(sys.argv[1], "w").write(json.dumps(envelope, separators=(",", ":")))
 PY
     fi
+    if curl -s http://127.0.0.1:51789/ping >/dev/null 2>&1; then
+        echo "hookroad.sh: another program answers on port 51789 (run this in a network"
+        echo "namespace of its own: unshare -n sh -c \"ip link set lo up && sh bench/hookroad.sh\")"
+        exit 0
+    fi
     "$quelp" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 100); do
@@ -35,30 +43,70 @@ PY
         sleep 0.1
     done
     sleep 2
-    label=fresh; [ "$week" = 1 ] && label="after a week"
+    # Every Notify call on the bus, with the time the bus handed it on.
+    dbus-monitor --session --profile \
+        "type=method_call,interface=org.freedesktop.Notifications,member=Notify" \
+        >"$HOME/notify.log" 2>/dev/null &
+    monitor=$!
+    sleep 0.5
     for i in $(seq 20); do
         start=$(now_us)
         curl -s -X POST -H "X-Quelp: 1" -H "Content-Type: application/json" \
             -d "{\"session_id\":\"bench\",\"cwd\":\"/w/p$i\"}" \
             http://127.0.0.1:51789/claude-code/stop >/dev/null
-        echo $(( $(now_us) - start ))
+        echo "quelp $start $(now_us)" >>"$HOME/hooks.log"
         sleep 0.3
         dunstctl close-all >/dev/null 2>&1
-    done | median | xargs printf "hook with curl to Quelp, %-13s %8s ms\n" "$label:"
-    echo
+    done
+    # The hook client alone: curl asking for /ping, which Quelp answers at once.
+    for i in $(seq 20); do
+        start=$(now_us)
+        curl -s http://127.0.0.1:51789/ping >/dev/null
+        echo "ping $start $(now_us)" >>"$HOME/hooks.log"
+        sleep 0.1
+    done
     for i in $(seq 20); do
         start=$(now_us)
         notify-send "Claude Code finished" "peer $i" >/dev/null 2>&1
-        echo $(( $(now_us) - start ))
+        echo "notify-send $start $(now_us)" >>"$HOME/hooks.log"
         sleep 0.3
         dunstctl close-all >/dev/null 2>&1
-    done | median | xargs printf "hook with notify-send, peer:      %8s ms\n"
+    done
+    sleep 0.3
+    kill $monitor 2>/dev/null
+    wait $monitor 2>/dev/null
+    label=fresh; [ "$week" = 1 ] && label="after a week"
+    python3 - "$HOME/hooks.log" "$HOME/notify.log" "$label" <<PY
+import statistics, sys
+hooks = [line.split() for line in open(sys.argv[1])]
+notifies = sorted(float(f.split("\t")[1]) * 1e6 for f in open(sys.argv[2])
+                  if f.startswith("mc\t"))
+label = sys.argv[3]
+for who, name in (("quelp", "hook with curl to Quelp, %s:" % label),
+                  ("notify-send", "hook with notify-send, peer:")):
+    shown, done = [], []
+    for kind, start, end in hooks:
+        if kind != who:
+            continue
+        start, end = int(start), int(end)
+        after = [t for t in notifies if t >= start]
+        if after:
+            shown.append((after[0] - start) / 1000)
+        done.append((end - start) / 1000)
+    shown_text = "%8.2f ms" % statistics.median(shown) if shown else "    none"
+    print("%-38s Notify at the server %s   hook done %8.2f ms" %
+          (name, shown_text, statistics.median(done)))
+ping = [(int(end) - int(start)) / 1000 for kind, start, end in hooks if kind == "ping"]
+print("%-38s                                 reply     %8.2f ms" %
+      ("the hook curl alone (GET /ping):", statistics.median(ping)))
+PY
     echo
     kill $pid 2>/dev/null
     wait $pid 2>/dev/null
     exit 0
 '
-echo "The road of one Stop, from the hook fired to the hook done (median of 20)"
+echo "The road of one Stop from the hook fired (median of 20): to the notification server's Notify,"
+echo "and to the hook done; beside it the hook's curl alone. Goal: Notify no later than notify-send's."
 tests/support/run-desktop sh -c "$run" sh "$quelp" 0 2>/dev/null
 tests/support/run-desktop sh -c "$run" sh "$quelp" 1 2>/dev/null
 exit 0

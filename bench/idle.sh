@@ -2,17 +2,24 @@
 # What Quelp costs while nothing happens: the real program started on a private desktop (Xvfb,
 # D-Bus session, notification server), left alone to settle, then watched for two minutes:
 # wake-ups a second (context switches of all its threads) and the share of one core it used
-# (user and system time). Once without and once with the accessibility bus running; the run
-# without it also tells whether the program started the accessibility bus itself (it must not).
-# Figures only. Usage: bench/idle.sh [BUILD_DIR] [SECONDS]
+# (user and system time). Once without the accessibility bus, once with it running, and once with
+# it running and accessibility switched on (as a screen reader leaves it); the run without it also
+# tells whether the program started the accessibility bus itself (it must not). No chat app runs.
+# Figures only. Usage: bench/idle.sh [BUILD_DIR] [SECONDS]; QUELP=path measures another build of
+# the program (an earlier one, to compare).
 build=${1:-build}
 seconds=${2:-120}
 cd "$(dirname "$0")/.."
-quelp="$(pwd)/$build/bin/quelp"
+quelp=${QUELP:-"$(pwd)/$build/bin/quelp"}
 [ -x "$quelp" ] || { echo "idle.sh: $quelp is not built"; exit 0; }
 
 measure='
     quelp=$1 seconds=$2 label=$3
+    if [ "$label" = "with accessibility on" ]; then
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
+            variant:boolean:true >/dev/null 2>&1
+    fi
     "$quelp" >/dev/null 2>&1 &
     pid=$!
     sleep 10 # start-up work is not idle
@@ -43,4 +50,5 @@ measure='
 echo "Idle cost of Quelp (goal: at most 1 wake-up a second and under 0.05 % of a core)"
 tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "without accessibility bus" 2>/dev/null
 QUELP_DESKTOP_ATSPI=1 tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "with accessibility bus" 2>/dev/null
+QUELP_DESKTOP_ATSPI=1 tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "with accessibility on" 2>/dev/null
 exit 0

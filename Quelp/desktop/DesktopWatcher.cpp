@@ -6,6 +6,7 @@
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
 #include "Quelp/platform/processes/ProcessTable.h"
+#include "Quelp/platform/windows/WindowSystem.h"
 #include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/base/SharedInstance.h"
 
@@ -13,11 +14,11 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 
 namespace {
 
-constexpr int tickMs = 1000;
 constexpr double watcherMinimumWritingSeconds = 0.9;
 constexpr double workingMoodSeconds = 3600;
 
@@ -85,9 +86,60 @@ void DesktopWatcher::start() {
     if (m_timer)
         return;
     m_timer = new QTimer(this);
-    m_timer->setInterval(tickMs);
     connect(m_timer, &QTimer::timeout, this, &DesktopWatcher::tick);
-    m_timer->start();
+    if (m_services.windows) {
+        QPointer<DesktopWatcher> self(this);
+        m_listFollowed = m_services.windows->watchClientList([self] {
+            if (self)
+                self->lookAtWindows();
+        });
+    }
+    lookAtWindows();
+}
+
+bool DesktopWatcher::ticking() const {
+    return m_timer && m_timer->isActive();
+}
+
+// Whether a window of a watched app is listed. Only the window list's changes ask: the program
+// itself reads nothing while it sleeps. A desktop without a window manager lists no windows, so
+// there the process list is looked at instead.
+void DesktopWatcher::lookAtWindows() {
+    const bool wasAwake = m_appShown || m_appRunning;
+    m_appShown = false;
+    WindowSystem *windows = m_services.windows;
+    m_listUseful = m_listFollowed && windows->available();
+    if (m_listUseful) {
+        for (const ClientWindow &window : windows->clientWindows()) {
+            const auto appID = AppIdentifiers::forProgram(window.executable, window.wmClasses);
+            const bool watched =
+                appID && std::any_of(targets().begin(), targets().end(),
+                                     [&](const Target &t) { return t.bundleID == *appID; });
+            if (watched) {
+                m_appShown = true;
+                break;
+            }
+        }
+    }
+    schedule();
+    // An app that just opened its window is looked at now, not a tick later.
+    if (m_appShown && !wasAwake)
+        tick();
+}
+
+void DesktopWatcher::schedule() {
+    if (!m_timer)
+        return; // not started: the caller ticks
+    int interval = m_services.tickMs;
+    if (!m_appShown && !m_appRunning) {
+        if (m_listUseful) {
+            m_timer->stop();
+            return;
+        }
+        interval = m_services.sleepingPollMs;
+    }
+    if (!m_timer->isActive() || m_timer->interval() != interval)
+        m_timer->start(interval);
 }
 
 QHash<QString, qint32> DesktopWatcher::runningProcesses(const ProcessTable &processes) {
@@ -111,8 +163,16 @@ QHash<QString, qint32> DesktopWatcher::runningProcesses(const ProcessTable &proc
 void DesktopWatcher::tick() {
     QElapsedTimer spent;
     spent.start();
-    if (!m_services.enabled() || !m_services.tree->trusted() || m_scanning) {
+    if (m_scanning) {
         setWatching({});
+        return;
+    }
+    if (!m_services.enabled() || !m_services.tree->trusted()) {
+        setWatching({});
+        // Nothing was looked for, so nothing is known to run: the window list wakes the
+        // watcher again.
+        m_appRunning = false;
+        schedule();
         return;
     }
     m_scanning = true;
@@ -194,6 +254,8 @@ void DesktopWatcher::passDone(const Pass &pass) {
     for (qsizetype i = 0; i < pass.found.size(); ++i)
         handle(pass.found.at(i), pass.results.at(i));
     m_passTimes = {m_tickNs, spent.nsecsElapsed(), pass.workerNs};
+    m_appRunning = !pass.found.isEmpty();
+    schedule();
     emit passHandled();
 }
 

@@ -9,6 +9,8 @@
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/scanner/SensitiveScanner.h"
 
+#include <QPointer>
+
 const QHash<QString, QString> &PasteGuard::guardedApps() {
     static const QHash<QString, QString> table{
         {AppID::claudeDesktop, QStringLiteral("Claude")},
@@ -38,9 +40,17 @@ PasteGuard::PasteGuard(Services services, QObject *parent)
 }
 
 void PasteGuard::start() {
+    m_started = true;
     install();
-    m_retry.start();
-    m_follow.start();
+    if (!m_active)
+        m_retry.start();
+    QPointer<PasteGuard> self(this);
+    const bool told = m_services.windows && m_services.windows->watchActiveWindow([self] {
+        if (self)
+            self->follow();
+    });
+    if (!told)
+        m_follow.start();
 }
 
 // A hold that succeeds shows the key can be held; it is kept only in front of a chat app.
@@ -135,5 +145,10 @@ void PasteGuard::setActive(bool active) {
     if (m_active == active)
         return;
     m_active = active;
+    // Retried only while it cannot hold the key.
+    if (m_started && !active)
+        m_retry.start();
+    else
+        m_retry.stop();
     emit activeChanged();
 }

@@ -44,7 +44,8 @@ public:
     };
 
     static constexpr std::chrono::milliseconds retryInterval{3000};
-    // How often the application in front is looked at, to hold the key only in front of a chat.
+    // How often the application in front is looked at, to hold the key only in front of a chat,
+    // where the window system cannot tell when the active window changes.
     static constexpr std::chrono::milliseconds followInterval{200};
 
     // Application identifier -> the name the warning shows.
@@ -54,7 +55,8 @@ public:
     explicit PasteGuard(Services services, QObject *parent = nullptr);
 
     // Tries to set up the tap now and then every retryInterval while it is not active, and
-    // starts following the application in front.
+    // starts following the application in front (through the window system's changes of the
+    // active window where it tells them, else by looking every followInterval).
     void start();
     bool active() const { return m_active; }
 
@@ -75,6 +77,7 @@ private:
 
     Services m_services;
     bool m_active = false;
+    bool m_started = false;
     QTimer m_retry;
     QTimer m_follow;
 };

@@ -370,6 +370,7 @@ void CompositionRoot::buildDesktopWatcher() {
     DesktopWatcher::Services services;
     services.tree = &m_platform.accessibility();
     services.processes = &m_platform.processes();
+    services.windows = &m_platform.windows(); // a window of a chat app wakes the watcher
     services.moods = m_moods.get();
     services.alerts = m_alerts.get();
     services.usage = m_usage.get();

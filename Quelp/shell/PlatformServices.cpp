@@ -50,7 +50,7 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     // An installed program outlives the build folder it may have been started from.
     parts.loginItem = std::make_unique<XdgAutostart>(InstallLayout::programToStart());
     parts.display = display ? std::move(display) : makeDisplayProbe();
-    parts.appearance = std::make_unique<PortalAppearance>();
+    parts.appearance = std::make_unique<PortalAppearance>(parts.x11.get());
     parts.desktopSettings = std::make_unique<XdgDesktopSettings>(
         Desktop::kindFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));
     parts.updateControllers = [](const QUrl &feed, const QString &key, UpdateDelegate *delegate) {

@@ -8,7 +8,6 @@
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QDateTime>
 #include <QMutexLocker>
 
 namespace {
@@ -121,14 +120,9 @@ QList<uint> AtspiTree::atspiRoles(AxRole role) {
 // ---- trust ----
 
 bool AtspiTree::trusted() const {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    // Without an accessibility bus there is nothing to ask until one appears (the owner watch
-    // asks again then): asking the bus's own service would start it.
-    if (m_busAbsent.load())
-        return false;
-    if (now - m_trustAskedAt.load() > 1000 && !m_trustPending.exchange(true)) {
-        m_trustAskedAt = now;
-        QMetaObject::invokeMethod(const_cast<AtspiTree *>(this), [this] { refreshTrust(); });
+    if (!m_following.exchange(true)) {
+        auto *self = const_cast<AtspiTree *>(this);
+        QMetaObject::invokeMethod(self, [self] { self->startFollowing(); });
     }
     return m_trusted;
 }
@@ -141,22 +135,16 @@ void AtspiTree::applyTrust(const QString &address, bool enabled) const {
     m_trusted = !address.isEmpty() && enabled;
 }
 
-// Asks for the bus address, then whether accessibility is on, both without waiting.
-void AtspiTree::refreshTrust() const {
+// Whether the accessibility bus runs is asked of the session bus itself: a call to the bus's
+// own service would start it, and that is the desktop's choice, never ours. While it runs, its
+// address and switch are asked once; after that only its signals change the answer.
+void AtspiTree::startFollowing() {
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected()) {
         applyTrust({}, false);
-        m_trustPending = false;
         return;
     }
-    auto *self = const_cast<AtspiTree *>(this);
-    watchBusOwner(session);
-    if (m_ownerKnown.load()) {
-        askAddress(session); // the owner watch tells when the bus goes away
-        return;
-    }
-    // Whether the accessibility bus runs, asked of the session bus itself: a call to the bus's
-    // own service would start it, and that is the desktop's choice, never ours.
+    watchBus(session);
     const auto ownerCall =
         session.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                          QStringLiteral("/org/freedesktop/DBus"),
@@ -164,82 +152,106 @@ void AtspiTree::refreshTrust() const {
                                                          QStringLiteral("NameHasOwner"))
                               << a11yBusService,
                           m_timeoutMs);
-    auto *ownerWatcher = new QDBusPendingCallWatcher(ownerCall, self);
-    connect(ownerWatcher, &QDBusPendingCallWatcher::finished, self, [this, session](auto *w) {
+    auto *watcher = new QDBusPendingCallWatcher(ownerCall, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, session](auto *w) {
         w->deleteLater();
         const QDBusPendingReply<bool> owned = *w;
-        m_busAbsent = !owned.isError() && !owned.value();
-        m_ownerKnown = !owned.isError();
         if (owned.isError() || !owned.value()) {
             applyTrust({}, false);
-            m_trustPending = false;
             return;
         }
         askAddress(session);
     });
 }
 
-void AtspiTree::watchBusOwner(const QDBusConnection &session) const {
+// The owner of org.a11y.Bus, and its IsEnabled switch, as they change. Both are match rules on
+// the session bus: nothing is sent to the accessibility bus's service for them.
+void AtspiTree::watchBus(const QDBusConnection &session) {
     if (m_ownerWatch)
         return;
-    auto *self = const_cast<AtspiTree *>(this);
     m_ownerWatch = new QDBusServiceWatcher(a11yBusService, session,
-                                           QDBusServiceWatcher::WatchForOwnerChange, self);
-    connect(m_ownerWatch, &QDBusServiceWatcher::serviceOwnerChanged, self,
-            [this](const QString &, const QString &, const QString &newOwner) {
-                m_busAbsent = newOwner.isEmpty();
-                m_ownerKnown = true;
+                                           QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_ownerWatch, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this, session](const QString &, const QString &, const QString &newOwner) {
                 if (newOwner.isEmpty()) {
                     applyTrust({}, false);
                     return;
                 }
-                m_trustAskedAt = 0; // the next look asks the new bus
+                askAddress(session); // a new bus, with an address of its own
             });
+    QDBusConnection(session).connect(a11yBusService, a11yBusPath, propertiesInterface,
+                                     QStringLiteral("PropertiesChanged"), this,
+                                     SLOT(statusChanged(QString, QVariantMap, QStringList)));
 }
 
-void AtspiTree::askAddress(const QDBusConnection &session) const {
-    auto *self = const_cast<AtspiTree *>(this);
+void AtspiTree::statusChanged(const QString &interface, const QVariantMap &changed,
+                              const QStringList &invalidated) {
+    if (interface != QLatin1String("org.a11y.Status"))
+        return;
+    const QString key = QStringLiteral("IsEnabled");
+    if (changed.contains(key)) {
+        m_enabled = changed.value(key).toBool();
+        QString address;
+        {
+            QMutexLocker lock(&m_mutex);
+            address = m_address;
+        }
+        applyTrust(address, m_enabled);
+    } else if (invalidated.contains(key)) {
+        askEnabled(QDBusConnection::sessionBus());
+    }
+}
+
+void AtspiTree::askAddress(const QDBusConnection &session) {
     const auto addressCall =
         session.asyncCall(methodCall(a11yBusService, a11yBusPath, QStringLiteral("org.a11y.Bus"),
                                      QStringLiteral("GetAddress")),
                           m_timeoutMs);
-    auto *watcher = new QDBusPendingCallWatcher(addressCall, self);
-    connect(watcher, &QDBusPendingCallWatcher::finished, self, [this, self, session](auto *w) {
+    auto *watcher = new QDBusPendingCallWatcher(addressCall, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, session](auto *w) {
         w->deleteLater();
         const QDBusPendingReply<QString> address = *w;
         if (address.isError() || address.value().isEmpty()) {
             applyTrust({}, false);
-            m_trustPending = false;
             return;
         }
-        const QString text = address.value();
-        const auto enabledCall = QDBusConnection(session).asyncCall(
-            methodCall(a11yBusService, a11yBusPath, propertiesInterface, QStringLiteral("Get"),
-                       {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")}),
-            m_timeoutMs);
-        auto *second = new QDBusPendingCallWatcher(enabledCall, self);
-        connect(second, &QDBusPendingCallWatcher::finished, self, [this, text](auto *w2) {
-            w2->deleteLater();
-            const QDBusPendingReply<QDBusVariant> enabled = *w2;
-            applyTrust(text, !enabled.isError() && enabled.value().variant().toBool());
-            m_trustPending = false;
-        });
+        applyTrust(address.value(), m_enabled);
+        askEnabled(session);
+    });
+}
+
+void AtspiTree::askEnabled(const QDBusConnection &session) {
+    const auto enabledCall = QDBusConnection(session).asyncCall(
+        methodCall(a11yBusService, a11yBusPath, propertiesInterface, QStringLiteral("Get"),
+                   {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")}),
+        m_timeoutMs);
+    auto *watcher = new QDBusPendingCallWatcher(enabledCall, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](auto *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QDBusVariant> enabled = *w;
+        if (enabled.isError())
+            return; // the bus went away meanwhile; its owner watch says so
+        m_enabled = enabled.value().variant().toBool();
+        QString address;
+        {
+            QMutexLocker lock(&m_mutex);
+            address = m_address;
+        }
+        applyTrust(address, m_enabled);
     });
 }
 
 bool AtspiTree::refreshTrustNow() {
     QDBusConnection session = QDBusConnection::sessionBus();
-    watchBusOwner(session);
+    m_following = true;
+    watchBus(session);
     const QDBusReply<bool> owned = session.interface()
                                        ? session.interface()->isServiceRegistered(a11yBusService)
                                        : QDBusReply<bool>();
     if (!owned.isValid() || !owned.value()) {
-        m_busAbsent = owned.isValid();
         applyTrust({}, false);
-        m_trustAskedAt = QDateTime::currentMSecsSinceEpoch();
         return false;
     }
-    m_busAbsent = false;
     const QDBusMessage address =
         session.call(methodCall(a11yBusService, a11yBusPath, QStringLiteral("org.a11y.Bus"),
                                 QStringLiteral("GetAddress")),
@@ -252,11 +264,9 @@ bool AtspiTree::refreshTrustNow() {
         methodCall(a11yBusService, a11yBusPath, propertiesInterface, QStringLiteral("Get"),
                    {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")}),
         QDBus::Block, m_timeoutMs);
-    const bool on = enabled.type() == QDBusMessage::ReplyMessage &&
-                    !enabled.arguments().isEmpty() &&
-                    enabled.arguments().at(0).value<QDBusVariant>().variant().toBool();
-    applyTrust(address.arguments().at(0).toString(), on);
-    m_trustAskedAt = QDateTime::currentMSecsSinceEpoch();
+    m_enabled = enabled.type() == QDBusMessage::ReplyMessage && !enabled.arguments().isEmpty() &&
+                enabled.arguments().at(0).value<QDBusVariant>().variant().toBool();
+    applyTrust(address.arguments().at(0).toString(), m_enabled);
     return m_trusted;
 }
 

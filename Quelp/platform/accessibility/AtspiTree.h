@@ -14,8 +14,10 @@
 // bus names the accessibility bus (org.a11y.Bus) and says whether accessibility is on
 // (org.a11y.Status IsEnabled); the registry on that bus lists the applications, each an
 // org.a11y.atspi.Accessible tree. Every request waits at most the request timeout, so a hung
-// application cannot hold a reader longer than that. Reads may come from any thread; the
-// trust answer is refreshed in the background from the thread that made the object.
+// application cannot hold a reader longer than that. Reads may come from any thread. The trust
+// answer is asked once and then followed, on the thread that made the object: the owner of
+// org.a11y.Bus through the session bus's NameOwnerChanged, and IsEnabled through the bus's own
+// PropertiesChanged, so nothing is asked again while nothing changes.
 class QDBusServiceWatcher;
 
 class AtspiTree : public QObject, public AccessibilityTree {
@@ -23,8 +25,7 @@ class AtspiTree : public QObject, public AccessibilityTree {
 public:
     explicit AtspiTree(int requestTimeoutMs = 500, QObject *parent = nullptr);
 
-    // Last known answer; asks the session bus again (without waiting) when it is over a
-    // second old.
+    // Last known answer; the first call starts following it (without waiting).
     bool trusted() const override;
     // Asks the session bus now and waits for the answer (start-up and tests).
     bool refreshTrustNow();
@@ -47,10 +48,15 @@ public:
     static AxRole roleFor(uint atspiRole);
     static QList<uint> atspiRoles(AxRole role);
 
+private slots:
+    void statusChanged(const QString &interface, const QVariantMap &changed,
+                       const QStringList &invalidated);
+
 private:
-    void refreshTrust() const;
-    void askAddress(const QDBusConnection &session) const;
-    void watchBusOwner(const QDBusConnection &session) const;
+    void startFollowing();
+    void askAddress(const QDBusConnection &session);
+    void askEnabled(const QDBusConnection &session);
+    void watchBus(const QDBusConnection &session);
     void applyTrust(const QString &address, bool enabled) const;
     std::optional<QDBusConnection> bus();
     std::optional<QDBusMessage> call(const AxElement &element, const QString &interface,
@@ -62,13 +68,10 @@ private:
 
     const int m_timeoutMs;
     mutable std::atomic<bool> m_trusted{false};
-    mutable std::atomic<qint64> m_trustAskedAt{0};
-    mutable std::atomic<bool> m_trustPending{false};
-    // No accessibility bus runs (so nothing is asked until its owner appears).
-    mutable std::atomic<bool> m_busAbsent{false};
-    mutable std::atomic<bool> m_ownerKnown{false}; // m_busAbsent is followed by the owner watch
-    mutable QDBusServiceWatcher *m_ownerWatch = nullptr; // made with the first look
-    mutable QMutex m_mutex;                              // guards the fields below
+    mutable std::atomic<bool> m_following{false}; // the first look started following
+    std::atomic<bool> m_enabled{false};           // IsEnabled, as last told
+    QDBusServiceWatcher *m_ownerWatch = nullptr;  // made with the first look
+    mutable QMutex m_mutex;                       // guards the fields below
     mutable QString m_address;
     QString m_connectedAddress;
     QString m_connectionName;

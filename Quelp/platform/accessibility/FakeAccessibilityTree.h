@@ -32,8 +32,13 @@ public:
     static Node webArea(const QString &title);
     static Node window(const QString &title);
 
-    bool trusted() const override { return m_trusted; }
+    bool trusted() const override {
+        ++m_trustQuestions;
+        return m_trusted;
+    }
     void setTrusted(bool trusted) { m_trusted = trusted; }
+    // How often `trusted` was asked.
+    int trustQuestions() const { return m_trustQuestions; }
 
     // A running application with its process id; its windows are its children.
     AxElement addApplication(qint64 pid);
@@ -84,6 +89,7 @@ private:
 
     mutable QMutex m_mutex;
     std::atomic<bool> m_trusted{true};
+    mutable std::atomic<int> m_trustQuestions{0};
     std::atomic<int> m_reads{0};
     std::atomic<bool> m_answersMatches{true};
     std::atomic<int> m_matchQueries{0};

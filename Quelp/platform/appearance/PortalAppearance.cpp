@@ -1,10 +1,13 @@
 #include "Quelp/platform/appearance/PortalAppearance.h"
 
+#include "Quelp/platform/x11/X11Connection.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace {
 
@@ -23,15 +26,17 @@ QVariant unwrap(QVariant value) {
 
 } // namespace
 
-PortalAppearance::PortalAppearance(QObject *parent) : DesktopAppearance(parent) {
+PortalAppearance::PortalAppearance(X11Connection *connection, QObject *parent)
+    : DesktopAppearance(parent), m_x11(connection) {
     m_wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!m_wayland && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        m_display = XOpenDisplay(nullptr);
-    checkCompositor();
-    if (m_display) {
-        connect(&m_compositorCheck, &QTimer::timeout, this, &PortalAppearance::checkCompositor);
-        m_compositorCheck.start(5000);
+    if (!m_wayland && !m_x11 && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        m_ownConnection = std::make_unique<X11Connection>();
+        m_x11 = m_ownConnection.get();
     }
+    if (m_wayland)
+        m_x11 = nullptr;
+    followCompositor();
+    checkCompositor();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -47,8 +52,34 @@ PortalAppearance::PortalAppearance(QObject *parent) : DesktopAppearance(parent) 
 }
 
 PortalAppearance::~PortalAppearance() {
-    if (m_display)
-        XCloseDisplay(static_cast<Display *>(m_display));
+    if (m_x11 && m_eventHandler)
+        m_x11->removeEventHandler(m_eventHandler);
+}
+
+// A compositor owns the selection _NET_WM_CM_Sn while it runs; XFixes tells when its owner is
+// set, and when the owning window or client goes away.
+void PortalAppearance::followCompositor() {
+    Display *display = m_x11 ? m_x11->display() : nullptr;
+    if (!display)
+        return;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    m_compositorSelection = XInternAtom(display, name.constData(), False);
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display, &eventBase, &errorBase))
+        return; // every X server of this century has it; without it the first answer stays
+    XFixesSelectSelectionInput(display, DefaultRootWindow(display), Atom(m_compositorSelection),
+                               XFixesSetSelectionOwnerNotifyMask |
+                                   XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    XFlush(display);
+    m_eventHandler = m_x11->addEventHandler([this, eventBase](const XEvent &event) {
+        if (event.type != eventBase + XFixesSelectionNotify)
+            return;
+        const auto &notify = reinterpret_cast<const XFixesSelectionNotifyEvent &>(event);
+        if (notify.selection == Atom(m_compositorSelection))
+            checkCompositor();
+    });
 }
 
 void PortalAppearance::read(const QString &nameSpace, const QString &key) {
@@ -101,11 +132,8 @@ void PortalAppearance::apply(const QString &nameSpace, const QString &key, const
 
 void PortalAppearance::checkCompositor() {
     bool compositing = m_wayland;
-    if (auto *display = static_cast<Display *>(m_display)) {
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
-        const Atom selection = XInternAtom(display, name.constData(), False);
-        compositing = XGetSelectionOwner(display, selection) != None;
-    }
+    if (Display *display = m_x11 ? m_x11->display() : nullptr)
+        compositing = XGetSelectionOwner(display, Atom(m_compositorSelection)) != None;
     if (compositing == m_look.compositing)
         return;
     m_look.compositing = compositing;

@@ -53,16 +53,47 @@ bool windowExists(Display *display, Window window) {
 
 } // namespace
 
-EwmhWindows::EwmhWindows() {
-    m_display = XOpenDisplay(nullptr);
-}
+EwmhWindows::EwmhWindows()
+    : m_ownConnection(std::make_unique<X11Connection>()), m_x11(m_ownConnection.get()),
+      m_display(m_x11->display()) {}
 
-EwmhWindows::EwmhWindows(const X11Connection &connection)
-    : m_display(connection.display()), m_ownsDisplay(false) {}
+EwmhWindows::EwmhWindows(X11Connection &connection)
+    : m_x11(&connection), m_display(connection.display()) {}
 
 EwmhWindows::~EwmhWindows() {
-    if (m_display && m_ownsDisplay)
-        XCloseDisplay(static_cast<Display *>(m_display));
+    for (const int handler : m_eventHandlers)
+        m_x11->removeEventHandler(handler);
+}
+
+// The window manager rewrites _NET_CLIENT_LIST on the root window whenever it starts or stops
+// managing a window, _NET_SUPPORTING_WM_CHECK when it starts or goes, and _NET_ACTIVE_WINDOW
+// when another window becomes active.
+bool EwmhWindows::watchClientList(std::function<void()> changed) {
+    return watchRoot({"_NET_CLIENT_LIST", "_NET_SUPPORTING_WM_CHECK"}, std::move(changed));
+}
+
+bool EwmhWindows::watchActiveWindow(std::function<void()> changed) {
+    return watchRoot({"_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK"}, std::move(changed));
+}
+
+bool EwmhWindows::watchRoot(const QList<const char *> &properties, std::function<void()> changed) {
+    auto *display = static_cast<Display *>(m_display);
+    // Under Wayland the X server (Xwayland) knows only the X clients: a native window's opening
+    // or activation would never be told.
+    if (!display || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    const Window root = DefaultRootWindow(display);
+    QList<Atom> atoms;
+    for (const char *name : properties)
+        atoms.append(atom(display, name));
+    m_x11->selectInput(root, PropertyChangeMask);
+    m_eventHandlers.append(
+        m_x11->addEventHandler([root, atoms, changed = std::move(changed)](const XEvent &event) {
+            if (event.type == PropertyNotify && event.xproperty.window == root &&
+                atoms.contains(event.xproperty.atom))
+                changed();
+        }));
+    return true;
 }
 
 bool EwmhWindows::available() const {

@@ -53,6 +53,36 @@ public:
         const auto it = frames.constFind(window);
         return it == frames.constEnd() ? std::nullopt : std::optional<QRect>(*it);
     }
+
+    // Tells the watchers of the client list, as a window manager would after `windows`
+    // changed.
+    void clientListChanged() const {
+        for (const auto &watcher : listWatchers)
+            watcher();
+    }
+    bool watchClientList(std::function<void()> changed) override {
+        if (!listWatchable)
+            return false;
+        listWatchers.append(std::move(changed));
+        return true;
+    }
+    bool listWatchable = true;
+    QList<std::function<void()>> listWatchers;
+
+    // The active window is not followed unless a test says so: tests that move the front
+    // application by hand rely on its users looking now and then instead.
+    bool watchActiveWindow(std::function<void()> changed) override {
+        if (!activeWatchable)
+            return false;
+        activeWatchers.append(std::move(changed));
+        return true;
+    }
+    void activeWindowChanged() const {
+        for (const auto &watcher : activeWatchers)
+            watcher();
+    }
+    bool activeWatchable = false;
+    QList<std::function<void()>> activeWatchers;
 };
 
 // Stand-in for tests: installed applications a test names, recording what is started.

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // One top-level window that the window manager manages (listed in _NET_CLIENT_LIST).
@@ -43,4 +44,13 @@ public:
     virtual bool moveResize(quint64 window, const QRect &frame) = 0;
     // A window's outer frame now; absent when it is gone.
     virtual std::optional<QRect> frameGeometry(quint64 window) const = 0;
+
+    // Calls `changed` on the main thread whenever the list of managed windows changes (a
+    // window opened or closed) or a window manager starts or goes, for the life of this window
+    // system. False when this desktop cannot tell (no display, or a Wayland session, whose own
+    // windows the X server never lists); `changed` is then never called.
+    virtual bool watchClientList(std::function<void()> changed) = 0;
+    // The same for the active window: `changed` is called whenever another window becomes
+    // the active one.
+    virtual bool watchActiveWindow(std::function<void()> changed) = 0;
 };

@@ -7,6 +7,7 @@
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/windows/EwmhWindows.h"
 #include "Quelp/usage/UsageRecording.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
@@ -42,14 +43,46 @@ struct EventLog : UsageRecording {
     QStringList events;
 };
 
-void switchAccessibilityOn() {
+void switchAccessibility(bool on) {
     QDBusMessage set = QDBusMessage::createMethodCall(
         QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
     set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
-                      QVariant::fromValue(QDBusVariant(true))});
+                      QVariant::fromValue(QDBusVariant(on))});
     QDBusConnection::sessionBus().call(set);
 }
+
+void switchAccessibilityOn() {
+    switchAccessibility(true);
+}
+
+// The method calls this process makes on the session bus while it runs, as a monitor sees them
+// ("mc", the time, the serial, sender, destination, path, interface and member, tab-separated).
+class OwnCalls {
+public:
+    OwnCalls() {
+        m_monitor.start(QStringLiteral("dbus-monitor"),
+                        {QStringLiteral("--session"), QStringLiteral("--profile"),
+                         QStringLiteral("sender=") + QDBusConnection::sessionBus().baseService()});
+        m_monitor.waitForStarted(5000);
+        TestEnv::waitFor([] { return false; }, 300); // until it listens
+    }
+    QStringList stop() {
+        TestEnv::waitFor([] { return false; }, 300); // what is on its way
+        m_monitor.terminate();
+        m_monitor.waitForFinished(5000);
+        QStringList calls;
+        for (const QString &line :
+             QString::fromUtf8(m_monitor.readAllStandardOutput()).split(u'\n')) {
+            if (line.startsWith(QLatin1String("mc\t")))
+                calls << line;
+        }
+        return calls;
+    }
+
+private:
+    QProcess m_monitor;
+};
 
 class DesktopEndToEnd : public ::testing::Test, protected AlertCenterRig {
 protected:
@@ -60,8 +93,16 @@ protected:
 
         switchAccessibilityOn();
         ASSERT_TRUE(TestEnv::waitFor([this] { return tree.refreshTrustNow(); }));
+        if (startsAsleep) {
+            makeWatcher(&windows);
+            return;
+        }
+        launchApp();
+        makeWatcher(nullptr);
+    }
 
-        // The chat window, under the program name that maps to the ChatGPT app.
+    // The chat window, under the program name that maps to the ChatGPT app.
+    void launchApp() {
         ASSERT_TRUE(folder.isValid());
         const QString program = folder.filePath(QStringLiteral("chatgpt"));
         QStringList arguments;
@@ -82,10 +123,14 @@ protected:
         ASSERT_TRUE(said(QStringLiteral("ready")));
         ASSERT_TRUE(TestEnv::waitFor(
             [this] { return tree.application(app.processId()).has_value(); }, 10000));
+    }
 
+    // With a window list, the watcher is started and follows it; without one, the test ticks.
+    void makeWatcher(WindowSystem *windowList) {
         DesktopWatcher::Services watching;
         watching.tree = &tree;
         watching.processes = &processes;
+        watching.windows = windowList;
         watching.moods = moods.get();
         watching.alerts = center.get();
         watching.usage = &log;
@@ -93,6 +138,8 @@ protected:
         watching.clock = [this] { return now; };
         watcher = std::make_unique<DesktopWatcher>(std::move(watching));
         connect();
+        if (windowList)
+            watcher->start();
     }
 
     void TearDown() override {
@@ -151,8 +198,10 @@ protected:
         return log.events.size() >= count;
     }
 
-    int gtkLines = 0; // a GTK chat window of this many lines in place of the Qt one
+    int gtkLines = 0;          // a GTK chat window of this many lines in place of the Qt one
+    bool startsAsleep = false; // the watcher is started before the chat app
     AtspiTree tree;
+    EwmhWindows windows;
     ProcProcessTable processes;
     EventLog log;
     QTemporaryDir folder;
@@ -165,6 +214,30 @@ TEST_F(DesktopEndToEnd, TrustIsLearnedWithoutWaiting) {
     AtspiTree fresh;
     EXPECT_FALSE(fresh.trusted()); // nothing known yet; the question is on its way
     EXPECT_TRUE(TestEnv::waitFor([&] { return fresh.trusted(); }));
+}
+
+// Accessibility switched off and on again is learned from the bus's own announcements: once the
+// first answer came, nothing more is asked, however often the tree is asked whether it may read.
+TEST_F(DesktopEndToEnd, TrustFollowsTheSwitchWithoutAskingAgain) {
+    AtspiTree fresh;
+    ASSERT_TRUE(TestEnv::waitFor([&] { return fresh.trusted(); }));
+    OwnCalls seen;
+    switchAccessibility(false);
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !fresh.trusted() && !tree.trusted(); }));
+    TestEnv::waitFor(
+        [&] {
+            (void)fresh.trusted(); // asked again and again, as ticks would
+            return false;
+        },
+        1500);
+    switchAccessibility(true);
+    EXPECT_TRUE(TestEnv::waitFor([&] { return fresh.trusted() && tree.trusted(); }));
+    QStringList asked;
+    for (const QString &call : seen.stop()) {
+        if (!call.endsWith(QLatin1String("\tSet")))
+            asked << call;
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 }
 
 TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) {
@@ -243,6 +316,42 @@ TEST_F(GtkEndToEnd, ALongChatIsAskedByRole) {
     ASSERT_TRUE(tickUntil(2));
     EXPECT_EQ(log.events, (QStringList{QStringLiteral("started"), QStringLiteral("done")}));
     EXPECT_NE(moods->mood(), FrogMood::working);
+}
+
+// The watcher started on a desktop where no chat app runs yet: it sleeps, sending nothing on the
+// session bus (a monitor sees no call from this process) and reading nothing, until the chat
+// app's window opens; then it finds the app at once and reads its window as before.
+class DesktopEndToEndAsleep : public DesktopEndToEnd {
+protected:
+    void SetUp() override {
+        startsAsleep = true;
+        DesktopEndToEnd::SetUp();
+    }
+};
+
+TEST_F(DesktopEndToEndAsleep, TheWatcherSleepsUntilTheChatWindowOpens) {
+    ASSERT_TRUE(windows.available());
+    OwnCalls seen;
+    TestEnv::waitFor([] { return false; }, 3000); // three ticks' time
+    EXPECT_FALSE(watcher->ticking());
+    EXPECT_TRUE(watcher->watching().isEmpty());
+    // One call of the test's own, to show the monitor sees this process's calls.
+    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    const QStringList calls = seen.stop();
+    ASSERT_EQ(calls.size(), 1) << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls.first().endsWith(QLatin1String("\tGetId"))) << calls.first().toStdString();
+
+    QSignalSpy handled(watcher.get(), &DesktopWatcher::passHandled);
+    launchApp();
+    ASSERT_TRUE(TestEnv::waitFor(
+        [&] { return watcher->watching() == QStringList{QStringLiteral("ChatGPT")}; }, 10000));
+    EXPECT_TRUE(watcher->ticking());
+    ASSERT_TRUE(tell("writing"));
+    ASSERT_TRUE(
+        TestEnv::waitFor([&] { return log.events.contains(QStringLiteral("started")); }, 20000));
+    EXPECT_EQ(moods->mood(), FrogMood::working);
 }
 
 // An application on the accessibility bus that answers every request with a list of numbers.

@@ -1,6 +1,7 @@
 // The desktop watcher's ticks, scans and hand-off, over an in-memory tree and process table,
 // with the real alert and mood centres.
 #include "WatcherFixture.h"
+#include "tests/support/TestEnv.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -194,6 +195,81 @@ TEST_F(WatcherTest, TheClaudeTreeIsRequestedOncePerProcess) {
     const AxElement again = tree.addApplication(claudePid + 5);
     tick();
     EXPECT_EQ(tree.treeRequests(), (QList<AxElement>{app, again}));
+}
+
+// Started, the watcher sleeps while no chat app shows a window: nothing asks the accessibility
+// tree (not even whether it may be read) and no process list is read, also when other windows
+// come and go. The app's window opening wakes it at once; it then ticks as before, also while the
+// app runs with its window closed, and sleeps again once a pass finds the app gone.
+TEST_F(WatcherTest, ItSleepsUntilAChatAppsWindowOpens) {
+    tickMs = 20;
+    makeWatcher();
+    windows.add(1, 300, QStringLiteral("xterm"), QStringLiteral("shell"),
+                {QStringLiteral("xterm"), QStringLiteral("XTerm")});
+    watcher->start();
+    windows.add(2, 301, QStringLiteral("gedit"), QStringLiteral("notes"));
+    windows.clientListChanged();
+    QTest::qWait(10 * tickMs);
+    EXPECT_FALSE(watcher->ticking());
+    EXPECT_EQ(tree.trustQuestions(), 0);
+    EXPECT_EQ(tree.reads(), 0);
+    EXPECT_EQ(processes.reads, 0);
+
+    // The window is told by its WM_CLASS, whatever its executable is called.
+    launchChatGPT();
+    windows.add(3, chatgptPid, QStringLiteral("electron"), QStringLiteral("Trip plans | ChatGPT"),
+                {QStringLiteral("chatgpt"), QStringLiteral("ChatGPT")});
+    QSignalSpy handled(watcher.get(), &DesktopWatcher::passHandled);
+    windows.clientListChanged();
+    EXPECT_TRUE(watcher->scanning()); // looked at now, not a tick later
+    ASSERT_TRUE(TestEnv::waitFor([&] { return handled.size() >= 3; }));
+    EXPECT_TRUE(watcher->ticking());
+    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
+    EXPECT_GT(tree.reads(), 0);
+
+    // Closed to the tray, the app still runs: the watcher goes on.
+    windows.windows.removeLast();
+    windows.clientListChanged();
+    handled.clear();
+    ASSERT_TRUE(TestEnv::waitFor([&] { return handled.size() >= 3; }));
+    EXPECT_EQ(watcher->watching(), QStringList{QStringLiteral("ChatGPT")});
+
+    quit(chatgptPid);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !watcher->ticking(); }));
+    EXPECT_TRUE(watcher->watching().isEmpty());
+    const int reads = tree.reads();
+    const int trustQuestions = tree.trustQuestions();
+    const int processReads = processes.reads;
+    QTest::qWait(10 * tickMs);
+    EXPECT_EQ(tree.reads(), reads);
+    EXPECT_EQ(tree.trustQuestions(), trustQuestions);
+    EXPECT_EQ(processes.reads, processReads);
+}
+
+// Where no window list tells when windows open (no window manager keeps one, or the desktop
+// cannot say), the sleeping watcher looks at the process list now and then instead, and finds
+// an app that starts.
+TEST_F(WatcherTest, WithoutAWindowListItLooksAtTheProcessesNowAndThen) {
+    const std::function<void(FakeWindows &)> desktops[] = {
+        [](FakeWindows &w) { w.isAvailable = false; },   // no window manager
+        [](FakeWindows &w) { w.listWatchable = false; }, // changes cannot be followed
+    };
+    for (const auto &desktop : desktops) {
+        windows = FakeWindows();
+        desktop(windows);
+        tickMs = 20;
+        sleepingPollMs = 40;
+        makeWatcher();
+        processes = FakeProcessTable();
+        watcher->start();
+        EXPECT_TRUE(watcher->ticking());
+        ASSERT_TRUE(TestEnv::waitFor([&] { return processes.reads > 0; }));
+        launchChatGPT();
+        ASSERT_TRUE(TestEnv::waitFor(
+            [&] { return watcher->watching() == QStringList{QStringLiteral("ChatGPT")}; }));
+        watcher.reset();
+        tree.removeApplication(chatgptPid);
+    }
 }
 
 TEST_F(WatcherTest, AResultForAGoneWatcherIsDropped) {

@@ -1,11 +1,12 @@
 #pragma once
 
-// The desktop watcher over stand-ins: an in-memory accessibility tree and process table, the
-// real alert centre and mood centre of AlertCenterRig (recording notifier, settings in a
-// temporary file, a clock the test moves), and a fake usage meter.
+// The desktop watcher over stand-ins: an in-memory accessibility tree, process table and
+// window list, the real alert centre and mood centre of AlertCenterRig (recording notifier,
+// settings in a temporary file, a clock the test moves), and a fake usage meter.
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 #include "Quelp/platform/processes/FakeProcessTable.h"
+#include "Quelp/platform/windows/FakeWindows.h"
 #include "Quelp/usage/UsageRecording.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/TestEnv.h"
@@ -58,6 +59,9 @@ protected:
         services.clock = [this] { return now; };
         services.limits = limits;
         services.scanClock = scanClock;
+        services.windows = &windows;
+        services.tickMs = tickMs;
+        services.sleepingPollMs = sleepingPollMs;
         watcher = std::make_unique<DesktopWatcher>(std::move(services));
     }
 
@@ -94,6 +98,9 @@ protected:
 
     FakeAccessibilityTree tree;
     FakeProcessTable processes;
+    FakeWindows windows; // only a started watcher follows it
+    int tickMs = 1000;
+    int sleepingPollMs = 5000;
     CountingUsage usage;
     DesktopScan::Limits limits;
     std::function<qint64()> scanClock; // the walks' milliseconds; default: the real ones

@@ -20,7 +20,8 @@ struct Warned {
 };
 
 struct GuardRig {
-    GuardRig()
+    // `activeTold`: the window system tells when the active window changes.
+    explicit GuardRig(bool activeTold = false)
         : paster(Paster::Services{&board, &keys, &windows, nullptr, &notice}),
           guard(PasteGuard::Services{
               &tap, &front, &windows, &board, &paster, [this] { return enabled; },
@@ -32,6 +33,7 @@ struct GuardRig {
               [this] { return warningUp; }}) {
         windows.add(chat, 700, QStringLiteral("claude-desktop"), QStringLiteral("Claude"));
         windows.active = chat;
+        windows.activeWatchable = activeTold;
         front.setApp(AppID::claudeDesktop);
         guard.start();
         settle();
@@ -133,6 +135,23 @@ TEST(PasteGuard, OwnPastesAndRepeatsPassButRepeatsUnderTheWarningAreDropped) {
     EXPECT_TRUE(held.press(true));
     EXPECT_EQ(held.tap.passedOn, 1);
     EXPECT_EQ(held.warned.size(), 1);
+}
+
+// Where the window system tells when the active window changes, the guard follows those changes
+// and looks at nothing in between: the key is let go and held again as the chat app leaves the
+// front and comes back, and only then.
+TEST(PasteGuard, FollowsTheActiveWindowAsTold) {
+    GuardRig rig(true);
+    ASSERT_TRUE(rig.guard.active());
+    EXPECT_TRUE(rig.tap.holding());
+    rig.front.setApp(QStringLiteral("com.microsoft.VSCode"));
+    rig.settle();
+    EXPECT_TRUE(rig.tap.holding()); // not told yet, so not looked at
+    rig.windows.activeWindowChanged();
+    EXPECT_FALSE(rig.tap.holding());
+    rig.front.setApp(AppID::chatgptDesktop);
+    rig.windows.activeWindowChanged();
+    EXPECT_TRUE(rig.tap.holding());
 }
 
 TEST(PasteGuard, ActiveFollowsTheHoldAndIsRetried) {

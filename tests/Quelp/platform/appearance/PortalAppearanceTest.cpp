@@ -1,5 +1,5 @@
 // The desktop's look read from a settings portal on a real session bus, and the compositor
-// check against a real X server (Xvfb runs none).
+// followed on a real X server (Xvfb runs none; the test plays one).
 #include "Quelp/platform/appearance/PortalAppearance.h"
 #include "tests/support/TestEnv.h"
 
@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QObject>
 #include <gtest/gtest.h>
+// After the others: Xlib's macros (None, Bool) would clash with them.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -90,6 +92,40 @@ TEST(PortalAppearanceOnTheBus, WithoutAPortalTheDefaultsHold) {
     PortalAppearance appearance;
     TestEnv::waitFor([] { return false; }, 500);
     EXPECT_EQ(appearance.look(), DesktopLook{});
+}
+
+// A compositor that starts and quits is seen as it happens, with nothing asked in between: the
+// test takes the compositor's selection on a connection of its own, as a compositor does, and
+// then goes away, first by destroying the owning window, then by closing its connection.
+TEST(PortalAppearanceOnX, FollowsTheCompositorAsItComesAndGoes) {
+    PortalAppearance appearance;
+    ASSERT_FALSE(appearance.look().compositing);
+    int changes = 0;
+    QObject::connect(&appearance, &DesktopAppearance::lookChanged, [&] { ++changes; });
+    const auto compositorStarts = [] {
+        Display *display = XOpenDisplay(nullptr);
+        const Window owner =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False), owner,
+                           CurrentTime);
+        XSync(display, False);
+        return std::pair(display, owner);
+    };
+    // Well under the time of any polling this could hide behind.
+    constexpr int seenWithinMs = 2000;
+
+    auto [display, owner] = compositorStarts();
+    EXPECT_TRUE(TestEnv::waitFor([&] { return appearance.look().compositing; }, seenWithinMs));
+    XDestroyWindow(display, owner);
+    XSync(display, False);
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !appearance.look().compositing; }, seenWithinMs));
+    XCloseDisplay(display);
+
+    std::tie(display, owner) = compositorStarts();
+    EXPECT_TRUE(TestEnv::waitFor([&] { return appearance.look().compositing; }, seenWithinMs));
+    XCloseDisplay(display);
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !appearance.look().compositing; }, seenWithinMs));
+    EXPECT_EQ(changes, 4);
 }
 
 } // namespace
