@@ -12,13 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
-void xdotool(const QStringList &arguments) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-}
-
-} // namespace
+#include "tests/support/Xdotool.h"
 
 // Ctrl+Alt+Q: a chord neither the window manager nor anything else in the test desktop holds.
 TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {

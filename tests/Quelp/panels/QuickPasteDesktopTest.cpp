@@ -18,32 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
-void xdotool(const QStringList &arguments) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-}
-
-// The target's lines so far.
-struct Target {
-    Target() {
-        process.setProgram(QStringLiteral(QUELP_PASTE_TARGET_APP));
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-            while (process.canReadLine())
-                lines << QString::fromUtf8(process.readLine()).trimmed();
-        });
-        process.start();
-    }
-    ~Target() {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    QProcess process;
-    QStringList lines;
-};
-
-} // namespace
+#include "tests/support/TextFieldWindow.h"
+#include "tests/support/Xdotool.h"
 
 // The whole road on a real X server: the hot key opens the panel over the window in front,
 // typing filters, Return pastes into that window, and the clipboard holds what it held before.
@@ -51,9 +27,8 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
     X11Connection x11;
     EwmhWindows windows(x11);
     ASSERT_TRUE(windows.available());
-    Target target;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return target.lines.contains(QStringLiteral("ready")); }, 10000));
+    TextFieldWindow target;
+    ASSERT_TRUE(target.waitUntilReady());
     const qint64 targetPid = target.process.processId();
     const auto targetWindow = [&]() -> std::optional<quint64> {
         const auto active = windows.activeWindow();
@@ -114,9 +89,8 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
 TEST(QuickPasteOnX, PressingTheHotKeyTwiceBringsTheEarlierWindowBack) {
     X11Connection x11;
     EwmhWindows windows(x11);
-    Target target;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return target.lines.contains(QStringLiteral("ready")); }, 10000));
+    TextFieldWindow target;
+    ASSERT_TRUE(target.waitUntilReady());
     const auto targetActive = [&] {
         const auto active = windows.activeWindow();
         for (const ClientWindow &client : windows.clientWindows())

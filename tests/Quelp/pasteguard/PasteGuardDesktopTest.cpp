@@ -23,35 +23,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/support/TextFieldWindow.h"
+#include "tests/support/Xdotool.h"
+
 namespace {
 
-void xdotool(const QStringList &arguments) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-}
-
-struct ChatWindow {
-    ChatWindow() {
-        process.setProgram(QStringLiteral(QUELP_CHAT_STAND_IN_APP));
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-            while (process.canReadLine()) {
-                QString line = QString::fromUtf8(process.readLine());
-                if (line.endsWith(u'\n'))
-                    line.chop(1);
-                if (line.startsWith(QStringLiteral("text:")))
-                    text = line.mid(5);
-                lines << line;
-            }
-        });
-        process.start();
-    }
-    ~ChatWindow() {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    QProcess process;
-    QStringList lines;
-    QString text;
+// The stand-in for the Claude desktop app on X11.
+struct ChatWindow : TextFieldWindow {
+    ChatWindow() : TextFieldWindow({QStringLiteral("--chat-app")}) {}
 };
 
 const QString card = QStringLiteral("card 4111 1111 1111 1111");
@@ -66,8 +45,7 @@ TEST(PasteGuardOnX, HoldsBackAPrivatePasteAndCarriesOutEachAnswer) {
     EwmhWindows windows(x11);
     ASSERT_TRUE(windows.available());
     ChatWindow chat;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return chat.lines.contains(QStringLiteral("ready")); }, 10000));
+    ASSERT_TRUE(chat.waitUntilReady());
     EwmhFrontApp front(x11);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return front.frontmostAppID() == std::optional<QString>(AppID::claudeDesktop); },

@@ -34,11 +34,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/support/Xdotool.h"
 
-void xdotool(const QStringList &arguments) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-}
+namespace {
 
 int displayedNotifications() {
     return TestEnv::run(QStringLiteral("dunstctl"),
