@@ -9,11 +9,11 @@
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/Symbols.h"
+#include "Quelp/look/ToggleBlock.h"
 #include "Quelp/look/WBButton.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/onboarding/StepHeader.h"
-#include "Quelp/onboarding/ToggleBlock.h"
 #include "Quelp/onboarding/TourTexts.h"
 #include "Quelp/platform/desktopsettings/DesktopSettings.h"
 #include "Quelp/settings/Prefs.h"
@@ -104,8 +104,9 @@ QWidget *AlertsStep::permissionCard() {
 QWidget *AlertsStep::loginCard() {
     auto *card = new Card(this);
     Prefs *prefs = m_services.prefs;
-    m_login = new ToggleBlock(StartAtLogin::label(), StartAtLogin::tourDetail(m_playful),
-                              prefs && prefs->startAtLoginChoice(), card);
+    m_login =
+        new ToggleBlock(StartAtLogin::label(), StartAtLogin::tourDetail(m_playful),
+                        prefs && prefs->startAtLoginChoice(), ToggleBlock::cardStyles(), card);
     m_login->box()->setAccessibleDescription(TourTexts::startAtLoginHint);
     card->add(m_login);
     if (prefs) {
@@ -125,7 +126,7 @@ QWidget *AlertsStep::desktopCard() {
     m_desktopColumn = card->column();
     Prefs *prefs = m_services.prefs;
     m_desktop = new ToggleBlock(TourTexts::desktopAppsTitle(), TourTexts::desktopAppsDetail(),
-                                prefs && prefs->desktopAlerts(), card);
+                                prefs && prefs->desktopAlerts(), ToggleBlock::cardStyles(), card);
     card->add(m_desktop);
     if (prefs) {
         connect(m_desktop, &ToggleBlock::toggled, prefs,
@@ -170,7 +171,8 @@ QWidget *AlertsStep::phoneCard() {
                      : TourTexts::phoneCaption(false, 0);
     };
     m_phone = new ToggleBlock(TourTexts::phoneTitle(), caption(),
-                              (prefs && prefs->phoneAlerts()) || m_showPhone, card);
+                              (prefs && prefs->phoneAlerts()) || m_showPhone,
+                              ToggleBlock::cardStyles(), card);
     card->add(m_phone);
     connect(m_phone, &ToggleBlock::toggled, this, [this, prefs](bool on) {
         m_showPhone = on;

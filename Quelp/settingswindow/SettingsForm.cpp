@@ -1,6 +1,7 @@
 #include "Quelp/settingswindow/SettingsForm.h"
 
 #include "Quelp/look/Card.h"
+#include "Quelp/look/ToggleBlock.h"
 #include "Quelp/look/WBFont.h"
 
 #include <QCheckBox>
@@ -55,51 +56,9 @@ QLabel *SettingsForm::note(const QString &text, QWidget *parent, bool secondary)
     return label;
 }
 
-namespace {
-
-// A click on the text flips its toggle, as on a toggle's own text.
-class ToggleText : public QLabel {
-public:
-    ToggleText(const QString &text, QCheckBox *box, QWidget *parent)
-        : QLabel(text, parent), m_box(box) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        QLabel::mouseReleaseEvent(event);
-        if (m_box->isEnabled())
-            m_box->click();
-    }
-
-private:
-    QCheckBox *m_box;
-};
-
-} // namespace
-
 QCheckBox *SettingsForm::addToggle(QVBoxLayout *rows, const QString &text, QWidget *parent,
                                    const QString &detail) {
-    auto *row = new QWidget(parent);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    auto *box = new QCheckBox(row);
-    box->setAccessibleName(text);
-    WBFont::apply(box, TextStyle::body); // its box as large as the text
-    auto *label = new ToggleText(text, box, row);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    WBFont::apply(label, TextStyle::body);
-    line->addWidget(box, 0, Qt::AlignTop);
-    if (detail.isEmpty()) {
-        line->addWidget(label, 1);
-    } else {
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(label);
-        texts->addWidget(note(detail, row));
-        line->addLayout(texts, 1);
-        box->setAccessibleDescription(detail);
-    }
-    rows->addWidget(row);
-    return box;
+    auto *block = new ToggleBlock(text, detail, false, ToggleBlock::Styles{}, parent);
+    rows->addWidget(block);
+    return block->box();
 }

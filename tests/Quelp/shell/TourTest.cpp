@@ -2,9 +2,9 @@
 // at its first start; walked to its end in the program's own graph, it leaves the autostart
 // entry it promised (or none when that switch was turned off) and stays away at the next start;
 // closed early, it comes back.
+#include "Quelp/look/ToggleBlock.h"
 #include "Quelp/onboarding/AlertsStep.h"
 #include "Quelp/onboarding/OnboardingView.h"
-#include "Quelp/onboarding/ToggleBlock.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/shell/PlatformServices.h"

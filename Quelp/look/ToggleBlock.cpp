@@ -1,7 +1,6 @@
-#include "Quelp/onboarding/ToggleBlock.h"
+#include "Quelp/look/ToggleBlock.h"
 
 #include "Quelp/look/RichLabel.h"
-#include "Quelp/look/WBFont.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -10,24 +9,26 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-ToggleBlock::ToggleBlock(const QString &title, const QString &detail, bool on, QWidget *parent)
+ToggleBlock::ToggleBlock(const QString &title, const QString &detail, bool on, Styles styles,
+                         QWidget *parent)
     : QWidget(parent), m_box(new QCheckBox(this)) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(6);
     m_box->setChecked(on);
     m_box->setAccessibleName(title);
-    m_box->setAccessibleDescription(detail);
+    WBFont::apply(m_box, styles.title); // its box as large as the text
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = RichLabel::plain(title, this);
     m_title->setWordWrap(true);
-    WBFont::apply(m_title, TextStyle::headline);
-    m_detail = RichLabel::plain(detail, this);
+    WBFont::apply(m_title, styles.title);
+    m_detail = RichLabel::plain(QString(), this);
     m_detail->setWordWrap(true);
-    WBFont::apply(m_detail, TextStyle::callout);
+    WBFont::apply(m_detail, styles.detail);
     WBFont::secondary(m_detail);
+    setDetail(detail);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     m_title->installEventFilter(this);
@@ -40,6 +41,7 @@ ToggleBlock::ToggleBlock(const QString &title, const QString &detail, bool on, Q
 
 void ToggleBlock::setDetail(const QString &text) {
     m_detail->setText(text);
+    m_detail->setVisible(!text.isEmpty());
     m_box->setAccessibleDescription(text);
 }
 
@@ -47,7 +49,8 @@ bool ToggleBlock::eventFilter(QObject *watched, QEvent *event) {
     if ((watched == m_title || watched == m_detail) &&
         event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        m_box->toggle();
+        if (m_box->isEnabled())
+            m_box->click();
         return true;
     }
     return QWidget::eventFilter(watched, event);
