@@ -36,6 +36,9 @@ PY
         echo "namespace of its own: unshare -n sh -c \"ip link set lo up && sh bench/hookroad.sh\")"
         exit 0
     fi
+    # A user who has finished the welcome tour: no window is open while the hooks run.
+    mkdir -p "$HOME/.config/Quelp"
+    printf "[General]\nonboardingDone=true\n" > "$HOME/.config/Quelp/Quelp.ini"
     "$quelp" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 100); do

@@ -20,6 +20,10 @@ measure='
             org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
             variant:boolean:true >/dev/null 2>&1
     fi
+    # Idle is the tray alone: the welcome tour, which a first start opens with its moving frog,
+    # counts as finished.
+    mkdir -p "$HOME/.config/Quelp"
+    printf "[General]\nonboardingDone=true\n" > "$HOME/.config/Quelp/Quelp.ini"
     "$quelp" >/dev/null 2>&1 &
     pid=$!
     sleep 10 # start-up work is not idle
