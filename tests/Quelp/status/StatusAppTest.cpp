@@ -19,17 +19,7 @@ using StatusChecks::parse;
 const QString base = QStringLiteral("http://127.0.0.1:51789");
 
 QByteArray post(const QString &path, const QByteArray &body, const QStringList &headers = {}) {
-    QStringList args{"-X",
-                     "POST",
-                     "-H",
-                     "X-Quelp: 1",
-                     "-H",
-                     "Content-Type: application/json",
-                     "--data-binary",
-                     QString::fromUtf8(body)};
-    for (const QString &h : headers)
-        args << "-H" << h;
-    return curl(args << base + path);
+    return StatusChecks::post(base + path, body, headers);
 }
 
 TEST(StatusApp, ARunningQuelpReportsItsWholeState) {

@@ -68,6 +68,22 @@ inline QByteArray curl(const QStringList &args) {
     return process.readAllStandardOutput();
 }
 
+// A POST as the hooks and the add-on send it, with the marker header, to `url`.
+inline QByteArray post(const QString &url, const QByteArray &body,
+                       const QStringList &headers = {}) {
+    QStringList args{"-X",
+                     "POST",
+                     "-H",
+                     "X-Quelp: 1",
+                     "-H",
+                     "Content-Type: application/json",
+                     "--data-binary",
+                     QString::fromUtf8(body)};
+    for (const QString &h : headers)
+        args << "-H" << h;
+    return curl(args << url);
+}
+
 inline QJsonObject parse(const QByteArray &text) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

@@ -68,17 +68,7 @@ protected:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(httpPort).arg(QLatin1String(path));
     }
     QByteArray post(const char *path, const QByteArray &body, const QStringList &headers = {}) {
-        QStringList args{"-X",
-                         "POST",
-                         "-H",
-                         "X-Quelp: 1",
-                         "-H",
-                         "Content-Type: application/json",
-                         "--data-binary",
-                         QString::fromUtf8(body)};
-        for (const QString &h : headers)
-            args << "-H" << h;
-        return curl(args << url(path));
+        return StatusChecks::post(url(path), body, headers);
     }
     QByteArray fetch() { return curl({url("/status")}); }
 

@@ -119,6 +119,15 @@ protected:
         Log::setSink([this](const QString &line) { lines.append(line); });
     }
     void TearDown() override { Log::setSink({}); }
+    // The real server on `httpPort`, handing what it hears to the alert centre.
+    std::unique_ptr<LocalServer> startServer(quint16 httpPort) {
+        LocalServer::Services services;
+        services.alerts = center.get();
+        services.prefs = &programPrefs();
+        auto server = std::make_unique<LocalServer>(httpPort, TestEnv::freePort(), services);
+        server->start();
+        return server;
+    }
 
     FreedesktopNotifier notifier;
     FakeSoundOutput sound;
@@ -182,12 +191,8 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
     if (noServices())
         GTEST_SKIP() << "needs a notification server";
     const quint16 httpPort = TestEnv::freePort();
-    LocalServer::Services serverServices;
-    serverServices.alerts = center.get();
-    serverServices.prefs = &programPrefs();
-    LocalServer server(httpPort, TestEnv::freePort(), serverServices);
-    server.start();
-    ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
+    const std::unique_ptr<LocalServer> server = startServer(httpPort);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return server->httpListening(); }));
     center->setUp();
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->notificationsAllowed().has_value(); }));
     EXPECT_EQ(center->notificationsAllowed(), true);
@@ -237,12 +242,8 @@ TEST_F(Desktop, AHugeHookMessageIsCutToWhatANotificationCanShow) {
     if (noServices())
         GTEST_SKIP() << "needs a notification server";
     const quint16 httpPort = TestEnv::freePort();
-    LocalServer::Services serverServices;
-    serverServices.alerts = center.get();
-    serverServices.prefs = &programPrefs();
-    LocalServer server(httpPort, TestEnv::freePort(), serverServices);
-    server.start();
-    ASSERT_TRUE(TestEnv::waitFor([&] { return server.httpListening(); }));
+    const std::unique_ptr<LocalServer> server = startServer(httpPort);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return server->httpListening(); }));
     center->setUp();
     ASSERT_TRUE(TestEnv::waitFor([&] { return center->notificationsAllowed().has_value(); }));
 
