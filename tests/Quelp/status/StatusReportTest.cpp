@@ -8,6 +8,7 @@
 #include "tests/support/ProgramPrefs.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -177,9 +178,16 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
         R"(send c1 {"type":"hello","browser":"chrome","siteAccess":true,"aiTabs":1,)"
         R"("aiTabsWorking":0,"tabs":[{"site":"chatgpt","title":"Trip plan","protected":true}]})"
         "\n");
-    ASSERT_TRUE(TestEnv::waitFor([&] { return wsOut.contains("config"); }, 10000));
-
-    const QJsonObject first = parse(fetch());
+    // The server answers the socket's opening with the configuration, so that says nothing of
+    // the hello: wait until the report has it.
+    QJsonObject first;
+    ASSERT_TRUE(TestEnv::waitFor(
+        [&] {
+            first = parse(fetch());
+            return first["browserSetup"].toObject()["chrome"].toObject()["siteAccess"] == true;
+        },
+        10000))
+        << QJsonDocument(first).toJson().toStdString();
     EXPECT_EQ(first["browserAddonSockets"], 1);
     const QJsonObject chrome = first["browserSetup"].toObject()["chrome"].toObject();
     EXPECT_EQ(chrome["state"], "connected");
