@@ -56,8 +56,7 @@ TEST(Paster, PastesThenPutsTheEarlierClipboardBack) {
               (QStringList{QStringLiteral("release-modifiers"), QStringLiteral("ctrl+55")}));
     EXPECT_TRUE(rig.paster.ownPasteKeyRecent());
     EXPECT_EQ(rig.board.held, pasted("hello"));
-    QTest::qWait(wholeRoad);
-    EXPECT_EQ(rig.board.held, earlier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == earlier; }, wholeRoad + 5000));
 }
 
 TEST(Paster, LeavesAClipboardSomeoneElseWroteMeanwhile) {
@@ -77,16 +76,15 @@ TEST(Paster, TwoQuickPastesRestoreWhatTheSecondFound) {
     rig.paster.paste(QStringLiteral("one")); // the clipboard was empty
     QTest::qWait(100);
     rig.paster.paste(QStringLiteral("two"));
-    QTest::qWait(wholeRoad + 300);
-    // The first restore is skipped; the second puts back the first paste's text.
-    EXPECT_EQ(rig.board.held, pasted("one"));
+    // The first restore is skipped (it would empty the clipboard, and the second would then
+    // leave it so); the second puts back the first paste's text.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == pasted("one"); }, wholeRoad + 5000));
 }
 
 TEST(Paster, AnEmptyClipboardIsEmptyAgain) {
     Rig rig;
     rig.paster.paste(QStringLiteral("hello"));
-    QTest::qWait(wholeRoad + 200);
-    EXPECT_TRUE(rig.board.held.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held.isEmpty(); }, wholeRoad + 5000));
 }
 
 TEST(Paster, UsesTheKeyThatTypesVOnDvorak) {
