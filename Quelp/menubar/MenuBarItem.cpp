@@ -37,6 +37,7 @@ MenuBarItem::MenuBarItem(Services services, std::function<QWidget *()> buildPopo
                          std::function<void()> opened, QObject *parent)
     : QObject(parent), m_s(services), m_build(std::move(buildPopover)),
       m_opened(std::move(opened)) {
+    PopoverPanel::installAccessibility();
     m_moodBegan.start();
     m_moveTimer.setInterval(1000 / 15);
     connect(&m_moveTimer, &QTimer::timeout, this, &MenuBarItem::showFrame);
