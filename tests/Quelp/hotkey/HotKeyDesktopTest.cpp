@@ -47,6 +47,40 @@ TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {
               KeyGrabber::Result::grabbed);
 }
 
+// Holding the chord opens the panel once, however long the key repeats; two presses made while
+// the program was busy are two presses.
+TEST(HotKeyOnX, AHeldChordIsOnePressAndQueuedPressesAreNotMerged) {
+    QSettings settings(TestEnv::home() + QStringLiteral("/hotkey.ini"), QSettings::IniFormat);
+    Prefs prefs(settings);
+    prefs.setHotKeyCode(12);
+    prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    X11KeyGrabber grabber;
+    ASSERT_TRUE(grabber.available());
+    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr});
+    int presses = 0;
+    hotKey.onPress = [&presses] { ++presses; };
+    hotKey.registerHotKey();
+    ASSERT_EQ(hotKey.state(), HotKey::State::registered);
+
+    // Held: the key's repeats come as further presses of the held key.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+q")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 5000));
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("keydown"), QStringLiteral("q")});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("q")});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")});
+    // The release has arrived once a later press counts again.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+q")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses >= 2; }, 5000));
+    EXPECT_EQ(presses, 2) << "the held chord's repeats opened it again";
+
+    // Busy: both presses wait on the connection until the main thread reads them in one go.
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QStringLiteral("ctrl+alt+q"), QStringLiteral("ctrl+alt+q")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses >= 4; }, 5000));
+    EXPECT_EQ(presses, 4);
+}
+
 TEST(HotKeyOnX, AShortcutHeldElsewhereIsReportedAsTaken) {
     QSettings settings(TestEnv::home() + QStringLiteral("/hotkey.ini"), QSettings::IniFormat);
     Prefs prefs(settings);
