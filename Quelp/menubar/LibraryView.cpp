@@ -3,7 +3,7 @@
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/look/Accent.h"
 #include "Quelp/look/ElidedLabel.h"
-#include "Quelp/look/HeadingRole.h"
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/Symbols.h"
@@ -297,10 +297,8 @@ void LibraryView::rebuild() {
         column->setContentsMargins(6, 0, 6, 8);
         column->setSpacing(2);
         for (const MenuPresenter::Group &group : MenuPresenter::groups(list)) {
-            auto *heading = new QLabel(group.heading(), content);
-            heading->setTextFormat(Qt::PlainText);
+            auto *heading = new HeadingLabel(group.heading());
             heading->setContentsMargins(14, 12, 14, 4);
-            HeadingRole::mark(heading);
             WBFont::apply(heading, TextStyle::caption, FontWeight::semibold);
             WBFont::secondary(heading);
             column->addWidget(heading);

@@ -1,6 +1,6 @@
 #include "Quelp/panels/FillBlanksView.h"
 
-#include "Quelp/look/HeadingRole.h"
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/WBButton.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
@@ -26,9 +26,8 @@ FillBlanksView::FillBlanksView(const Instruction &instruction, QuickPasteModel &
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
 
-    auto *heading = new QLabel(QStringLiteral("Fill in the blanks"), this);
+    auto *heading = new HeadingLabel(QStringLiteral("Fill in the blanks"));
     WBFont::apply(heading, TextStyle::title3, FontWeight::semibold);
-    HeadingRole::mark(heading);
     column->addWidget(heading);
     auto *title = new QLabel(instruction.title, this);
     title->setTextFormat(Qt::PlainText);

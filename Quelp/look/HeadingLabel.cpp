@@ -1,12 +1,9 @@
-#include "Quelp/look/HeadingRole.h"
+#include "Quelp/look/HeadingLabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QLabel>
 
 namespace {
-
-const char *headingProperty = "wbHeading";
 
 // The label's text as its name, with the heading role; no children.
 class HeadingAccessible : public QAccessibleWidget {
@@ -26,27 +23,19 @@ public:
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object) {
-    if (className != QLatin1String("QLabel"))
-        return nullptr;
-    auto *label = qobject_cast<QLabel *>(object);
-    return label && HeadingRole::marked(label) ? new HeadingAccessible(label) : nullptr;
+    if (className == QLatin1String("HeadingLabel"))
+        if (auto *label = qobject_cast<HeadingLabel *>(object))
+            return new HeadingAccessible(label);
+    return nullptr;
 }
 
 } // namespace
 
-namespace HeadingRole {
-
-void mark(QLabel *label) {
+HeadingLabel::HeadingLabel(const QString &text) : QLabel(text) {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     (void)installed;
-    label->setProperty(headingProperty, true);
+    setTextFormat(Qt::PlainText);
 }
-
-bool marked(const QLabel *label) {
-    return label->property(headingProperty).toBool();
-}
-
-} // namespace HeadingRole
