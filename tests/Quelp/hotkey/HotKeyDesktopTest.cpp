@@ -14,17 +14,28 @@
 
 #include "tests/support/Xdotool.h"
 
-// Ctrl+Alt+Q: a chord neither the window manager nor anything else in the test desktop holds.
-TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {
-    QSettings settings(TestEnv::home() + QStringLiteral("/hotkey.ini"), QSettings::IniFormat);
-    Prefs prefs(settings);
-    prefs.setHotKeyCode(12);
-    prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+// Ctrl+Alt+Q: a chord neither the window manager nor anything else in the test desktop holds,
+// counted as it is pressed.
+struct ChordRig {
+    ChordRig()
+        : settings(TestEnv::home() + QStringLiteral("/hotkey.ini"), QSettings::IniFormat),
+          prefs(settings), hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr}) {
+        prefs.setHotKeyCode(12);
+        prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+        hotKey.onPress = [this] { ++presses; };
+    }
+    QSettings settings;
+    Prefs prefs;
     X11KeyGrabber grabber;
-    ASSERT_TRUE(grabber.available());
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr});
+    HotKey hotKey;
     int presses = 0;
-    hotKey.onPress = [&presses] { ++presses; };
+};
+
+TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {
+    ChordRig rig;
+    ASSERT_TRUE(rig.grabber.available());
+    HotKey &hotKey = rig.hotKey;
+    int &presses = rig.presses;
     hotKey.registerHotKey();
     ASSERT_EQ(hotKey.state(), HotKey::State::registered);
 
@@ -38,6 +49,7 @@ TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {
 
     // Another client asking for the same chord is refused with BadAccess.
     X11KeyGrabber other;
+    X11KeyGrabber &grabber = rig.grabber;
     EXPECT_EQ(other.grab(*MacKeys::xKeycode(12), MacKeys::xControl | MacKeys::xMod1),
               KeyGrabber::Result::taken);
     // Once we let go, the chord is free for it.
@@ -50,15 +62,10 @@ TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {
 // Holding the chord opens the panel once, however long the key repeats; two presses made while
 // the program was busy are two presses.
 TEST(HotKeyOnX, AHeldChordIsOnePressAndQueuedPressesAreNotMerged) {
-    QSettings settings(TestEnv::home() + QStringLiteral("/hotkey.ini"), QSettings::IniFormat);
-    Prefs prefs(settings);
-    prefs.setHotKeyCode(12);
-    prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
-    X11KeyGrabber grabber;
-    ASSERT_TRUE(grabber.available());
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr});
-    int presses = 0;
-    hotKey.onPress = [&presses] { ++presses; };
+    ChordRig rig;
+    ASSERT_TRUE(rig.grabber.available());
+    HotKey &hotKey = rig.hotKey;
+    int &presses = rig.presses;
     hotKey.registerHotKey();
     ASSERT_EQ(hotKey.state(), HotKey::State::registered);
 

@@ -3,6 +3,7 @@
 // headings, each saved instruction a button with the actions "Change" and "Delete", and the
 // header's and footer's buttons.
 #include "Quelp/platform/accessibility/AtspiTree.h"
+#include "tests/support/AccessibilityOn.h"
 #include "tests/support/FakeStatusWatcher.h"
 #include "tests/support/TestEnv.h"
 
@@ -14,15 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void switchAccessibilityOn() {
-    QDBusMessage set = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
-                      QVariant::fromValue(QDBusVariant(true))});
-    QDBusConnection::sessionBus().call(set);
-}
 
 // The accessibility bus itself, for what the tree's reader does not ask (the role's name).
 QDBusConnection accessibilityBus() {

@@ -21,15 +21,6 @@
 
 namespace {
 
-QImage shoot(QWidget *widget, const QString &name) {
-    QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    const QString dir = TestEnv::binaryDir() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    return image;
-}
-
 QStringList texts(QWidget *widget) {
     QStringList found;
     for (QLabel *label : widget->findChildren<QLabel *>())

@@ -25,15 +25,6 @@ namespace {
 const char *sizeNames[] = {"standard", "large", "extra-large"};
 const double scales[] = {1.0, 1.2, 1.45};
 
-QImage shoot(QWidget *widget, const QString &name) {
-    QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    const QString dir = TestEnv::binaryDir() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    return image;
-}
-
 // The question shown now (an answered one lingers until it is deleted).
 DeleteQuestion *openQuestion(QWidget *popover) {
     for (DeleteQuestion *question : popover->findChildren<DeleteQuestion *>())
