@@ -82,16 +82,17 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     if (which == Switches::ClaudeCode::none)
         return false;
     ClaudeCodeConnector &connector = m_root->claudeCode();
-    if (which == Switches::ClaudeCode::connect)
-        connector.connect();
-    else
-        connector.disconnect();
+    const bool done =
+        which == Switches::ClaudeCode::connect ? connector.connect() : connector.disconnect();
     const QString message = connector.message().value_or(QString());
     const bool connected = connector.connected();
+    // The status says whether the asked-for state was reached: connecting that ends "(not
+    // connected)" failed, and so did any step that threw.
+    const bool reached = which == Switches::ClaudeCode::connect ? done && connected : done;
     std::printf("%s\n", Switches::claudeCodeLine(message, connected).toUtf8().constData());
     std::fflush(stdout);
     m_endedBySwitch = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(reached ? 0 : 1);
     return true;
 }
 
