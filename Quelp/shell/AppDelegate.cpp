@@ -48,6 +48,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     chooseSecretStore();
     if (answerClaudeCodeSwitches())
         return;
+    watchSession();
     m_root->buildServices();
     installChromeAddonCopy();
     startLocalServer();
@@ -71,6 +72,19 @@ void AppDelegate::runLegacyMigration() {
     const std::unique_ptr<QSettings> store = Prefs::openProgramStore();
     (void)LegacyMigration::runIfNeeded(*store, LegacyMigration::defaultSources(),
                                        m_root->claudeCode());
+}
+
+// Without the session bus or the X server no alert reaches the user: one line, and a status
+// that says the program failed.
+void AppDelegate::watchSession() {
+    SessionLink *link = m_platform->session();
+    if (!link)
+        return;
+    QObject::connect(link, &SessionLink::lost, this, [](const QString &line) {
+        Log::line(line);
+        QCoreApplication::exit(1);
+    });
+    link->watch();
 }
 
 void AppDelegate::chooseSecretStore() {

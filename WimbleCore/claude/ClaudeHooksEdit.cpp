@@ -90,13 +90,6 @@ bool removeOneEntry(QByteArray &bytes, bool dropEmptyHooks) {
     return false;
 }
 
-QByteArray pretty(const QJsonValue &value) {
-    JsonWriter::Style style;
-    style.pretty = true;
-    style.indent = 2;
-    return JsonWriter::write(value, style);
-}
-
 QJsonObject quelpGroup(const QString &scriptPath, const QString &arg) {
     const QJsonObject entry{{QStringLiteral("type"), QStringLiteral("command")},
                             {commandKey, ClaudeHooks::command(scriptPath, arg)},
@@ -128,14 +121,14 @@ QByteArray installText(const QByteArray &bytes, const QString &scriptPath) {
         const Node *hooks = root.member(hooksKey);
         if (!hooks) {
             const QJsonObject value{{event.event, QJsonArray{group}}};
-            text = JsonSpans::appendChild(text, root, pretty(value), hooksKey);
+            text = JsonSpans::appendChild(text, root, value, hooksKey);
             continue;
         }
         const Node *groups = hooks->member(event.event);
         if (!groups)
-            text = JsonSpans::appendChild(text, *hooks, pretty(QJsonArray{group}), event.event);
+            text = JsonSpans::appendChild(text, *hooks, QJsonArray{group}, event.event);
         else
-            text = JsonSpans::appendChild(text, *groups, pretty(group));
+            text = JsonSpans::appendChild(text, *groups, group);
     }
     return text;
 }

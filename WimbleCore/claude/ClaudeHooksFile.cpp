@@ -108,10 +108,22 @@ std::optional<QString> backup(const QString &settingsPath, const QDateTime &now)
     // The C locale's digits and the local time zone, as a user reading the name expects.
     const QString first = folder + QLatin1Char('/') + backupPrefix +
                           now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = first;
-    for (int counter = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
-         ++counter)
-        candidate = first + QLatin1Char('-') + QString::number(counter);
+    // After the last one made in the same second, never in a gap an older one left: the order of
+    // the names is the order the backups were made in, which pruning goes by.
+    const QString stamp = now.toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    int last = 0;
+    const QStringList taken = QDir(folder).entryList(
+        {backupPrefix + stamp + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString &name : taken)
+        if (const std::optional<BackupName> made = backupName(name); made && made->stamp == stamp)
+            last = std::max(last, made->counter);
+    const auto named = [&first](int counter) {
+        return counter <= 1 ? first : first + QLatin1Char('-') + QString::number(counter);
+    };
+    int counter = last + 1;
+    QString candidate = named(counter);
+    while (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+        candidate = named(std::max(++counter, 2));
     const AtomicFile::WriteResult written =
         AtomicFile::write(candidate, bytes, {.mode = 0600, .refuseEmpty = true});
     if (!written)

@@ -37,8 +37,8 @@ private:
 
     static QString describe(Kind kind, const QString &detail) {
         if (kind == Kind::shape)
-            return QStringLiteral("In Claude Code's settings file %1, so Quelp can't change its "
-                                  "hooks safely. The file was left untouched.")
+            return QStringLiteral("Claude Code's settings file was left untouched: its %1, so "
+                                  "Quelp can't change its hooks safely.")
                 .arg(detail);
         return QStringLiteral("Claude Code's settings file isn't valid JSON, so it was left "
                               "untouched. (") +

@@ -1,5 +1,7 @@
 #include "WimbleCore/claude/JsonSpans.h"
 
+#include "WimbleCore/base/JsonWriter.h"
+
 #include <QList>
 
 namespace JsonSpans {
@@ -75,6 +77,7 @@ private:
             if (!string(key))
                 return false;
             node.keys.push_back(key);
+            node.keyEnds.push_back(m_at);
             skipSpace();
             if (!peek(':'))
                 return false;
@@ -357,34 +360,50 @@ QByteArray removeChild(const QByteArray &bytes, const Node &container, std::size
     return out;
 }
 
-QByteArray appendChild(const QByteArray &bytes, const Node &container, const QByteArray &value,
+QByteArray appendChild(const QByteArray &bytes, const Node &container, const QJsonValue &value,
                        const QString &key) {
-    const bool pretty = bytes.contains('\n');
     const QByteArray unit = indentUnit(bytes);
-    const QByteArray prefix = container.isObject() ? keyText(key) + (pretty ? ": " : ":") : "";
+    const QByteArray compact = JsonWriter::compact(value);
+    const QByteArray pretty = JsonWriter::write(value, {.pretty = true, .indent = 2});
+    const QByteArray name = container.isObject() ? keyText(key) : QByteArray();
     QByteArray out = bytes;
     if (!container.children.empty()) {
         const std::size_t last = container.children.size() - 1;
-        const std::optional<QByteArray> indent = lineIndent(bytes, childStart(container, last));
-        const QByteArray base = indent ? *indent : indentOfLine(bytes, container.begin) + unit;
-        const QByteArray text = pretty ? reindent(value, base, unit) : value;
-        QByteArray separator = pretty ? QByteArray(", ") : QByteArray(",");
-        if (indent)
-            separator = ",\n" + *indent;
-        else if (last > 0) // inline: the same separator as between the last two
+        const qsizetype lastStart = childStart(container, last);
+        if (const std::optional<QByteArray> indent = lineIndent(bytes, lastStart)) {
+            const QByteArray prefix = container.isObject() ? name + ": " : QByteArray();
+            out.insert(container.children[last].end,
+                       ",\n" + *indent + prefix + reindent(pretty, *indent, unit));
+            return out;
+        }
+        // Inline: the separators of the neighbours.
+        QByteArray separator = ",";
+        QByteArray colon = ":";
+        if (last > 0)
             separator = bytes.mid(container.children[last - 1].end,
                                   childStart(container, last) - container.children[last - 1].end);
-        out.insert(container.children[last].end, separator + prefix + text);
+        else if (bytes.contains('\n'))
+            separator = ", ";
+        if (container.isObject()) {
+            const qsizetype keyEnd = container.keyEnds[last];
+            colon = bytes.mid(keyEnd, container.children[last].begin - keyEnd);
+            if (!colon.contains(':'))
+                colon = ":";
+        }
+        out.insert(container.children[last].end,
+                   separator + (container.isObject() ? name + colon : QByteArray()) + compact);
+        return out;
+    }
+    const qsizetype inside = container.end - container.begin - 2;
+    if (!bytes.contains('\n')) {
+        out.replace(container.begin + 1, inside,
+                    container.isObject() ? name + ":" + compact : compact);
         return out;
     }
     const QByteArray outer = indentOfLine(bytes, container.begin);
-    if (!pretty) {
-        out.replace(container.begin + 1, container.end - container.begin - 2, prefix + value);
-        return out;
-    }
-    const QByteArray text = reindent(value, outer + unit, unit);
-    out.replace(container.begin + 1, container.end - container.begin - 2,
-                "\n" + outer + unit + prefix + text + "\n" + outer);
+    const QByteArray prefix = container.isObject() ? name + ": " : QByteArray();
+    out.replace(container.begin + 1, inside,
+                "\n" + outer + unit + prefix + reindent(pretty, outer + unit, unit) + "\n" + outer);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -17,9 +18,10 @@ struct Node {
     qsizetype begin = 0; // first byte of the value
     qsizetype end = 0;   // one past its last byte
     QString text;        // a string's decoded text
-    // Objects: the members' names and where each name's opening quote is; arrays: no names.
+    // Objects: the members' names and where each name stands; arrays: no names.
     std::vector<QString> keys;
     std::vector<qsizetype> keyBegins;
+    std::vector<qsizetype> keyEnds; // one past each name's closing quote
     std::vector<Node> children;
 
     bool isObject() const { return kind == Kind::object; }
@@ -37,10 +39,10 @@ std::optional<Node> parse(const QByteArray &bytes);
 // taken out together with its comma; the rest is untouched.
 QByteArray removeChild(const QByteArray &bytes, const Node &container, std::size_t index);
 
-// The bytes with `value` (JSON text, written with two-space indentation from column 0) added as
-// the last child of `container`: under `key` for an object. The new child follows the layout of
-// its neighbours (one per line at their indentation, or inline in a compact document).
-QByteArray appendChild(const QByteArray &bytes, const Node &container, const QByteArray &value,
+// The bytes with `value` added as the last child of `container`: under `key` for an object.
+// The new child follows the layout of its neighbours: one per line at their indentation, or
+// inline and compact where they stand on one line (or the document is one line).
+QByteArray appendChild(const QByteArray &bytes, const Node &container, const QJsonValue &value,
                        const QString &key = {});
 
 } // namespace JsonSpans
