@@ -15,20 +15,27 @@ namespace {
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kFolderMode = 0700;
 
-// A private folder for the working copy: the runtime folder (memory, the user's own), else the
-// temporary folder, else beside the settings file.
-QString workFolderTemplate(const QString &settingsFolder) {
+// A private folder (0700) for the working copy: in the runtime folder (memory, the user's own),
+// else the temporary folder, else beside the settings file.
+std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString &settingsFolder) {
+    QStringList places;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
-        return runtime + QStringLiteral("/quelp-settings-XXXXXX");
-    if (QFileInfo(QDir::tempPath()).isWritable())
-        return QDir::tempPath() + QStringLiteral("/quelp-settings-XXXXXX");
-    return settingsFolder + QStringLiteral("/.quelp-settings-XXXXXX");
+    if (!runtime.isEmpty())
+        places << runtime;
+    places << QDir::tempPath() << settingsFolder;
+    for (const QString &place : std::as_const(places)) {
+        auto folder =
+            std::make_unique<QTemporaryDir>(place + QStringLiteral("/.quelp-settings-XXXXXX"));
+        if (folder->isValid())
+            return folder;
+    }
+    return std::make_unique<QTemporaryDir>(settingsFolder +
+                                           QStringLiteral("/.quelp-settings-XXXXXX"));
 }
 
 bool isValidUtf8(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(bytes);
+    const QString text = decoder.decode(bytes); // decoding happens on conversion
     return !decoder.hasError();
 }
 
@@ -86,10 +93,10 @@ SettingsFile::Stamp SettingsFile::stampOf(const QString &path) {
 }
 
 SettingsFile::SettingsFile(const QString &path, QObject *parent)
-    : QObject(parent), m_path(path), m_work(workFolderTemplate(QFileInfo(path).absolutePath())) {}
+    : QObject(parent), m_path(path), m_work(makeWorkFolder(QFileInfo(path).absolutePath())) {}
 
 QString SettingsFile::workingCopy() const {
-    return m_work.filePath(QStringLiteral("Quelp.ini"));
+    return m_work->filePath(QStringLiteral("Quelp.ini"));
 }
 
 // Brings the real file into the working copy. False while the file exists but cannot be read.
@@ -130,8 +137,12 @@ bool SettingsFile::publish(QSettings &store) {
     // A change made on disk by someone else comes in first; QSettings merges this run's
     // pending changes over it, as it would over its own file.
     if (m_blocked || stampOf(m_path) != m_seen) {
-        if (!loadReal(false))
+        if (!loadReal(false)) {
+            // Changes made meanwhile go no further than the working copy: once the file can be
+            // read, what it holds wins over them.
+            store.sync();
             return false;
+        }
     }
     store.sync();
     if (store.status() != QSettings::NoError) {

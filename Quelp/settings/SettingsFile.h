@@ -52,7 +52,7 @@ private:
     void setProblem(const QString &problem, const QString &logLine);
 
     QString m_path;
-    QTemporaryDir m_work;
+    std::unique_ptr<QTemporaryDir> m_work;
     Stamp m_seen;
     bool m_blocked = false; // the real file exists but cannot be read: never written
     QString m_problem;

@@ -163,9 +163,11 @@ bool tightenMode(const QString &path, mode_t mode) {
     struct stat st {};
     if (::stat(local(path).constData(), &st) != 0)
         return true;
-    if ((st.st_mode & 07777) == mode)
+    // Only ever takes rights away: a file the user made unreadable stays so.
+    const mode_t tightened = st.st_mode & 07777 & mode;
+    if ((st.st_mode & 07777) == tightened)
         return true;
-    return ::chmod(local(path).constData(), mode) == 0;
+    return ::chmod(local(path).constData(), tightened) == 0;
 }
 
 QString describeError(int error) {

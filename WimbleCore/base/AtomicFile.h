@@ -50,7 +50,8 @@ WriteResult copy(const QString &from, const QString &to, mode_t mode = 0600);
 // is not a link). A dangling link names its missing target.
 QString resolveLinks(const QString &path);
 
-// Sets a file's or folder's mode when it exists and differs; false only when chmod failed.
+// Takes from a file's or folder's mode every right `mode` does not give (0644 -> 0600 for
+// 0600), never adding one; false only when chmod failed.
 bool tightenMode(const QString &path, mode_t mode);
 
 // A few words for the log and the windows: "the disk is full", "Quelp isn't allowed to write
