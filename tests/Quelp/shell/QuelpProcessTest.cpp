@@ -99,6 +99,24 @@ TEST_F(QuelpProcess, QtsOwnOptionsAreNoMistake) {
     EXPECT_EQ(quelp.end(SIGTERM), 0);
 }
 
+// A closed terminal sends SIGHUP: the same orderly end as SIGTERM, and the settings file it
+// leaves is the user's only.
+TEST_F(QuelpProcess, HangUpEndsInOrder) {
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        TestEnv::resetHome();
+        RunningQuelp quelp({"-platform", "offscreen", "--self-test"}, headless);
+        ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
+            << quelp.log().join('\n').toStdString();
+        EXPECT_EQ(quelp.end(signalNumber), 0) << quelp.log().join('\n').toStdString();
+        const QString settings = TestEnv::home() + "/.config/Quelp/Quelp.ini";
+        const QFileDevice::Permissions others(0x0077); // group and other
+        EXPECT_EQ((QFileInfo(settings).permissions() & others).toInt(), 0);
+        EXPECT_EQ((QFileInfo(QFileInfo(settings).absolutePath()).permissions() & others).toInt(),
+                  0);
+    }
+}
+
 TEST_F(QuelpProcess, SafariSwitchAnswersMissingAndStartsNothing) {
     const QStringList variants[] = {
         {"--safari-addon-state"},
