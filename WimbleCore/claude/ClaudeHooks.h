@@ -82,6 +82,12 @@ std::optional<QString> disconnect(const QString &settingsPath,
 // "/._+-").
 QString hookScript(int port, const QString &curlPath);
 
+// The group Quelp adds under one event: one command entry running the script, 10 s time-out.
+QJsonObject quelpGroup(const QString &scriptPath, const QString &arg);
+
+// Empty or only white space: a settings file that counts as an empty document.
+bool isBlank(const QByteArray &bytes);
+
 // The command line of one hook entry: the script's path in POSIX single quotes (so that no
 // character of the home folder's path can end the word or be expanded), a space, the argument.
 QString command(const QString &scriptPath, const QString &arg);

@@ -90,26 +90,12 @@ bool removeOneEntry(QByteArray &bytes, bool dropEmptyHooks) {
     return false;
 }
 
-QJsonObject quelpGroup(const QString &scriptPath, const QString &arg) {
-    const QJsonObject entry{{QStringLiteral("type"), QStringLiteral("command")},
-                            {commandKey, ClaudeHooks::command(scriptPath, arg)},
-                            {QStringLiteral("timeout"), 10}};
-    return QJsonObject{{hooksKey, QJsonArray{entry}}};
-}
-
-bool isOnlyWhiteSpace(const QByteArray &bytes) {
-    for (const char c : bytes)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    return true;
-}
-
 } // namespace
 
 namespace ClaudeHooks {
 
 QByteArray installText(const QByteArray &bytes, const QString &scriptPath) {
-    if (isOnlyWhiteSpace(bytes))
+    if (isBlank(bytes))
         return JsonWriter::write(install({}, scriptPath), {.pretty = true}) + '\n';
     checkShape(parsed(bytes));
     QByteArray text = bytes;
@@ -134,7 +120,7 @@ QByteArray installText(const QByteArray &bytes, const QString &scriptPath) {
 }
 
 QByteArray uninstallText(const QByteArray &bytes) {
-    if (isOnlyWhiteSpace(bytes))
+    if (isBlank(bytes))
         return bytes;
     checkShape(parsed(bytes));
     QByteArray text = bytes;

@@ -20,14 +20,6 @@ QString fileName(const QString &path) {
     return QFileInfo(path).fileName();
 }
 
-bool isOnlyWhiteSpace(const QByteArray &bytes) {
-    for (const char c : bytes) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 namespace ClaudeHooks {
@@ -88,7 +80,7 @@ std::optional<BackupName> backupName(const QString &name) {
 
 QJsonObject read(const QString &settingsPath) {
     const QByteArray bytes = readBytes(settingsPath);
-    if (isOnlyWhiteSpace(bytes))
+    if (isBlank(bytes))
         return {};
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -102,7 +94,7 @@ QJsonObject read(const QString &settingsPath) {
 std::optional<QString> backup(const QString &settingsPath, const QDateTime &now) {
     const QByteArray bytes = readBytes(settingsPath);
     // An empty file has nothing to keep, and a backup is never written empty.
-    if (isOnlyWhiteSpace(bytes))
+    if (isBlank(bytes))
         return std::nullopt;
     const QString folder = QFileInfo(settingsPath).absolutePath();
     // The C locale's digits and the local time zone, as a user reading the name expects.

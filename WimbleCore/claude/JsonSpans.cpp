@@ -42,10 +42,8 @@ private:
         node.begin = m_at;
         const char c = m_b[m_at];
         bool ok = false;
-        if (c == '{')
-            ok = object(node, depth);
-        else if (c == '[')
-            ok = array(node, depth);
+        if (c == '{' || c == '[')
+            ok = container(node, depth, c == '{');
         else if (c == '"') {
             node.kind = Node::Kind::string;
             ok = string(node.text);
@@ -60,29 +58,20 @@ private:
         return ok;
     }
 
-    bool object(Node &node, int depth) {
-        node.kind = Node::Kind::object;
+    // An object or an array: its children, and for an object each child's name before it.
+    bool container(Node &node, int depth, bool isObject) {
+        node.kind = isObject ? Node::Kind::object : Node::Kind::array;
+        const char close = isObject ? '}' : ']';
         ++m_at;
         skipSpace();
-        if (peek('}')) {
+        if (peek(close)) {
             ++m_at;
             return true;
         }
         for (;;) {
             skipSpace();
-            if (!peek('"'))
+            if (isObject && !memberName(node))
                 return false;
-            node.keyBegins.push_back(m_at);
-            QString key;
-            if (!string(key))
-                return false;
-            node.keys.push_back(key);
-            node.keyEnds.push_back(m_at);
-            skipSpace();
-            if (!peek(':'))
-                return false;
-            ++m_at;
-            skipSpace();
             Node child;
             if (!value(child, depth + 1))
                 return false;
@@ -92,37 +81,29 @@ private:
                 ++m_at;
                 continue;
             }
-            if (!peek('}'))
+            if (!peek(close))
                 return false;
             ++m_at;
             return true;
         }
     }
 
-    bool array(Node &node, int depth) {
-        node.kind = Node::Kind::array;
+    // `"name" :` and the space after it.
+    bool memberName(Node &node) {
+        if (!peek('"'))
+            return false;
+        node.keyBegins.push_back(m_at);
+        QString key;
+        if (!string(key))
+            return false;
+        node.keys.push_back(key);
+        node.keyEnds.push_back(m_at);
+        skipSpace();
+        if (!peek(':'))
+            return false;
         ++m_at;
         skipSpace();
-        if (peek(']')) {
-            ++m_at;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            Node child;
-            if (!value(child, depth + 1))
-                return false;
-            node.children.push_back(std::move(child));
-            skipSpace();
-            if (peek(',')) {
-                ++m_at;
-                continue;
-            }
-            if (!peek(']'))
-                return false;
-            ++m_at;
-            return true;
-        }
+        return true;
     }
 
     int hexDigit(char c) const {

@@ -12,6 +12,7 @@
 #include "Quelp/platform/appearance/FakeAppearance.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "tests/support/NoDialogs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -19,16 +20,6 @@
 #include <QFile>
 #include <QSettings>
 #include <memory>
-
-class NoDialogs : public InstructionDialogs {
-public:
-    void bringToFront() override {}
-    std::optional<QString> chooseSaveLocation(const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
-    void showAlert(const QString &, const QString &) override {}
-};
 
 struct PopoverRig {
     PopoverRig()

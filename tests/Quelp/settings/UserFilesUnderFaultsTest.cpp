@@ -14,6 +14,7 @@
 
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/NoDialogs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDirIterator>
@@ -343,16 +344,6 @@ TEST_F(UserFiles, ThePhoneList) {
         }
     }
 }
-
-class NoDialogs : public InstructionDialogs {
-public:
-    void bringToFront() override {}
-    std::optional<QString> chooseSaveLocation(const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
-    void showAlert(const QString &, const QString &) override {}
-};
 
 TEST_F(UserFiles, TheInstructions) {
     const std::vector<Row> rows = {
