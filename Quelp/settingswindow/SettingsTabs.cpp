@@ -79,6 +79,9 @@ SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePa
     m_fileProblem->setTextFormat(Qt::PlainText);
     m_fileProblem->setWordWrap(true);
     m_fileProblem->setContentsMargins(16, 8, 16, 8);
+    // The amber of the pages' other warnings: this one is about every page.
+    m_fileProblem->setStyleSheet(QStringLiteral("color: #c76a00;"));
+    WBFont::apply(m_fileProblem, TextStyle::body); // a style sheet alone drops the text size
     m_fileProblem->setAccessibleName(QStringLiteral("Settings file"));
     column->addWidget(m_fileProblem);
     column->addWidget(m_pages, 1);
