@@ -68,6 +68,7 @@ std::optional<QMap<QString, QByteArray>> decode(const QByteArray &bytes) {
 }
 
 Contents load(const QString &path) {
+    AtomicFile::tightenMode(path, 0600); // a list from an earlier version may be wider
     const AtomicFile::ReadResult file = AtomicFile::read(path);
     Contents contents;
     if (file.status == AtomicFile::ReadStatus::Missing)
