@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,8 +45,11 @@ void prepare() {
         QFile::setPermissions(ownRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", ownRuntime.toUtf8());
+        // Like /tmp: a case that acts as another user (nobody) reaches it and writes there.
         const QString ownTemp = root().path() + QStringLiteral("/tmp");
         QDir().mkpath(ownTemp);
+        ::chmod(QFile::encodeName(root().path()).constData(), 0711);
+        ::chmod(QFile::encodeName(ownTemp).constData(), 01777);
         qputenv("TMPDIR", ownTemp.toUtf8());
     }
     // Desktop tests run with an X display of their own; all others offscreen.
