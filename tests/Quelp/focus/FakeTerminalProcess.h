@@ -12,6 +12,8 @@
 // One stand-in terminal, ended with the test: its window, its process and the "agent" on its pty.
 struct FakeTerminal {
     FakeTerminal(const QString &instance, const QString &klass, const QString &title) {
+        // What goes wrong in it shows in the test's output.
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationDirPath() +
                           QStringLiteral("/quelp_fake_terminal"),
                       {instance, klass, title});
