@@ -2,17 +2,78 @@
 
 #include "Quelp/menubar/FrogPictures.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A change of the drawn picture smaller than this share of a device pixel is not worth a
+// frame: the eye cannot tell it from the frame before.
+constexpr double visibleStep = 0.25;
+// The longest movement cycle of the pictures (the wiggle comes back every four seconds).
+constexpr double longestCycle = 4.0;
+
+int scalings = 0;
+int frames = 0;
+
+struct ScaledKey {
+    int picture;
+    int width;
+    int height;
+    bool operator==(const ScaledKey &) const = default;
+};
+size_t qHash(const ScaledKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.picture, key.width, key.height);
+}
+
+// The picture smoothly scaled to `size` device pixels, made once per picture and size.
+QPixmap scaled(FrogPicture picture, const QImage &image, QSize size) {
+    static QHash<ScaledKey, QPixmap> cache;
+    const ScaledKey key{static_cast<int>(picture), size.width(), size.height()};
+    if (const auto found = cache.constFind(key); found != cache.cend())
+        return *found;
+    ++scalings;
+    QPixmap made =
+        QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    cache.insert(key, made);
+    return made;
+}
+
+// How far, in device pixels, the picture in a square of `side` stands apart between two
+// movements: the lift, the rotation at the picture's edge, and the stretch of its height.
+double distance(const FrogPictures::Movement &a, const FrogPictures::Movement &b, double side) {
+    constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
+    const double lift = std::abs(a.lift - b.lift) * side;
+    const double turn = std::abs(a.rotation - b.rotation) * radiansPerDegree * side / 2;
+    const double stretch = std::abs(a.scale - b.scale) * side;
+    return std::max({lift, turn, stretch});
+}
+
+} // namespace
 
 FrogView::FrogView(FrogPicture picture, double size, bool reduceMotion, QWidget *parent)
     : QWidget(parent), m_picture(picture), m_size(size), m_reduceMotion(reduceMotion) {
-    m_timer.setInterval(1000 / 30);
-    connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        update();
+        scheduleNext();
+    });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TranslucentBackground);
     m_began.start();
+}
+
+int FrogView::scalingsMade() {
+    return scalings;
+}
+
+int FrogView::framesDrawn() {
+    return frames;
 }
 
 int FrogView::box() const {
@@ -43,20 +104,50 @@ void FrogView::setReduceMotion(bool reduceMotion) {
 void FrogView::setClockForTest(double seconds) {
     m_fixedClock = seconds;
     update();
+    scheduleNext();
 }
 
 double FrogView::elapsed() const {
     return m_fixedClock ? *m_fixedClock : static_cast<double>(m_began.elapsed()) / 1000.0;
 }
 
+bool FrogView::moving() const {
+    return !m_reduceMotion && FrogPictures::moves(m_picture);
+}
+
 void FrogView::restart() {
     m_began.restart();
-    const bool move = isVisible() && !m_reduceMotion && FrogPictures::moves(m_picture);
-    if (move)
-        m_timer.start();
-    else
-        m_timer.stop();
     update();
+    scheduleNext();
+}
+
+std::optional<double> FrogView::nextVisibleChange(FrogPicture picture, double t, double side) {
+    if (!FrogPictures::moves(picture))
+        return std::nullopt;
+    const FrogPictures::Movement now = FrogPictures::movement(picture, t);
+    const double step = 1.0 / framesPerSecond;
+    const int steps = static_cast<int>(std::ceil(longestCycle * framesPerSecond)) + 1;
+    for (int i = 1; i <= steps; ++i) {
+        const double later = t + i * step;
+        if (distance(FrogPictures::movement(picture, later), now, side) >= visibleStep)
+            return later;
+    }
+    return std::nullopt;
+}
+
+// One wait until the frame that shows something new: none while hidden or still.
+void FrogView::scheduleNext() {
+    m_timer.stop();
+    m_nextFrameIn.reset();
+    if (!isVisible() || !moving())
+        return;
+    const double now = elapsed();
+    const double side = box() * devicePixelRatioF();
+    const auto next = nextVisibleChange(m_picture, now, side);
+    if (!next)
+        return;
+    m_nextFrameIn = *next - now;
+    m_timer.start(static_cast<int>(std::lround(*m_nextFrameIn * 1000.0)));
 }
 
 void FrogView::showEvent(QShowEvent *event) {
@@ -67,15 +158,16 @@ void FrogView::showEvent(QShowEvent *event) {
 void FrogView::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
     m_timer.stop();
+    m_nextFrameIn.reset();
 }
 
 void FrogView::paintEvent(QPaintEvent *) {
     const QImage picture = FrogPictures::image(m_picture);
     if (picture.isNull())
         return;
+    ++frames;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double side = box();
     const QRectF square((width() - side) / 2, (height() - side) / 2, side, side);
 
@@ -93,19 +185,31 @@ void FrogView::paintEvent(QPaintEvent *) {
     }
 
     FrogPictures::Movement m;
-    if (!m_reduceMotion && FrogPictures::moves(m_picture))
+    if (moving())
         m = FrogPictures::movement(m_picture, elapsed());
-    // Fit the picture into the square, then move it about the line it sits on.
-    QSizeF fitted = QSizeF(picture.size()).scaled(square.size(), Qt::KeepAspectRatio);
-    QRectF target(QPointF(square.center().x() - fitted.width() / 2,
-                          square.center().y() - fitted.height() / 2),
-                  fitted);
-    const QPointF anchor(target.left() + 0.5 * target.width(),
-                         target.top() + FrogPictures::baseLine * target.height());
+    // Fit the picture into the square, on whole device pixels so that the kept copy is drawn
+    // one to one while the frog stands still.
+    const double ratio = devicePixelRatioF();
+    const QSizeF fitted = QSizeF(picture.size()).scaled(square.size(), Qt::KeepAspectRatio);
+    const QSize pixels(static_cast<int>(std::lround(fitted.width() * ratio)),
+                       static_cast<int>(std::lround(fitted.height() * ratio)));
+    QPixmap copy = scaled(m_picture, picture, pixels);
+    copy.setDevicePixelRatio(ratio);
+    const QSizeF drawn = QSizeF(pixels) / ratio;
+    const QPointF topLeft(std::round((square.center().x() - drawn.width() / 2) * ratio) / ratio,
+                          std::round((square.center().y() - drawn.height() / 2) * ratio) / ratio);
+    if (m == FrogPictures::Movement{}) {
+        painter.drawPixmap(topLeft, copy);
+        return;
+    }
+    // Move the copy about the line it sits on.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF anchor(topLeft.x() + 0.5 * drawn.width(),
+                         topLeft.y() + FrogPictures::baseLine * drawn.height());
     painter.translate(0, -m.lift * side);
     painter.translate(anchor);
     painter.rotate(m.rotation);
     painter.scale(1, m.scale);
     painter.translate(-anchor);
-    painter.drawImage(target, picture);
+    painter.drawPixmap(topLeft, copy);
 }

@@ -23,6 +23,8 @@ public:
     bool showsFolder() const { return m_folder != nullptr; }
 
     static constexpr double highlightOpacity = 0.16;
+    // The most of the text a row looks at: more than two lines of any row's width hold.
+    static constexpr qsizetype previewLimit = 1000;
     // The text cut to two lines of `width` in `font`, the cut marked with an ellipsis.
     static QString twoLines(const QString &text, const QFont &font, int width);
 
@@ -44,5 +46,5 @@ private:
     QLabel *m_blanksMark = nullptr;
     QLabel *m_folder = nullptr;
     QLabel *m_text = nullptr;
-    QString m_shown; // the text on one line
+    QString m_shown; // the start of the text, on one line
 };
