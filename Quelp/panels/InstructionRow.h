@@ -24,7 +24,7 @@ public:
 
     static constexpr double highlightOpacity = 0.16;
     // The most of the text a row looks at: more than two lines of any row's width hold.
-    static constexpr qsizetype previewLimit = 1000;
+    static constexpr qsizetype previewLimit = 400;
     // The text cut to two lines of `width` in `font`, the cut marked with an ellipsis.
     static QString twoLines(const QString &text, const QFont &font, int width);
 
