@@ -23,7 +23,7 @@ measure='
         shift
         "$@" >/dev/null 2>&1 &
         pid=$!
-        sleep 3 # the window comes up and settles
+        sleep 5 # the window comes up and one whole movement cycle has been drawn
         switches() {
             total=0
             for status in /proc/$pid/task/*/status; do

@@ -2,6 +2,7 @@
 
 #include "Quelp/menubar/FrogPictures.h"
 
+#include <QCache>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,7 @@ constexpr double longestCycle = 4.0;
 
 int scalings = 0;
 int frames = 0;
+int movedFrames = 0;
 
 struct ScaledKey {
     int picture;
@@ -28,6 +30,28 @@ struct ScaledKey {
 };
 size_t qHash(const ScaledKey &key, size_t seed = 0) {
     return qHashMulti(seed, key.picture, key.width, key.height);
+}
+
+// One frame: the picture, the square's and the copy's widths in device pixels, and the frame
+// of the movement (-1: standing still).
+struct FrameKey {
+    int picture;
+    int side;
+    int width;
+    int frame;
+    bool operator==(const FrameKey &) const = default;
+};
+size_t qHash(const FrameKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.picture, key.side, key.width, key.frame);
+}
+
+// Which frame of its movement a moving picture shows `t` seconds after it came on screen: the
+// nearest whole frame, counted within the cycle for the pictures that move for ever.
+int frameIndex(FrogPicture picture, double t) {
+    const long frame = std::lround(t * FrogView::framesPerSecond);
+    const bool forEver = picture == FrogPicture::sleepy || picture == FrogPicture::heyYou;
+    const long cycle = std::lround(longestCycle * FrogView::framesPerSecond);
+    return static_cast<int>(forEver ? frame % cycle : frame);
 }
 
 // The picture smoothly scaled to `size` device pixels, made once per picture and size.
@@ -53,6 +77,57 @@ double distance(const FrogPictures::Movement &a, const FrogPictures::Movement &b
     return std::max({lift, turn, stretch});
 }
 
+
+// The copy standing still, centred in a square of `square` device pixels.
+QPixmap stillFrame(FrogPicture picture, const QPixmap &copy, QSize square) {
+    static QHash<FrameKey, QPixmap> cache;
+    const FrameKey key{static_cast<int>(picture), square.width(), copy.width(), -1};
+    if (const auto found = cache.constFind(key); found != cache.cend())
+        return *found;
+    QPixmap made(square);
+    made.fill(Qt::transparent);
+    QPainter painter(&made);
+    painter.drawPixmap((square.width() - copy.width()) / 2, (square.height() - copy.height()) / 2,
+                       copy);
+    painter.end();
+    cache.insert(key, made);
+    return made;
+}
+
+// The copy moved as at frame `frame` of its movement, in a square of `square` device pixels;
+// each frame is drawn once and kept (a few megabytes at most), since Qt spreads a transformed
+// drawing of this size over its thread pool and wakes several threads for each. Null when the
+// frog stands still at that frame.
+QPixmap movedFrame(FrogPicture picture, int frame, const QPixmap &copy, QSize square) {
+    static QCache<FrameKey, QPixmap> cache(8 * 1024); // in kilobytes
+    const FrogPictures::Movement m =
+        FrogPictures::movement(picture, static_cast<double>(frame) / FrogView::framesPerSecond);
+    if (m == FrogPictures::Movement{})
+        return {};
+    const FrameKey key{static_cast<int>(picture), square.width(), copy.width(), frame};
+    if (const QPixmap *found = cache.object(key))
+        return *found;
+    ++movedFrames;
+    QPixmap made(square);
+    made.fill(Qt::transparent);
+    QPainter painter(&made);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF topLeft((square.width() - copy.width()) / 2,
+                          (square.height() - copy.height()) / 2);
+    // Moved about the line it sits on.
+    const QPointF anchor(topLeft.x() + 0.5 * copy.width(),
+                         topLeft.y() + FrogPictures::baseLine * copy.height());
+    painter.translate(0, -m.lift * square.height());
+    painter.translate(anchor);
+    painter.rotate(m.rotation);
+    painter.scale(1, m.scale);
+    painter.translate(-anchor);
+    painter.drawPixmap(topLeft, copy);
+    painter.end();
+    cache.insert(key, new QPixmap(made), static_cast<qsizetype>(made.width()) * made.height() * 4 / 1024 + 1);
+    return made;
+}
+
 } // namespace
 
 FrogView::FrogView(FrogPicture picture, double size, bool reduceMotion, QWidget *parent)
@@ -70,6 +145,10 @@ FrogView::FrogView(FrogPicture picture, double size, bool reduceMotion, QWidget 
 
 int FrogView::scalingsMade() {
     return scalings;
+}
+
+int FrogView::movedFramesMade() {
+    return movedFrames;
 }
 
 int FrogView::framesDrawn() {
@@ -141,12 +220,13 @@ void FrogView::scheduleNext() {
     m_nextFrameIn.reset();
     if (!isVisible() || !moving())
         return;
-    const double now = elapsed();
+    // On whole frames, so that every cycle shows the frames already made.
+    const double now = std::round(elapsed() * framesPerSecond) / framesPerSecond;
     const double side = box() * devicePixelRatioF();
     const auto next = nextVisibleChange(m_picture, now, side);
     if (!next)
         return;
-    m_nextFrameIn = *next - now;
+    m_nextFrameIn = std::max(0.0, *next - elapsed());
     m_timer.start(static_cast<int>(std::lround(*m_nextFrameIn * 1000.0)));
 }
 
@@ -184,32 +264,21 @@ void FrogView::paintEvent(QPaintEvent *) {
         painter.fillPath(capsule, colour);
     }
 
-    FrogPictures::Movement m;
-    if (moving())
-        m = FrogPictures::movement(m_picture, elapsed());
     // Fit the picture into the square, on whole device pixels so that the kept copy is drawn
-    // one to one while the frog stands still.
+    // one to one.
     const double ratio = devicePixelRatioF();
     const QSizeF fitted = QSizeF(picture.size()).scaled(square.size(), Qt::KeepAspectRatio);
     const QSize pixels(static_cast<int>(std::lround(fitted.width() * ratio)),
                        static_cast<int>(std::lround(fitted.height() * ratio)));
-    QPixmap copy = scaled(m_picture, picture, pixels);
-    copy.setDevicePixelRatio(ratio);
-    const QSizeF drawn = QSizeF(pixels) / ratio;
-    const QPointF topLeft(std::round((square.center().x() - drawn.width() / 2) * ratio) / ratio,
-                          std::round((square.center().y() - drawn.height() / 2) * ratio) / ratio);
-    if (m == FrogPictures::Movement{}) {
-        painter.drawPixmap(topLeft, copy);
-        return;
-    }
-    // Move the copy about the line it sits on.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPointF anchor(topLeft.x() + 0.5 * drawn.width(),
-                         topLeft.y() + FrogPictures::baseLine * drawn.height());
-    painter.translate(0, -m.lift * side);
-    painter.translate(anchor);
-    painter.rotate(m.rotation);
-    painter.scale(1, m.scale);
-    painter.translate(-anchor);
-    painter.drawPixmap(topLeft, copy);
+    const QPixmap copy = scaled(m_picture, picture, pixels);
+    const QSize squarePixels(static_cast<int>(std::lround(side * ratio)),
+                             static_cast<int>(std::lround(side * ratio)));
+    const QPointF squareTopLeft(std::round(square.left() * ratio) / ratio,
+                                std::round(square.top() * ratio) / ratio);
+    const int frame = moving() ? frameIndex(m_picture, elapsed()) : -1;
+    QPixmap drawn = frame < 0 ? QPixmap() : movedFrame(m_picture, frame, copy, squarePixels);
+    if (drawn.isNull())
+        drawn = stillFrame(m_picture, copy, squarePixels);
+    drawn.setDevicePixelRatio(ratio);
+    painter.drawPixmap(squareTopLeft, drawn);
 }

@@ -11,8 +11,9 @@
 // life by its small movement while it is on screen, unless the desktop asks for less motion.
 // A picture whose file is missing draws nothing and takes no space.
 //
-// The picture is scaled smoothly once per size and kept; a frame only moves that copy. A new
-// frame is drawn only when the movement has shifted the picture by a visible part of a pixel,
+// The picture is scaled smoothly once per size and kept, and so is each frame of its movement
+// (on a grid of 30 a second), so that a frame on screen is a plain copy. A new frame is shown
+// only when the movement has shifted the picture by a visible part of a pixel,
 // and while the frog keeps still (between two wiggles, after its hop) or the view is hidden,
 // nothing runs at all.
 class FrogView : public QWidget {
@@ -40,6 +41,8 @@ public:
     static constexpr int framesPerSecond = 30;
     // How many smooth scalings of a picture were made: one per picture and size.
     static int scalingsMade();
+    // How many moved frames were drawn and kept: one per picture, size and frame of the cycle.
+    static int movedFramesMade();
     // Frames drawn by every view, for the tests that check that nothing is drawn in vain.
     static int framesDrawn();
 

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -89,6 +90,23 @@ int main(int argc, char **argv) {
         if (!picture)
             return 2;
         QWidget *window = frogWindow(*picture, std::atoi(argv[3]));
+        window->show();
+        return app.exec();
+    }
+    // Ten frames a second of one still moment: what a frame costs the desktop, whatever the
+    // movement's schedule.
+    if (argc == 5 && std::strcmp(argv[1], "--repaint") == 0) {
+        const auto picture = frogPictureFromRaw(QString::fromLocal8Bit(argv[2]));
+        if (!picture)
+            return 2;
+        QWidget *window = frogWindow(*picture, std::atoi(argv[3]));
+        auto *view = window->findChild<FrogView *>();
+        const double moment = std::atof(argv[4]);
+        QTimer frames;
+        QObject::connect(&frames, &QTimer::timeout, view, [view, moment] {
+            view->setClockForTest(moment);
+        });
+        frames.start(100);
         window->show();
         return app.exec();
     }

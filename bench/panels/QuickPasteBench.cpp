@@ -143,6 +143,21 @@ void BM_Keystroke(benchmark::State &state) {
 }
 BENCHMARK(BM_Keystroke)->ArgName("megabyte")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The part of a keystroke that is the search alone, for the same words.
+void BM_KeystrokeSearchAlone(benchmark::State &state) {
+    Rig &r = rig(state.range(0) == 1);
+    const QStringList typed{QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("pla"),
+                            QStringLiteral("plan")};
+    qsizetype i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.store.filtered(typed[i++ % typed.size()]));
+}
+BENCHMARK(BM_KeystrokeSearchAlone)
+    ->ArgName("megabyte")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -135,4 +135,23 @@ TEST(FrogView, ScalesEachPictureOncePerSize) {
     EXPECT_EQ(FrogView::scalingsMade(), before + 2);
 }
 
+// Each moved frame is drawn once per size and kept: the next cycle of the wiggle, and a second
+// view of it, show the frames already made; still moments make none.
+TEST(FrogView, KeepsEachMovedFrame) {
+    FrogView wiggle(FrogPicture::heyYou, 109, false);
+    FrogView again(FrogPicture::heyYou, 109, false);
+    const int before = FrogView::movedFramesMade();
+    for (double t : {0.1, 0.2, 0.3})
+        (void)(wiggle.setClockForTest(t), wiggle.grab());
+    EXPECT_EQ(FrogView::movedFramesMade(), before + 3);
+    for (double t : {4.1, 4.2, 8.3, 2.0, 3.0})
+        (void)(wiggle.setClockForTest(t), wiggle.grab());
+    for (double t : {0.1, 0.2})
+        (void)(again.setClockForTest(t), again.grab());
+    EXPECT_EQ(FrogView::movedFramesMade(), before + 3);
+    FrogView other(FrogPicture::heyYou, 121, false);
+    (void)(other.setClockForTest(0.1), other.grab());
+    EXPECT_EQ(FrogView::movedFramesMade(), before + 4);
+}
+
 } // namespace
