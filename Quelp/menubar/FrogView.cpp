@@ -77,7 +77,6 @@ double distance(const FrogPictures::Movement &a, const FrogPictures::Movement &b
     return std::max({lift, turn, stretch});
 }
 
-
 // The copy standing still, centred in a square of `square` device pixels.
 QPixmap stillFrame(FrogPicture picture, const QPixmap &copy, QSize square) {
     static QHash<FrameKey, QPixmap> cache;
@@ -124,7 +123,8 @@ QPixmap movedFrame(FrogPicture picture, int frame, const QPixmap &copy, QSize sq
     painter.translate(-anchor);
     painter.drawPixmap(topLeft, copy);
     painter.end();
-    cache.insert(key, new QPixmap(made), static_cast<qsizetype>(made.width()) * made.height() * 4 / 1024 + 1);
+    cache.insert(key, new QPixmap(made),
+                 static_cast<qsizetype>(made.width()) * made.height() * 4 / 1024 + 1);
     return made;
 }
 

@@ -103,9 +103,8 @@ int main(int argc, char **argv) {
         auto *view = window->findChild<FrogView *>();
         const double moment = std::atof(argv[4]);
         QTimer frames;
-        QObject::connect(&frames, &QTimer::timeout, view, [view, moment] {
-            view->setClockForTest(moment);
-        });
+        QObject::connect(&frames, &QTimer::timeout, view,
+                         [view, moment] { view->setClockForTest(moment); });
         frames.start(100);
         window->show();
         return app.exec();
