@@ -16,6 +16,7 @@ bench="$(pwd)/$build/bench/bench_frog"
     { echo "frog.sh: python3-gi is missing; skipped"; exit 0; }
 
 measure='
+    . "$PROCESS_COST"
     bench=$1 seconds=$2 before=$3 player=$4
     tmp=$(mktemp -d)
     watch() { # label, then the command
@@ -24,18 +25,9 @@ measure='
         "$@" >/dev/null 2>&1 &
         pid=$!
         sleep 5 # the window comes up and one whole movement cycle has been drawn
-        switches() {
-            total=0
-            for status in /proc/$pid/task/*/status; do
-                n=$(awk "/^(voluntary|nonvoluntary)_ctxt_switches/ { s += \$2 } END { print s + 0 }" "$status" 2>/dev/null)
-                total=$((total + ${n:-0}))
-            done
-            echo $total
-        }
-        ticks() { awk "{ print \$14 + \$15 }" /proc/$pid/stat; }
-        s0=$(switches) t0=$(ticks)
+        s0=$(switches $pid) t0=$(ticks $pid)
         sleep "$seconds"
-        s1=$(switches) t1=$(ticks)
+        s1=$(switches $pid) t1=$(ticks $pid)
         kill $pid 2>/dev/null
         wait $pid 2>/dev/null
         awk -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" -v secs="$seconds" -v label="$label" \
@@ -57,5 +49,5 @@ measure='
     exit 0
 '
 echo "The moving frog against a GTK window playing its GIF (goal: at most half the peer's CPU and wake-ups)"
-tests/support/run-desktop sh -c "$measure" sh "$bench" "$seconds" "${BEFORE:-}" "$(pwd)/bench/frog/gif_player.py" 2>/dev/null
+PROCESS_COST="$(pwd)/bench/process-cost.shlib" tests/support/run-desktop sh -c "$measure" sh "$bench" "$seconds" "${BEFORE:-}" "$(pwd)/bench/frog/gif_player.py" 2>/dev/null
 exit 0

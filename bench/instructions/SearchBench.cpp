@@ -8,6 +8,7 @@
 #include "WimbleCore/instructions/InstructionFilter.h"
 #include "WimbleCore/instructions/InstructionIndex.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
+#include "bench/instructions/BenchLibrary.h"
 
 #include <QList>
 #include <benchmark/benchmark.h>
@@ -18,18 +19,7 @@
 namespace {
 
 QList<Instruction> library(int count) {
-    std::mt19937 random(7);
-    const auto &starters = StarterInstructions::all();
-    const QStringList folders{"Home", "Work", "Writing", "Learning", "errands", ""};
-    QList<Instruction> list;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < count; ++i) {
-        const auto &s = starters[static_cast<qsizetype>(random() % starters.size())];
-        const QString folder = folders[static_cast<qsizetype>(random() % folders.size())];
-        list.append({QUuid::createUuid(), s.title + QStringLiteral(" %1").arg(i), s.text,
-                     folder.isEmpty() ? std::nullopt : std::optional(folder), now, now});
-    }
-    return list;
+    return BenchLibrary::make(count);
 }
 
 void search(benchmark::State &state, const QString &query) {

@@ -17,6 +17,7 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/instructions/InstructionFile.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
+#include "bench/instructions/BenchLibrary.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,7 +25,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -41,17 +41,8 @@ public:
 // 10,000 instructions from the starter texts in six folders, and, when `huge`, one more of a
 // megabyte of words that the first keystrokes match ("p", "pl", "pla", "plan").
 QList<Instruction> library(bool huge) {
-    std::mt19937 random(7);
-    const auto &starters = StarterInstructions::all();
-    const QStringList folders{"Home", "Work", "Writing", "Learning", "errands", ""};
-    QList<Instruction> list;
+    QList<Instruction> list = BenchLibrary::make(10000);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < 10000; ++i) {
-        const auto &s = starters[static_cast<qsizetype>(random() % starters.size())];
-        const QString folder = folders[static_cast<qsizetype>(random() % folders.size())];
-        list.append({QUuid::createUuid(), s.title + QStringLiteral(" %1").arg(i), s.text,
-                     folder.isEmpty() ? std::nullopt : std::optional(folder), now, now});
-    }
     if (huge) {
         QString text;
         const QString line = QStringLiteral("Plan the next step of the trip and write it down; ");
