@@ -84,6 +84,9 @@ BENCHMARK(BM_DrawFrame)->Arg(104)->Arg(160)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
+    // As the program itself hands its pictures to the X server (see AppEntry).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--show") == 0) {
         const auto picture = frogPictureFromRaw(QString::fromLocal8Bit(argv[2]));
