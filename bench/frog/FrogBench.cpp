@@ -87,6 +87,11 @@ int main(int argc, char **argv) {
     // As the program itself hands its pictures to the X server (see AppEntry).
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // The benchmarks and the GIFs need no screen.
+    const bool onScreen =
+        argc > 1 && (std::strcmp(argv[1], "--show") == 0 || std::strcmp(argv[1], "--repaint") == 0);
+    if (!onScreen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--show") == 0) {
         const auto picture = frogPictureFromRaw(QString::fromLocal8Bit(argv[2]));
