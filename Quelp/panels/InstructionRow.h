@@ -21,6 +21,8 @@ public:
     // Whether the row shows the blanks mark and the folder capsule.
     bool showsBlanksMark() const { return m_blanksMark != nullptr; }
     bool showsFolder() const { return m_folder != nullptr; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *folderTag() const { return m_folder; }
 
     static constexpr double highlightOpacity = 0.16;
     // The most of the text a row looks at: more than two lines of any row's width hold.
@@ -46,5 +48,6 @@ private:
     QLabel *m_blanksMark = nullptr;
     QLabel *m_folder = nullptr;
     QLabel *m_text = nullptr;
+    QLabel *m_title = nullptr;
     QString m_shown; // the start of the text, on one line
 };
