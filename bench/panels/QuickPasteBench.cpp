@@ -18,6 +18,7 @@
 #include "WimbleCore/instructions/InstructionFile.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
 #include "bench/instructions/BenchLibrary.h"
+#include "tests/support/NoDialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,16 +28,6 @@
 #include <memory>
 
 namespace {
-
-class NoDialogs : public InstructionDialogs {
-public:
-    void bringToFront() override {}
-    std::optional<QString> chooseSaveLocation(const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
-    void showAlert(const QString &, const QString &) override {}
-};
 
 // 10,000 instructions from the starter texts in six folders, and, when `huge`, one more of a
 // megabyte of words that the first keystrokes match ("p", "pl", "pla", "plan").
