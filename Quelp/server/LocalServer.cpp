@@ -7,6 +7,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/JsonWriter.h"
 #include "WimbleCore/base/SharedInstance.h"
+#include "WimbleCore/server/HTTPReply.h"
 
 #include <QThread>
 #include <QTimer>
@@ -59,10 +60,25 @@ void LocalServer::start() {
         QMetaObject::invokeMethod(
             this, [this, socket] { socketGone(socket); }, Qt::QueuedConnection);
     };
-    hooks.message = [this](quint64 socket, const QByteArray &content) {
+    hooks.message = [this](quint64 socket, const QByteArray &content,
+                           ServerTransport::Handled handled) {
         QMetaObject::invokeMethod(
-            this, [this, socket, content] { messageArrived(socket, content); },
+            this,
+            [this, socket, content, handled = std::move(handled)] {
+                messageArrived(socket, content, handled);
+            },
             Qt::QueuedConnection);
+    };
+    // A ping or a refusal needs nothing of this thread: answered where it was read, it costs
+    // no hop to the main thread and back.
+    RouteState fixed;
+    fixed.httpPort = m_httpPort;
+    fixed.origins = m_services.origins;
+    hooks.answerHere = [fixed](const HTTPRequest &request) -> std::optional<QByteArray> {
+        if (!ServerRoutes::answersAlone(request))
+            return std::nullopt;
+        const HTTPRouteResult result = ServerRoutes::route(request, fixed);
+        return HTTPReply::bytes(result.status, result.body);
     };
     // The handshake must be decided on the server thread; the policy is a copy fixed for the
     // life of the server, so it needs no lock.

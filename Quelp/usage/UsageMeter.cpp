@@ -112,7 +112,7 @@ void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &at) {
     Records changed = m_records;
     changed.insert(service, record);
     setRecords(std::move(changed));
-    save();
+    save({service, at, std::nullopt});
     checkWarnings(service);
 }
 
@@ -124,7 +124,7 @@ void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope, const 
     Records changed = m_records;
     changed.insert(service, record);
     setRecords(std::move(changed));
-    save();
+    save({service, at, scope});
     m_alerts.markReached(service, scope);
     saveAlerts();
     if (m_notices)
@@ -143,20 +143,24 @@ void UsageMeter::checkWarnings(UsageServiceID service) {
     saveAlerts();
 }
 
-void UsageMeter::save(const std::optional<QDateTime> &mayRemoveSince,
-                      const QSet<qint64> &mayRemoveExactly) {
+void UsageMeter::save(const UsageStore::Change &change) {
     if (!m_saver) {
-        Records merged = m_store.save(m_records, mayRemoveSince, mayRemoveExactly);
-        if (merged != m_records)
-            setRecords(std::move(merged));
+        if (auto merged = m_store.record({change}, m_records); merged && *merged != m_records)
+            setRecords(std::move(*merged));
         return;
     }
+    m_pending.append(change);
+    if (m_asked == m_done)
+        startSave();
+}
+
+void UsageMeter::startSave() {
     const quint64 sequence = ++m_asked;
     const quint64 generation = m_generation;
     QPointer<UsageMeter> self(this);
-    m_saver->start([self, store = m_store, records = m_records, mayRemoveSince, mayRemoveExactly,
+    m_saver->start([self, store = m_store, records = m_records, changes = std::move(m_pending),
                     sequence, generation]() mutable {
-        Records merged = store.save(records, mayRemoveSince, mayRemoveExactly);
+        std::optional<Records> merged = store.record(changes, records);
         QMetaObject::invokeMethod(
             qApp,
             [self, sequence, generation, merged = std::move(merged)] {
@@ -165,14 +169,23 @@ void UsageMeter::save(const std::optional<QDateTime> &mayRemoveSince,
             },
             Qt::QueuedConnection);
     });
+    m_pending.clear();
 }
 
-void UsageMeter::saved(quint64 sequence, quint64 generation, const Records &merged) {
-    m_done = std::max(m_done, sequence);
+void UsageMeter::saved(quint64 sequence, quint64 generation, const std::optional<Records> &merged) {
+    if (sequence <= m_done)
+        return; // already taken in by waitForSaves
+    m_done = sequence;
     // What the disk held and memory lacked comes in, unless the records changed meanwhile:
-    // then the save that change asked for merges the disk again.
-    if (generation == m_generation && merged != m_records)
-        setRecords(merged);
+    // then the save that change asks for merges the disk again.
+    if (merged && generation == m_generation && *merged != m_records)
+        setRecords(*merged);
+    finishSaves();
+    if (!m_pending.isEmpty())
+        startSave();
+}
+
+void UsageMeter::finishSaves() {
     auto waiting = std::move(m_waiting);
     m_waiting.clear();
     for (auto &[after, done] : waiting) {
@@ -184,6 +197,10 @@ void UsageMeter::saved(quint64 sequence, quint64 generation, const Records &merg
 }
 
 void UsageMeter::whenSaved(std::function<void()> done) {
+    if (!m_pending.isEmpty()) {
+        m_waiting.emplace_back(m_asked + 1, std::move(done)); // the next save takes them
+        return;
+    }
     if (m_asked <= m_done) {
         done();
         return;
@@ -192,8 +209,14 @@ void UsageMeter::whenSaved(std::function<void()> done) {
 }
 
 void UsageMeter::waitForSaves() {
-    if (m_saver)
-        m_saver->waitForDone();
+    if (!m_saver)
+        return;
+    m_saver->waitForDone();
+    // The save under way is on disk; the changes that waited for it are saved here and now.
+    if (!m_pending.isEmpty())
+        m_store.record(std::exchange(m_pending, {}), m_records);
+    m_done = ++m_asked;
+    finishSaves();
 }
 
 void UsageMeter::saveAlerts() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WimbleCore/usage/LimitScope.h"
 #include "WimbleCore/usage/ServiceUsageRecord.h"
 #include "WimbleCore/usage/UsageServiceID.h"
 
@@ -19,6 +20,12 @@
 // the newest good copy; saving merges what the disk holds and memory lacks, so one bad write
 // loses nothing. All work is synchronous; file-system errors are swallowed and only the load
 // result and the write's verification tell what happened. Nothing is kept between calls.
+//
+// So that counting one message costs what changed and not the whole history, each count may go
+// to "usage-counts.journal" beside the file instead: one checksummed line per change, appended
+// and flushed to the disk. The journal names the counts file it continues (both carry the same
+// journal name); it is folded into the counts file by a full save when it grows past `foldBytes`
+// or was begun on an earlier day, and at every load. A torn or damaged line is skipped.
 class UsageStore {
 public:
     using Records = QMap<UsageServiceID, ServiceUsageRecord>;
@@ -48,11 +55,21 @@ public:
     struct Contents {
         Records records;
         bool reset = false;
+        QString journal; // the name of the journal that continues it; empty in older files
+    };
+
+    // One counted change, as the journal keeps it: a message, or a limit reached.
+    struct Change {
+        UsageServiceID service = UsageServiceID::claude;
+        QDateTime at;
+        std::optional<LimitScope> limit; // none: a message
+        bool operator==(const Change &other) const = default;
     };
 
     static constexpr int keepRecent = 5;
     static constexpr int keepDaily = 4;
     static constexpr int keepDamaged = 2;
+    static constexpr qint64 foldBytes = 65'536;
 
     explicit UsageStore(QString url, Clock now = systemClock);
 
@@ -61,6 +78,8 @@ public:
     QString backups() const;
     // Recent and daily copies, newest first.
     QStringList backupFiles() const;
+    // The journal beside the counts file.
+    QString journal() const;
 
     // Reads the counts file, recovering it from the newest good copy when it is empty, damaged
     // or missing.
@@ -71,6 +90,10 @@ public:
     Records save(const Records &records,
                  const std::optional<QDateTime> &mayRemoveSince = std::nullopt,
                  const QSet<qint64> &mayRemoveExactly = {});
+    // Makes `changes` durable, already applied to `records`: appended to the journal, or, when
+    // the journal is due to be folded or cannot be written, by a full save of `records`, whose
+    // merged records it then gives.
+    std::optional<Records> record(const QList<Change> &changes, const Records &records);
     // Clears everything: writes an empty counts file marked as reset and, once that write is
     // verified, deletes all backups and damaged files. False when the reset file could not be
     // written (then nothing was deleted).
@@ -86,8 +109,11 @@ public:
     // The part of a file name from its first "-" on ("" without one): backups sort by it.
     static QString order(const QString &path);
 
-    // The envelope bytes of `records`.
-    static QByteArray encode(const Records &records, bool reset);
+    // The envelope bytes of `records`, continued by the journal named `journal` (none: empty).
+    static QByteArray encode(const Records &records, bool reset, const QString &journal = {});
+    // Applies journal changes to records, skipping those already there (a message or a limit of
+    // the same millisecond), as a replay after a fold that was cut short must.
+    static void apply(Records &records, const QList<Change> &changes);
     // The records of a counts file (the envelope, or the older bare records object), or nothing
     // when the bytes are not a good counts file.
     static std::optional<Contents> decode(const QByteArray &bytes);
@@ -95,7 +121,21 @@ public:
     static QDateTime systemClock();
 
 private:
-    bool write(const Records &records);
+    struct JournalText {
+        QString name;
+        QList<Change> changes;
+    };
+
+    bool write(const Records &records, const QString &journal = {});
+    bool saveAndFold(Records &result);
+    bool startJournal(const QString &name);
+    bool appendToJournal(const QList<Change> &changes);
+    std::optional<QString> journalName() const;
+    std::optional<JournalText> readJournal(const QString &path) const;
+    QString previousJournal() const;
+    Loaded loadCounts();
+    Loaded replayJournal(Loaded loaded);
+    QString newJournalName() const;
     void backUp();
     void setAside();
     QStringList damagedFiles() const;
