@@ -181,6 +181,17 @@ std::optional<UsageStore::Records> UsageStore::record(const QList<Change> &chang
     return save(records);
 }
 
+std::optional<UsageStore::Records> UsageStore::onDisk() const {
+    const auto bytes = readCounts();
+    auto file = bytes ? decode(*bytes) : std::nullopt;
+    if (!file)
+        return std::nullopt;
+    const auto text = readJournal(journal());
+    if (text && !text->name.isEmpty() && text->name == file->journal)
+        apply(file->records, text->changes);
+    return file->records;
+}
+
 UsageStore::Loaded UsageStore::load() {
     Loaded loaded = loadCounts();
     return replayJournal(std::move(loaded));

@@ -90,6 +90,9 @@ public:
     Records save(const Records &records,
                  const std::optional<QDateTime> &mayRemoveSince = std::nullopt,
                  const QSet<qint64> &mayRemoveExactly = {});
+    // What the counts file and the journal that continues it hold, read without writing
+    // anything (no recovery); nothing when the counts file is not good.
+    std::optional<Records> onDisk() const;
     // Makes `changes` durable, already applied to `records`: appended to the journal, or, when
     // the journal is due to be folded or cannot be written, by a full save of `records`, whose
     // merged records it then gives.

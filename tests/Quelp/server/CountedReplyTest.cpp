@@ -50,12 +50,12 @@ protected:
         meter.reset();
     }
 
+    // The counts file with its journal.
     int messagesOnDisk() const {
-        QFile file(countsFile);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFile::exists(countsFile))
             return 0;
-        const auto contents = UsageStore::decode(file.readAll());
-        return contents ? int(contents->records.value(UsageServiceID::claude).messages.size()) : -1;
+        const auto records = UsageStore(countsFile).onDisk();
+        return records ? int(records->value(UsageServiceID::claude).messages.size()) : -1;
     }
 
     QString countsFile;
