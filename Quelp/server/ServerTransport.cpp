@@ -156,8 +156,22 @@ void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
 }
 
 void ServerTransport::deadlineDue(quint64 id) {
-    if (HTTPConnection *connection = m_httpConnections.value(id))
+    if (HTTPConnection *connection = m_httpConnections.value(id)) {
         connection->checkDeadline();
+        return;
+    }
+    // A handshake not done in time (the WebSocket layer's own time-out does not cover the
+    // connections handed to it).
+    if (const auto socket = m_wsConnections.value(id); socket && !socket->ws)
+        closeHandshake(id);
+}
+
+void ServerTransport::closeHandshake(quint64 id) {
+    const auto socket = m_wsConnections.value(id);
+    if (!socket)
+        return;
+    forgetSocket(id);
+    socket->tcp->abort();
 }
 
 void ServerTransport::acceptWS(qintptr descriptor) {
@@ -184,6 +198,7 @@ void ServerTransport::acceptWS(qintptr descriptor) {
     Socket *raw = socket.get();
     connect(socket->tcp, &QIODevice::readyRead, this, [this, raw] { scan(*raw); });
     connect(socket->tcp, &QObject::destroyed, this, [this, id] { forgetSocket(id); });
+    m_wheel->schedule(id, m_wheel->now() + handshakeTimeoutMs);
     m_ws->handleConnection(socket->tcp);
 }
 
@@ -325,9 +340,8 @@ bool ServerTransport::shedOldestIdle() {
         if (HTTPConnection *connection = m_httpConnections.value(oldest)) {
             connection->close();
             m_httpConnections.remove(oldest);
-        } else if (const auto socket = m_wsConnections.value(oldest)) {
-            socket->tcp->abort();
-            forgetSocket(oldest);
+        } else {
+            closeHandshake(oldest);
         }
         return true;
     }

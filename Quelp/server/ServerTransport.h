@@ -85,6 +85,7 @@ private:
     void watchSocket(QWebSocket *socket);
     void scan(Socket &socket);
     void forgetSocket(quint64 id);
+    void closeHandshake(quint64 id);
     void messageArrived(quint64 id, const QByteArray &content);
     void resumeSockets();
     void deadlineDue(quint64 id);
