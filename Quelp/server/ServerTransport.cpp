@@ -133,8 +133,8 @@ void ServerTransport::acceptHTTP(qintptr descriptor) {
         return;
     }
     const quint64 id = m_nextID++;
-    auto *connection = new HTTPConnection(id, descriptor, *m_wheel, m_bufferedRequests,
-                                          maxBufferedRequests, this);
+    auto *connection =
+        new HTTPConnection(id, descriptor, *m_wheel, m_bufferedRequests, maxBufferedRequests, this);
     m_httpConnections.insert(id, connection);
     connect(connection, &QObject::destroyed, this, [this, id] { m_httpConnections.remove(id); });
     connect(connection, &HTTPConnection::requestReady, this,
@@ -209,8 +209,8 @@ void ServerTransport::scan(Socket &socket) {
     if (available <= socket.scanned)
         return;
     const QByteArray bytes = socket.tcp->peek(available);
-    const auto verdict = socket.scanner.feed(bytes.constData() + socket.scanned,
-                                             bytes.size() - socket.scanned);
+    const auto verdict =
+        socket.scanner.feed(bytes.constData() + socket.scanned, bytes.size() - socket.scanned);
     socket.scanned = bytes.size();
     if (verdict == WebSocketFrameScanner::Verdict::unmasked)
         socket.ws->close(QWebSocketProtocol::CloseCodeProtocolError,
@@ -295,8 +295,8 @@ void ServerTransport::messageArrived(quint64 id, const QByteArray &content) {
         const bool wake = ownLeft == 0 || ownLeft == maxUnhandledPerSocket / 2 || allLeft == 0 ||
                           allLeft == maxUnhandledTotal / 2;
         if (wake && self)
-            QMetaObject::invokeMethod(self, [self] { self->resumeSockets(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self, [self] { self->resumeSockets(); }, Qt::QueuedConnection);
     });
 }
 

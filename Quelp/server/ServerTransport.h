@@ -38,7 +38,9 @@ public:
     static constexpr int handshakeTimeoutMs = 5'000;
     static constexpr int maxUnhandledPerSocket = 64;
     static constexpr int maxUnhandledTotal = 1'024;
-    static constexpr qint64 socketReadBuffer = 65'536;
+    // The WebSocket layer takes a frame's payload only once it is whole in the read buffer: the
+    // buffer holds one largest frame with its header, and no more.
+    static constexpr qint64 socketReadBuffer = maxMessageBytes + 14;
     static constexpr qsizetype maxBufferedRequests = 64 * 1'048'576;
     // Descriptors kept free of connections, for the rest of the program.
     static constexpr int reservedDescriptors = 192;
@@ -107,7 +109,7 @@ private:
     QHash<quint64, HTTPConnection *> m_httpConnections;
     // Accepted WebSocket connections, from the TCP accept to their close, by id.
     QHash<quint64, std::shared_ptr<Socket>> m_wsConnections;
-    QMultiHash<quint16, quint64> m_handshaking; // by the peer's port
+    QMultiHash<quint16, quint64> m_handshaking;    // by the peer's port
     std::shared_ptr<std::atomic<int>> m_unhandled; // messages of all sockets not yet handled
     bool m_resumeAsked = false;
     qint64 m_lastShedLogMs = -1;

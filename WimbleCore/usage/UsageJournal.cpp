@@ -94,11 +94,11 @@ void UsageStore::apply(Records &records, const QList<Change> &changes) {
     for (const Change &change : changes) {
         ServiceUsageRecord record = records.value(change.service);
         if (change.limit) {
-            const bool known = std::any_of(
-                record.observations.cbegin(), record.observations.cend(),
-                [&](const LimitObservation &o) {
-                    return o.scope == *change.limit && sameMs(o.at, change.at);
-                });
+            const bool known =
+                std::any_of(record.observations.cbegin(), record.observations.cend(),
+                            [&](const LimitObservation &o) {
+                                return o.scope == *change.limit && sameMs(o.at, change.at);
+                            });
             if (known || !UsageCounter::limitHit(record, change.at, change.service, *change.limit))
                 continue;
         } else {

@@ -19,9 +19,10 @@
 
 namespace {
 
-const QByteArray handshake = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                             "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                             "Sec-WebSocket-Version: 13\r\nOrigin: safari-web-extension://bounds\r\n\r\n";
+const QByteArray handshake =
+    "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+    "Sec-WebSocket-Version: 13\r\nOrigin: safari-web-extension://bounds\r\n\r\n";
 
 // A client frame: text, with the mask when `masked`, announcing `length` bytes and carrying
 // `payload` (which may be shorter).
@@ -61,8 +62,8 @@ public:
     }
     // Sends without waiting; how many bytes the system took.
     qint64 sendWithoutWaiting(const QByteArray &bytes) {
-        const ssize_t n = ::send(fd_, bytes.constData(), size_t(bytes.size()),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(fd_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         return n < 0 ? 0 : n;
     }
     // Reads until the server closes or `timeoutMs` pass, keeping the event loop turning;
@@ -206,7 +207,8 @@ TEST_F(BoundsTest, PastTheCapTheOldestIdleGoAndPingGetsThrough) {
         closed += client->waitForClose(50) ? 1 : 0;
     EXPECT_GE(closed, 20);
     EXPECT_FALSE(idle.last()->waitForClose(200));
-    EXPECT_EQ(logLines.filter("limit of 64 open connections").size(), 1) << logLines.join('\n').toStdString();
+    EXPECT_EQ(logLines.filter("limit of 64 open connections").size(), 1)
+        << logLines.join('\n').toStdString();
 }
 
 TEST_F(BoundsTest, ASocketWhoseMessagesWaitUnhandledIsNotReadFurther) {
@@ -217,7 +219,8 @@ TEST_F(BoundsTest, ASocketWhoseMessagesWaitUnhandledIsNotReadFurther) {
     ASSERT_TRUE(client.received.startsWith("HTTP/1.1 101"));
     // The main thread (this one) handles nothing now: after the bound the server stops reading,
     // and the system's buffers fill up.
-    const QByteArray one = frame(R"({"type":"event","event":"x","pad":")" + QByteArray(900, 'p') + "\"}");
+    const QByteArray one =
+        frame(R"({"type":"event","event":"x","pad":")" + QByteArray(900, 'p') + "\"}");
     const int sent = 20'000;
     qint64 taken = 0;
     int messages = 0;
