@@ -80,6 +80,7 @@ void UsageMeter::loadAlerts() {
     if (!m_prefs || !m_trackerKey)
         return;
     const QByteArray stored = m_prefs->get(*m_trackerKey);
+    m_savedAlerts = stored;
     if (stored.isEmpty())
         return;
     if (const auto tracker = UsageAlertTracker::fromJson(stored))
@@ -220,8 +221,15 @@ void UsageMeter::waitForSaves() {
 }
 
 void UsageMeter::saveAlerts() {
-    if (m_prefs && m_trackerKey)
-        m_prefs->set(*m_trackerKey, m_alerts.toJson());
+    if (!m_prefs || !m_trackerKey)
+        return;
+    // Most counted messages change no warning: the settings file is written only when the
+    // tracker changed, not once per message.
+    const QByteArray json = m_alerts.toJson();
+    if (json == m_savedAlerts)
+        return;
+    m_prefs->set(*m_trackerKey, json);
+    m_savedAlerts = json;
 }
 
 bool UsageMeter::reset() {

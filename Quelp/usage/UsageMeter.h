@@ -116,6 +116,7 @@ private:
     const Settings::Key<QByteArray> *m_trackerKey;
     UsageStore::Clock m_clock;
     UsageNotices *m_notices = nullptr;
+    QByteArray m_savedAlerts; // the tracker as the settings hold it
 
     // Background saving: one thread, at most one save under way; the changes counted meanwhile
     // wait in m_pending for the next one.

@@ -178,7 +178,12 @@ std::optional<UsageStore::Records> UsageStore::record(const QList<Change> &chang
                      name->left(8) != stamp(m_now()).left(8);
     if (!due && appendToJournal(changes))
         return std::nullopt;
-    return save(records);
+    Records merged = save(records);
+    // The changes go into the new journal too (a replay skips them where the file has them):
+    // the first file has no copy from before it, and should it be damaged, they come back
+    // from here.
+    appendToJournal(changes);
+    return merged;
 }
 
 std::optional<UsageStore::Records> UsageStore::onDisk() const {
@@ -223,5 +228,8 @@ UsageStore::Loaded UsageStore::replayJournal(Loaded loaded) {
         return loaded;
     apply(loaded.records, changes);
     loaded.records = save(loaded.records);
+    // With no good copy, what the journals gave back is still a recovery.
+    if (loaded.result.kind == LoadResult::Kind::lost && !isEmpty(loaded.records))
+        loaded.result = LoadResult::restored(loaded.result.reason);
     return loaded;
 }

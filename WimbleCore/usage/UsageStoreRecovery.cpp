@@ -263,10 +263,6 @@ bool UsageStore::saveAndFold(Records &result) {
     backUp();
     if (write(result, name)) {
         startJournal(name);
-        // The first file has no copy from before it: without one, a damaged file would take
-        // what the journal does not hold with it.
-        if (backupFiles().isEmpty())
-            backUp();
         return true;
     }
     const QStringList copies = backupFiles();

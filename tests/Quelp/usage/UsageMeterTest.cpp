@@ -208,6 +208,9 @@ TEST_F(UsageMeterTest, ResetThatCannotWriteItsFileClearsNothing) {
     const UsageMeter::Records before = m->records();
     const UsageAlertTracker alerts = m->alerts();
     ASSERT_FALSE(alerts.sent.isEmpty());
+    // A whole save (as a fold makes), so that a copy exists for the reset to keep.
+    UsageStore(path, [this] { return clock; }).save(before);
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(path).absolutePath() + "/Usage backups"));
     QSignalSpy changed(m.get(), &UsageMeter::recordsChanged);
 
     // A folder where the counts file belongs: the reset file cannot be written.
