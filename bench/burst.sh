@@ -27,15 +27,18 @@ unshare -rn sh -c '
     wait $pid 2>/dev/null
 ' burst "$quelp" "${2:-20}" "${3:-20000}" "${4:-20}"
 python3 - "$home/.local/share/Quelp/usage-counts.json" <<'PY'
-import hashlib, json, sys, os
+import json, os, sys
 path = sys.argv[1]
 envelope = json.load(open(path))
 records = json.loads(envelope["records"])
-n = len(records.get("chatgpt", {}).get("messages", []))
+count = len(records.get("chatgpt", {}).get("messages", []))
 journal = path[:-5] + ".journal"
 if os.path.exists(journal):
-    lines = open(journal).read().split("\n")[1:]
-    n += sum(1 for l in lines if '"chatgpt"' in l)
-print("chatgpt messages on disk after the burst: %d" % n)
+    for line in open(journal).read().split("\n")[1:]:
+        if " " in line:
+            change = json.loads(line.split(" ", 1)[1])
+            if change.get("service") == "chatgpt" and "limit" not in change and not change.get("copy"):
+                count += 1
+print("chatgpt messages on disk after the burst: %d" % count)
 PY
 exit 0

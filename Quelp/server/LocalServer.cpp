@@ -7,6 +7,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/JsonWriter.h"
 #include "WimbleCore/base/SharedInstance.h"
+#include "WimbleCore/base/UrgentCall.h"
 #include "WimbleCore/server/HTTPReply.h"
 
 #include <QThread>
@@ -47,10 +48,10 @@ void LocalServer::start() {
     ServerTransport::Hooks hooks;
     // Each hook runs on the server thread and posts to this object; the destructor stops that
     // thread first, so the target is alive whenever a hook runs.
+    // A request (a hook's Stop, an add-on's post) goes ahead of the socket messages queued:
+    // one client waits for its answer, while a burst of messages waits for no one.
     hooks.request = [this](quint64 connection, const HTTPRequest &request) {
-        QMetaObject::invokeMethod(
-            this, [this, connection, request] { answer(connection, request); },
-            Qt::QueuedConnection);
+        callUrgently(this, [this, connection, request] { answer(connection, request); });
     };
     hooks.socketReady = [this](quint64 socket) {
         QMetaObject::invokeMethod(

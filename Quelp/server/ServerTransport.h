@@ -37,7 +37,7 @@ public:
     static constexpr qint64 maxMessageBytes = 1'048'576;
     static constexpr int handshakeTimeoutMs = 5'000;
     static constexpr int maxUnhandledPerSocket = 64;
-    static constexpr int maxUnhandledTotal = 1'024;
+    static constexpr int maxUnhandledTotal = 256;
     // The WebSocket layer takes a frame's payload only once it is whole in the read buffer: the
     // buffer holds one largest frame with its header, and no more.
     static constexpr qint64 socketReadBuffer = maxMessageBytes + 14;

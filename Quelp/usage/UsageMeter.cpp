@@ -6,6 +6,7 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/SharedInstance.h"
+#include "WimbleCore/base/UrgentCall.h"
 #include "WimbleCore/usage/UsageCounter.h"
 #include "WimbleCore/usage/UsageTime.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int clockIntervalMs = 60 * 1000;
+constexpr int foldAfterQuietMs = 2'000;
 
 } // namespace
 
@@ -34,6 +36,9 @@ UsageMeter::UsageMeter(Setup setup, QObject *parent)
         m_saver->setMaxThreadCount(1);
         m_saver->setExpiryTimeout(-1);
         m_saver->setObjectName(QStringLiteral("quelp.usage-save"));
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(foldAfterQuietMs);
+        connect(&m_quiet, &QTimer::timeout, this, &UsageMeter::foldWhenQuiet);
     }
 }
 
@@ -107,7 +112,10 @@ void UsageMeter::setRecords(Records records) {
     emit recordsChanged();
 }
 
-void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &at) {
+void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &localOrUTC) {
+    // Kept in UTC: every count over the records reads each date as an instant, which for a local
+    // date means a time-zone lookup each time.
+    const QDateTime at = localOrUTC.toUTC();
     ServiceUsageRecord record = m_records.value(service);
     UsageCounter::record(record, at, service);
     Records changed = m_records;
@@ -117,7 +125,9 @@ void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &at) {
     checkWarnings(service);
 }
 
-void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope, const QDateTime &at) {
+void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope,
+                                const QDateTime &localOrUTC) {
+    const QDateTime at = localOrUTC.toUTC();
     ServiceUsageRecord record = m_records.value(service);
     const auto observation = UsageCounter::limitHit(record, at, service, scope);
     if (!observation)
@@ -151,24 +161,34 @@ void UsageMeter::save(const UsageStore::Change &change) {
         return;
     }
     m_pending.append(change);
+    m_quiet.start();
     if (m_asked == m_done)
         startSave();
 }
 
-void UsageMeter::startSave() {
+void UsageMeter::foldWhenQuiet() {
+    if (m_asked == m_done && m_pending.isEmpty())
+        startSave(true);
+    else
+        m_quiet.start();
+}
+
+void UsageMeter::startSave(bool fold) {
     const quint64 sequence = ++m_asked;
     const quint64 generation = m_generation;
     QPointer<UsageMeter> self(this);
     m_saver->start([self, store = m_store, records = m_records, changes = std::move(m_pending),
-                    sequence, generation]() mutable {
-        std::optional<Records> merged = store.record(changes, records);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, sequence, generation, merged = std::move(merged)] {
-                if (self)
-                    self->saved(sequence, generation, merged);
-            },
-            Qt::QueuedConnection);
+                    sequence, generation, fold]() mutable {
+        std::optional<Records> merged;
+        if (fold)
+            merged = store.foldDue() ? std::optional(store.save(records)) : std::nullopt;
+        else
+            merged = store.record(changes, records, false);
+        // Replies wait for this: it goes ahead of whatever else is queued.
+        callUrgently(qApp, [self, sequence, generation, merged = std::move(merged)] {
+            if (self)
+                self->saved(sequence, generation, merged);
+        });
     });
     m_pending.clear();
 }

@@ -98,7 +98,8 @@ private:
     void loadAlerts();
     void setRecords(Records records);
     void save(const UsageStore::Change &change);
-    void startSave();
+    void startSave(bool fold = false);
+    void foldWhenQuiet();
     void finishSaves();
     void checkWarnings(UsageServiceID service);
     void saveAlerts();
@@ -125,5 +126,8 @@ private:
     quint64 m_asked = 0;      // saves started
     quint64 m_done = 0;       // saves finished
     QList<UsageStore::Change> m_pending;
+    // The journal is folded into the counts file once counting has been quiet for a while, so
+    // that no reply waits for a whole save during a burst.
+    QTimer m_quiet;
     std::vector<std::pair<quint64, std::function<void()>>> m_waiting; // (save to wait for, done)
 };

@@ -16,9 +16,10 @@
 // The journal of counted changes beside the counts file: its lines, appending, and the replay
 // and fold at load.
 //
-// Each line is the SHA-256 checksum of a compact JSON object, a space and the object. The first
-// line names the journal ({"journal": name}); each further one is a change ({"at": ms,
-// "service": raw} for a message, with "limit": scope for a limit reached).
+// Each line is the first 16 hexadecimal digits of the SHA-256 checksum of a compact JSON object,
+// a space and the object. The first line names the journal ({"journal": name}); each further one
+// is a change ({"at": ms, "service": raw} for a message, with "limit": scope for a limit
+// reached, and "copy": true when the file the journal continues holds it already).
 
 namespace {
 
@@ -26,19 +27,25 @@ const QString journalKey = QStringLiteral("journal");
 const QString serviceKey = QStringLiteral("service");
 const QString atKey = QStringLiteral("at");
 const QString limitKey = QStringLiteral("limit");
+const QString copyKey = QStringLiteral("copy");
+constexpr qsizetype checksumDigits = 16;
+
+QByteArray lineChecksum(const QByteArray &json) {
+    return UsageStore::checksum(QString::fromUtf8(json)).left(checksumDigits).toLatin1();
+}
 
 QByteArray line(const QJsonObject &object) {
     const QByteArray json = JsonWriter::compact(object);
-    return UsageStore::checksum(QString::fromUtf8(json)).toLatin1() + ' ' + json + '\n';
+    return lineChecksum(json) + ' ' + json + '\n';
 }
 
 // The object of one line whose checksum holds; nothing for a torn or damaged line.
 std::optional<QJsonObject> readLine(const QByteArray &text) {
     const qsizetype space = text.indexOf(' ');
-    if (space != 64)
+    if (space != checksumDigits)
         return std::nullopt;
     const QByteArray json = text.mid(space + 1);
-    if (UsageStore::checksum(QString::fromUtf8(json)).toLatin1() != text.left(space))
+    if (lineChecksum(json) != text.left(space))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isObject())
@@ -60,11 +67,13 @@ std::optional<UsageStore::Change> changeFrom(const QJsonObject &object) {
     return change;
 }
 
-QByteArray changeLine(const UsageStore::Change &change) {
+QByteArray changeLine(const UsageStore::Change &change, bool copy) {
     QJsonObject object{{serviceKey, rawValue(change.service)},
                        {atKey, double(UsageStore::ms(change.at))}};
     if (change.limit)
         object.insert(limitKey, rawValue(*change.limit));
+    if (copy)
+        object.insert(copyKey, true);
     return line(object);
 }
 
@@ -90,7 +99,7 @@ QString UsageStore::newJournalName() const {
            QString::number(QRandomGenerator::global()->generate(), 16);
 }
 
-void UsageStore::apply(Records &records, const QList<Change> &changes) {
+void UsageStore::apply(Records &records, const QList<Change> &changes, bool skipKnown) {
     for (const Change &change : changes) {
         ServiceUsageRecord record = records.value(change.service);
         if (change.limit) {
@@ -99,13 +108,14 @@ void UsageStore::apply(Records &records, const QList<Change> &changes) {
                             [&](const LimitObservation &o) {
                                 return o.scope == *change.limit && sameMs(o.at, change.at);
                             });
-            if (known || !UsageCounter::limitHit(record, change.at, change.service, *change.limit))
+            if ((skipKnown && known) ||
+                !UsageCounter::limitHit(record, change.at, change.service, *change.limit))
                 continue;
         } else {
             const bool known =
                 std::any_of(record.messages.cbegin(), record.messages.cend(),
                             [&](const QDateTime &m) { return sameMs(m, change.at); });
-            if (known)
+            if (skipKnown && known)
                 continue;
             UsageCounter::record(record, change.at, change.service);
         }
@@ -121,11 +131,11 @@ std::optional<UsageStore::JournalText> UsageStore::readJournal(const QString &pa
     const auto header = readLine(lines.value(0));
     if (!header || !header->value(journalKey).isString())
         return std::nullopt;
-    JournalText text{header->value(journalKey).toString(), {}};
+    JournalText text{header->value(journalKey).toString(), {}, {}};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (const auto object = readLine(lines[i]))
             if (const auto change = changeFrom(*object))
-                text.changes.append(*change);
+                (object->value(copyKey).toBool() ? text.copies : text.changes).append(*change);
     }
     return text;
 }
@@ -153,10 +163,10 @@ bool UsageStore::startJournal(const QString &name) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool UsageStore::appendToJournal(const QList<Change> &changes) {
+bool UsageStore::appendToJournal(const QList<Change> &changes, bool copies) {
     QByteArray bytes;
     for (const Change &change : changes)
-        bytes += changeLine(change);
+        bytes += changeLine(change, copies);
     QFile file(journal());
     if (!file.open(QIODevice::ReadWrite))
         return false;
@@ -171,18 +181,22 @@ bool UsageStore::appendToJournal(const QList<Change> &changes) {
     return file.seek(size) && file.read(bytes.size()) == bytes;
 }
 
-std::optional<UsageStore::Records> UsageStore::record(const QList<Change> &changes,
-                                                      const Records &records) {
+bool UsageStore::foldDue() const {
     const std::optional<QString> name = journalName();
-    const bool due = !name || QFileInfo(journal()).size() >= foldBytes ||
-                     name->left(8) != stamp(m_now()).left(8);
+    return !name || QFileInfo(journal()).size() >= foldBytes ||
+           name->left(8) != stamp(m_now()).left(8);
+}
+
+std::optional<UsageStore::Records> UsageStore::record(const QList<Change> &changes,
+                                                      const Records &records, bool foldIfDue) {
+    const bool due =
+        !journalName() || QFileInfo(journal()).size() >= mustFoldBytes || (foldIfDue && foldDue());
     if (!due && appendToJournal(changes))
         return std::nullopt;
     Records merged = save(records);
-    // The changes go into the new journal too (a replay skips them where the file has them):
-    // the first file has no copy from before it, and should it be damaged, they come back
-    // from here.
-    appendToJournal(changes);
+    // The changes go into the new journal too, marked as held by the file: the first file has
+    // no copy from before it, and should it be damaged, they come back from here.
+    appendToJournal(changes, true);
     return merged;
 }
 
@@ -193,7 +207,7 @@ std::optional<UsageStore::Records> UsageStore::onDisk() const {
         return std::nullopt;
     const auto text = readJournal(journal());
     if (text && !text->name.isEmpty() && text->name == file->journal)
-        apply(file->records, text->changes);
+        apply(file->records, text->changes, false);
     return file->records;
 }
 
@@ -215,18 +229,18 @@ UsageStore::Loaded UsageStore::replayJournal(Loaded loaded) {
             QFile::remove(journal()); // an old journal, folded already
             return loaded;
         }
-        changes = text->changes;
+        changes = text->changes; // exactly what came after the file
     } else {
         // After a recovery both journals are replayed, whatever file they continued: what they
         // hold is newer than the copy put back, and what the copy already holds is skipped.
         if (const auto previous = readJournal(previousJournal()))
-            changes = previous->changes;
+            changes = previous->copies + previous->changes;
         if (text)
-            changes += text->changes;
+            changes += text->copies + text->changes;
     }
     if (changes.isEmpty())
         return loaded;
-    apply(loaded.records, changes);
+    apply(loaded.records, changes, !fine);
     loaded.records = save(loaded.records);
     // With no good copy, what the journals gave back is still a recovery.
     if (loaded.result.kind == LoadResult::Kind::lost && !isEmpty(loaded.records))

@@ -24,8 +24,10 @@
 // So that counting one message costs what changed and not the whole history, each count may go
 // to "usage-counts.journal" beside the file instead: one checksummed line per change, appended
 // and flushed to the disk. The journal names the counts file it continues (both carry the same
-// journal name); it is folded into the counts file by a full save when it grows past `foldBytes`
-// or was begun on an earlier day, and at every load. A torn or damaged line is skipped.
+// journal name), so at load exactly its changes are added; it is folded into the counts file by a
+// full save when it grows past `foldBytes` or was begun on an earlier day, and at every load. A
+// torn or damaged line is skipped. After a recovery from a copy, the journals are replayed onto
+// it, skipping what the copy holds.
 class UsageStore {
 public:
     using Records = QMap<UsageServiceID, ServiceUsageRecord>;
@@ -69,7 +71,10 @@ public:
     static constexpr int keepRecent = 5;
     static constexpr int keepDaily = 4;
     static constexpr int keepDamaged = 2;
-    static constexpr qint64 foldBytes = 65'536;
+    // A journal past `foldBytes` or begun on an earlier day is due to be folded (`foldDue`);
+    // one past `mustFoldBytes` is folded by the next count whatever the caller asked.
+    static constexpr qint64 foldBytes = 262'144;
+    static constexpr qint64 mustFoldBytes = 4 * 1'048'576;
 
     explicit UsageStore(QString url, Clock now = systemClock);
 
@@ -94,9 +99,12 @@ public:
     // anything (no recovery); nothing when the counts file is not good.
     std::optional<Records> onDisk() const;
     // Makes `changes` durable, already applied to `records`: appended to the journal, or, when
-    // the journal is due to be folded or cannot be written, by a full save of `records`, whose
-    // merged records it then gives.
-    std::optional<Records> record(const QList<Change> &changes, const Records &records);
+    // the journal cannot be written, is missing, is past `mustFoldBytes` or (with `foldIfDue`)
+    // is due, by a full save of `records`, whose merged records it then gives.
+    std::optional<Records> record(const QList<Change> &changes, const Records &records,
+                                  bool foldIfDue = true);
+    // Whether the journal is due to be folded by a full save.
+    bool foldDue() const;
     // Clears everything: writes an empty counts file marked as reset and, once that write is
     // verified, deletes all backups and damaged files. False when the reset file could not be
     // written (then nothing was deleted).
@@ -114,9 +122,9 @@ public:
 
     // The envelope bytes of `records`, continued by the journal named `journal` (none: empty).
     static QByteArray encode(const Records &records, bool reset, const QString &journal = {});
-    // Applies journal changes to records, skipping those already there (a message or a limit of
-    // the same millisecond), as a replay after a fold that was cut short must.
-    static void apply(Records &records, const QList<Change> &changes);
+    // Applies journal changes to records; with `skipKnown`, not those already there (a message or
+    // a limit of the same millisecond), as a replay onto an older copy must.
+    static void apply(Records &records, const QList<Change> &changes, bool skipKnown);
     // The records of a counts file (the envelope, or the older bare records object), or nothing
     // when the bytes are not a good counts file.
     static std::optional<Contents> decode(const QByteArray &bytes);
@@ -126,13 +134,14 @@ public:
 private:
     struct JournalText {
         QString name;
-        QList<Change> changes;
+        QList<Change> changes; // those after the file it continues
+        QList<Change> copies;  // those the file holds too
     };
 
     bool write(const Records &records, const QString &journal = {});
     bool saveAndFold(Records &result);
     bool startJournal(const QString &name);
-    bool appendToJournal(const QList<Change> &changes);
+    bool appendToJournal(const QList<Change> &changes, bool copies = false);
     std::optional<QString> journalName() const;
     std::optional<JournalText> readJournal(const QString &path) const;
     QString previousJournal() const;

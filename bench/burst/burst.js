@@ -91,7 +91,7 @@ const pct = (a, p) => { const s = [...a].sort((x, y) => x - y); return s[Math.mi
     sockets.forEach((s) => s.close());
     console.log(`events sent: ${sent} from ${clients} clients in ${((burstEnd - start) / 1000).toFixed(1)} s`);
     console.log(`/ping during:   max ${max(during.pings).toFixed(1)} ms, p99 ${pct(during.pings, 0.99).toFixed(1)} ms (goal: < 50 ms throughout)`);
-    console.log(`Stop during:    max ${max(during.stops).toFixed(1)} ms (goal: < 100 ms)`);
+    console.log(`Stop during:    max ${max(during.stops).toFixed(1)} ms, median ${pct(during.stops, 0.5).toFixed(1)} ms, ${during.stops.filter((t) => t > 100).length} of ${during.stops.length} past 100 ms (goal: < 100 ms)`);
     console.log(`Stop 5 s after: max ${max(after.stops).toFixed(1)} ms (goal: < 20 ms)`);
     console.log(`RSS: before ${rssBefore.toFixed(0)} MB, during max ${max(during.rss).toFixed(0)} MB (goal < 120), after ${after.rss[after.rss.length - 1].toFixed(0)} MB (goal < 60)`);
     process.exit(0);

@@ -84,6 +84,8 @@ TEST_F(CountedReplyTest, RequestsThatCountNothingAreNotHeldBack) {
     // finds a file to merge with, and so reads the slow clock).
     meter->recordMessage(UsageServiceID::claude, QDateTime::currentDateTimeUtc());
     meter->waitForSaves();
+    // Without its journal the next count is a whole save, which reads the slow clock.
+    QFile::remove(UsageStore(countsFile).journal());
     meter->recordMessage(UsageServiceID::claude, QDateTime::currentDateTimeUtc());
     bool saved = false;
     meter->whenSaved([&] { saved = true; });

@@ -74,7 +74,7 @@ TEST_F(JournalTest, CountsComeBackAtLoadOnceEach) {
 
 TEST_F(JournalTest, AJournalPastItsSizeIsFoldedIntoTheFile) {
     UsageStore s = store();
-    const int many = int(UsageStore::foldBytes / 100) + 50; // more lines than a journal holds
+    const int many = int(UsageStore::foldBytes / 40); // more lines than a journal holds
     const UsageStore::Records counted = count(s, {}, many);
     EXPECT_LT(QFileInfo(s.journal()).size(), UsageStore::foldBytes);
     // The file alone holds the counts up to the last fold, the journal the rest.
