@@ -79,6 +79,11 @@ void UsageMeter::load() {
     else if (result.kind == UsageStore::LoadResult::Kind::lost)
         Log::line(QStringLiteral("Quelp: usage counts file was ") + result.reason +
                   QStringLiteral(" and there was no good backup"));
+    m_fileUnreadable = result.kind == UsageStore::LoadResult::Kind::unreadable;
+    if (m_fileUnreadable)
+        Log::line(QStringLiteral("Quelp: can't read the usage counts file (%1); counting in "
+                                 "memory and leaving the file as it is")
+                      .arg(result.reason));
 }
 
 void UsageMeter::loadAlerts() {
@@ -155,6 +160,8 @@ void UsageMeter::checkWarnings(UsageServiceID service) {
 }
 
 void UsageMeter::save(const UsageStore::Change &change) {
+    if (m_fileUnreadable)
+        return; // never written over while it cannot be read
     if (!m_saver) {
         if (auto merged = m_store.record({change}, m_records); merged && *merged != m_records)
             setRecords(std::move(*merged));

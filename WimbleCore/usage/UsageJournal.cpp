@@ -1,5 +1,6 @@
 #include "WimbleCore/usage/UsageStore.h"
 
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/base/JsonWriter.h"
 #include "WimbleCore/usage/UsageCounter.h"
 #include "WimbleCore/usage/UsageDate.h"
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <algorithm>
 #include <unistd.h>
 
@@ -158,9 +158,7 @@ bool UsageStore::startJournal(const QString &name) {
     // damaged, the copy it is recovered from is older, and both journals are replayed onto it.
     ::rename(QFile::encodeName(journal()).constData(),
              QFile::encodeName(previousJournal()).constData());
-    QSaveFile file(journal());
-    const QByteArray bytes = line(QJsonObject{{journalKey, name}});
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return bool(AtomicFile::write(journal(), line(QJsonObject{{journalKey, name}})));
 }
 
 bool UsageStore::appendToJournal(const QList<Change> &changes, bool copies) {
@@ -217,6 +215,8 @@ UsageStore::Loaded UsageStore::load() {
 }
 
 UsageStore::Loaded UsageStore::replayJournal(Loaded loaded) {
+    if (loaded.result.kind == LoadResult::Kind::unreadable)
+        return loaded; // nothing is written while the file cannot be read
     const std::optional<JournalText> text = readJournal(journal());
     const bool fine = loaded.result.kind == LoadResult::Kind::fine;
     QList<Change> changes;

@@ -1,5 +1,6 @@
 #include "WimbleCore/usage/UsageStore.h"
 
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/base/JsonWriter.h"
 
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
 
 // The counts file's format: encoding, decoding and the verified write.
@@ -60,6 +60,8 @@ QString UsageStore::LoadResult::text() const {
         return QStringLiteral("new");
     case Kind::fine:
         return QStringLiteral("fine");
+    case Kind::unreadable:
+        return QStringLiteral("unreadable(\"%1\")").arg(reason);
     }
     return {};
 }
@@ -137,8 +139,7 @@ std::optional<UsageStore::Contents> UsageStore::decode(const QByteArray &bytes) 
 bool UsageStore::write(const Records &records, const QString &journal) {
     const QByteArray bytes = encode(records, false, journal);
     QDir().mkpath(QFileInfo(m_url).absolutePath());
-    QSaveFile file(m_url);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::write(m_url, bytes))
         return false;
     const auto readBack = readCounts();
     return readBack && *readBack == bytes;

@@ -1,11 +1,11 @@
 #include "WimbleCore/usage/UsageStore.h"
 
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/usage/UsageCounter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 // The backups, recovery at load, merged saving and reset of the counts file.
@@ -28,8 +28,7 @@ std::optional<QByteArray> readFile(const QString &path) {
 }
 
 bool writeAtomically(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return bool(AtomicFile::write(path, bytes));
 }
 
 QStringList listFolder(const QString &folder) {
@@ -191,6 +190,10 @@ void UsageStore::setAside() {
 
 UsageStore::Loaded UsageStore::loadCounts() {
     QString reason;
+    // A file that is there but cannot be read (no permission, a folder in its place) is neither
+    // empty nor damaged: nothing is restored over it or set aside.
+    if (const AtomicFile::ReadResult probe = AtomicFile::read(m_url); probe.unreadable())
+        return {{}, LoadResult::unreadable(AtomicFile::describeError(probe.error))};
     const bool exists = QFileInfo::exists(m_url);
     if (exists) {
         const auto bytes = readCounts();
