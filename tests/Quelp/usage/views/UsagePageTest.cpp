@@ -8,6 +8,7 @@
 #include "Quelp/usage/views/UsageTexts.h"
 #include "UsageViewRig.h"
 #include "WimbleCore/usage/UsageAlertTracker.h"
+#include "WimbleCore/usage/UsageStore.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -138,6 +139,8 @@ TEST(UsagePageWidget, AFailedResetSaysSoAndKeepsTheCounts) {
     auto root = rig.show();
     const UsageCardModel before = rig.page->cards()[0]->model();
     ASSERT_EQ(before.bars.size(), 1);
+    // A whole save (as a fold makes), so that a copy exists for the reset to keep.
+    UsageStore(UsageViewRig::path()).save(rig.meter->records());
 
     // The counts file's place is taken by a folder: the reset file cannot be written there.
     ASSERT_TRUE(QFile::remove(UsageViewRig::path()));
