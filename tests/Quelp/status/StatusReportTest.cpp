@@ -8,7 +8,6 @@
 #include "tests/support/ProgramPrefs.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -179,15 +178,12 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
         R"("aiTabsWorking":0,"tabs":[{"site":"chatgpt","title":"Trip plan","protected":true}]})"
         "\n");
     // The server answers the socket's opening with the configuration, so that says nothing of
-    // the hello: wait until the report has it.
-    QJsonObject first;
+    // the hello: wait until the server has taken it (the socket is then Chrome's). The report
+    // is fetched once only after that: the first one starts a permission refresh.
     ASSERT_TRUE(TestEnv::waitFor(
-        [&] {
-            first = parse(fetch());
-            return first["browserSetup"].toObject()["chrome"].toObject()["siteAccess"] == true;
-        },
-        10000))
-        << QJsonDocument(first).toJson().toStdString();
+        [&] { return server->connectedBrowsers().contains(QStringLiteral("chrome")); }, 10000));
+
+    const QJsonObject first = parse(fetch());
     EXPECT_EQ(first["browserAddonSockets"], 1);
     const QJsonObject chrome = first["browserSetup"].toObject()["chrome"].toObject();
     EXPECT_EQ(chrome["state"], "connected");
