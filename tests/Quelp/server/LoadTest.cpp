@@ -45,12 +45,11 @@ TEST_F(LoadTest, ThousandsOfOpenConnectionsStillLetPingThroughAndLeakNothing) {
     ASSERT_TRUE(ready.value("ready").toBool())
         << QJsonDocument(ready).toJson().toStdString() << load.err().toStdString();
     ASSERT_TRUE(TestEnv::waitFor([&] { return server->openSockets() == connections; }, 60000));
-    // Two for each connection, the second one made as the connection settles in (late on a
-    // busy machine); the few of the test's own helpers (a finished curl's pipes) may have closed
-    // since the baseline.
-    EXPECT_TRUE(TestEnv::waitFor(
-        [&] { return openFileDescriptors() >= baseline + 2 * connections - 8; }, 30000))
-        << openFileDescriptors() << " descriptors open, " << baseline << " before";
+    // One for each socket at least: the half-made requests beside them are closed by the
+    // server once their time for a whole request is up, which on a busy machine comes before the
+    // peer has opened them all; the few of the test's own helpers (a finished curl's pipes) may
+    // have closed since the baseline.
+    EXPECT_GE(openFileDescriptors(), baseline + connections - 8);
 
     const CurlResult ping = curl({"-i", url("/ping")});
     EXPECT_TRUE(ping.out.startsWith("HTTP/1.1 200 OK\r\n")) << ping.out.toStdString();
