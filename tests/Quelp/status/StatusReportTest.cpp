@@ -178,10 +178,10 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
         R"("aiTabsWorking":0,"tabs":[{"site":"chatgpt","title":"Trip plan","protected":true}]})"
         "\n");
     // The server answers the socket's opening with the configuration, so that says nothing of
-    // the hello: wait until the server has taken it (the socket is then Chrome's). The report
-    // is fetched once only after that: the first one starts a permission refresh.
+    // the hello: wait until the server has stored Chrome's. The report is fetched once only
+    // after that: the first one starts a permission refresh.
     ASSERT_TRUE(TestEnv::waitFor(
-        [&] { return server->connectedBrowsers().contains(QStringLiteral("chrome")); }, 10000));
+        [&] { return server->browserHellos().contains(QStringLiteral("chrome")); }, 10000));
 
     const QJsonObject first = parse(fetch());
     EXPECT_EQ(first["browserAddonSockets"], 1);
