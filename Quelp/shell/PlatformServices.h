@@ -64,7 +64,8 @@ public:
         CurrentKeymap currentKeymap;              // may be unset: no layout known
     };
 
-    // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
+    // This desktop: EWMH windows and front app over one X connection, idle time from the X
+    // server, GNOME Shell or the compositor,
     // freedesktop notifications, Qt sound with PulseAudio levels, /proc, AT-SPI, XDG launcher
     // and autostart, Secret Service, no Safari, and our feed updater for the running version.
     // The display probe was already asked before the application object existed, so it comes
