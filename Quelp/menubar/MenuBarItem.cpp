@@ -127,9 +127,9 @@ void MenuBarItem::togglePopover() {
         m_previousApp = front; // our own process is never the place a pick goes
     const bool wayland = waylandSession();
     if (!m_popover) {
-        m_popover = std::make_unique<PopoverPanel>(
-            m_build ? m_build() : new QWidget, nullptr,
-            wayland ? PopoverPanel::Kind::focusedWindow : PopoverPanel::Kind::popup);
+        m_popover = std::make_unique<PopoverPanel>(m_build ? m_build() : new QWidget, nullptr,
+                                                   wayland ? PopoverPanel::Kind::focusedWindow
+                                                           : PopoverPanel::Kind::popup);
         connect(m_popover.get(), &PopoverPanel::closed, this, &MenuBarItem::popoverDidClose);
     }
     if (m_opened)

@@ -82,8 +82,8 @@ void PopoverPanel::showPlaced(const QRect &geometry) {
 void PopoverPanel::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     // Another window took the keyboard: the user moved on. A popup closes by itself.
-    if (m_kind == Kind::focusedWindow && event->type() == QEvent::ActivationChange &&
-        isVisible() && !isActiveWindow())
+    if (m_kind == Kind::focusedWindow && event->type() == QEvent::ActivationChange && isVisible() &&
+        !isActiveWindow())
         hide();
 }
 

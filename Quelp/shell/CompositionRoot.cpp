@@ -728,7 +728,7 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     Prefs *prefs = m_prefs.get();
     const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
     AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
-                                      {},     trusted, {},    {}, {}, {}};
+                                      {},     trusted, {},    {}, {}, {}, {}};
     auto *permissions = new AlertCenterPermissions(*alerts);
     services.previewsNote = [guide, permissions, &desktop](QWidget *within) -> QWidget * {
         return new PreviewsHiddenNote(guide, *permissions, desktop, within);

@@ -32,7 +32,7 @@ struct AlertBookkeeping {
 struct AlertContext {
     QDateTime now;
     AlertRules rules;
-    qint64 minuteOfDay = 0; // hour * 60 + minute of the local clock
+    qint64 minuteOfDay = 0;                  // hour * 60 + minute of the local clock
     std::optional<double> idleSeconds = 0.0; // absent: the desktop does not say
     std::optional<QString> frontmost;        // the frontmost application's identifier
     bool playful = true;

@@ -362,12 +362,12 @@ namespace {
 
 std::optional<QString> busAnswer(const QDBusConnection &bus, const QString &method,
                                  const QString &name, int timeoutMs) {
-    const QDBusMessage reply = bus.call(
-        QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), method)
-            << name,
-        QDBus::Block, timeoutMs);
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus"), method)
+                     << name,
+                 QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return reply.arguments().at(0).toString();
@@ -385,12 +385,11 @@ std::optional<AxElement> AtspiTree::notificationServer() {
     if (owner &&
         owner == busAnswer(session, QStringLiteral("GetNameOwner"), gnomeHelper, m_timeoutMs))
         drawer = QStringLiteral("org.gnome.Shell");
-    const QDBusMessage reply =
-        session.call(methodCall(QStringLiteral("org.freedesktop.DBus"),
-                                QStringLiteral("/org/freedesktop/DBus"),
-                                QStringLiteral("org.freedesktop.DBus"),
-                                QStringLiteral("GetConnectionUnixProcessID"), {drawer}),
-                     QDBus::Block, m_timeoutMs);
+    const QDBusMessage reply = session.call(
+        methodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                   QStringLiteral("org.freedesktop.DBus"),
+                   QStringLiteral("GetConnectionUnixProcessID"), {drawer}),
+        QDBus::Block, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return application(qint64(reply.arguments().at(0).toUInt()));

@@ -77,8 +77,8 @@ WaylandIdleTime::WaylandIdleTime(const char *displayName) : m_c(std::make_unique
         ext_idle_notifier_v1_get_idle_notification(m_c->notifier, idleStepMs, m_c->seat);
     ext_idle_notification_v1_add_listener(m_c->notification, &notificationListener, this);
     wl_display_flush(m_c->display);
-    m_notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(m_c->display),
-                                                   QSocketNotifier::Read);
+    m_notifier =
+        std::make_unique<QSocketNotifier>(wl_display_get_fd(m_c->display), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                      [this] { readEvents(); });
 }

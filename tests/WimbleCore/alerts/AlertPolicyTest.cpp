@@ -164,8 +164,10 @@ TEST(AlertPolicy, LookingSkipsOnlyFinishedAlertsInFrontAndRecent) {
         bool skip;
     };
     const Case cases[] = {
-        {AlertKind::done, true, true, 29.9, true},   {AlertKind::done, true, true, 30.0, false},
-        {AlertKind::done, true, false, 0, false},    {AlertKind::done, false, true, 0, false},
+        {AlertKind::done, true, true, 29.9, true},
+        {AlertKind::done, true, true, 30.0, false},
+        {AlertKind::done, true, false, 0, false},
+        {AlertKind::done, false, true, 0, false},
         {AlertKind::needsYou, true, true, 0, false},
         // Nobody is known to be there: not looking.
         {AlertKind::done, true, true, std::nullopt, false},
@@ -174,7 +176,8 @@ TEST(AlertPolicy, LookingSkipsOnlyFinishedAlertsInFrontAndRecent) {
         AlertRules rules;
         rules.skipWhenLooking = c.skipWhenLooking;
         EXPECT_EQ(AlertPolicy::skipBecauseLooking(c.kind, rules, c.inFront, c.idle), c.skip)
-            << rawValue(c.kind).toStdString() << " front=" << c.inFront << " idle=" << c.idle.value_or(-1);
+            << rawValue(c.kind).toStdString() << " front=" << c.inFront
+            << " idle=" << c.idle.value_or(-1);
     }
 }
 

@@ -30,20 +30,20 @@ TEST(GnomeIdle, XwaylandHasNoScreenSaverSoTheShellAnswers) {
 TEST(GnomeIdle, GrowsWithoutInputAndInputThroughTheCompositorResetsIt) {
     MutterIdleTime idle;
     // Nobody touches this session: the time grows past a second and a half.
-    ASSERT_TRUE(TestEnv::waitFor(
-        [&] { return idle.secondsSinceInput().value_or(0) >= 1.5; }, 20000))
+    ASSERT_TRUE(
+        TestEnv::waitFor([&] { return idle.secondsSinceInput().value_or(0) >= 1.5; }, 20000))
         << "idle time did not grow";
     const double before = *idle.secondsSinceInput();
 
     MutterInput input;
     ASSERT_TRUE(input.ready()) << "no remote-desktop session from mutter";
     ASSERT_TRUE(input.movePointer(12, 7));
-    ASSERT_TRUE(TestEnv::waitFor(
-        [&] { return idle.secondsSinceInput().value_or(before) < 1.0; }, 10000))
+    ASSERT_TRUE(
+        TestEnv::waitFor([&] { return idle.secondsSinceInput().value_or(before) < 1.0; }, 10000))
         << "pointer motion did not reset the idle time";
 
-    ASSERT_TRUE(TestEnv::waitFor(
-        [&] { return idle.secondsSinceInput().value_or(0) >= 1.2; }, 20000));
+    ASSERT_TRUE(
+        TestEnv::waitFor([&] { return idle.secondsSinceInput().value_or(0) >= 1.2; }, 20000));
     ASSERT_TRUE(input.tapKey(0xffe1));
     EXPECT_TRUE(TestEnv::waitFor([&] { return idle.secondsSinceInput().value_or(9) < 1.0; }, 10000))
         << "a key press did not reset the idle time";
