@@ -10,12 +10,14 @@
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "tests/Quelp/status/StatusChecks.h"
 #include "tests/support/FakeStatusWatcher.h"
+#include "tests/support/MutterInput.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -80,13 +82,26 @@ TEST(GnomeSession, WithoutATrayQuelpSaysSoOnceAndASecondStartOpensItsMenu) {
 
     // GNOME Shell's own banner, read back from the shell's accessibility tree.
     AtspiTree tree;
-    EXPECT_TRUE(TestEnv::waitFor([&] { return bannerShown(tree, NoTrayNotice::title()); }, 15000))
-        << "no banner from GNOME Shell with the no-tray notice";
+    ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
+    // GNOME Shell shows one banner at a time and keeps it up while nobody touches the computer;
+    // its own note about a session of root (the tests run as root) may come first. A person
+    // moving the mouse lets it go on to the next.
+    MutterInput input;
+    ASSERT_TRUE(input.ready());
+    EXPECT_TRUE(TestEnv::waitFor(
+        [&] {
+            input.movePointer(1, 0);
+            return bannerShown(tree, NoTrayNotice::title());
+        },
+        45000))
+        << "no banner from GNOME Shell with the no-tray notice; the log:\n"
+        << quelp.err().toStdString();
 
     // Xwayland has no screen-saver extension: the idle time is the shell's.
     const QJsonObject status = StatusChecks::parse(StatusChecks::curl({statusURL}));
     EXPECT_EQ(status["idleSource"], "mutter");
-    EXPECT_TRUE(status["idleSeconds"].isDouble()) << "idle: " << status["idleSeconds"].toString();
+    EXPECT_TRUE(status["idleSeconds"].isDouble())
+        << "idle: " << status["idleSeconds"].toString().toStdString();
 
     // A second start hands over to the running one, which opens the menu in a window.
     RunningQuelp second({}, onXwayland);
@@ -119,7 +134,7 @@ TEST(GnomeSession, WithTheAppIndicatorExtensionTheFrogIsInTheTopBar) {
     };
     ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
         << "Quelp's frog did not reach the top bar";
-    const QString item = items().first().section(u'/', 0, 0);
+    const QString item = items().first().section(u'@', 0, 0);
     EXPECT_FALSE(FakeStatusWatcher::pixmaps(item).isEmpty()) << "the tray item has no picture";
     EXPECT_FALSE(quelp.err().contains("Quelp: no tray on this desktop"));
 }
@@ -127,6 +142,7 @@ TEST(GnomeSession, WithTheAppIndicatorExtensionTheFrogIsInTheTopBar) {
 TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
     FreedesktopNotifier notifier;
     AtspiTree tree;
+    ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
     BannerCheck check(BannerCheck::Services{&tree, {}, {}, 250, 40});
     NotificationRequest request;
     request.identifier = QStringLiteral("quelp-test-banner");
