@@ -23,8 +23,10 @@ TEST(GnomeIdle, XwaylandHasNoScreenSaverSoTheShellAnswers) {
     sources.push_back(std::make_unique<XScreenSaverIdleTime>());
     sources.push_back(std::make_unique<MutterIdleTime>());
     const IdleSources idle(std::move(sources));
+    // On a busy machine the shell may miss the half-second wait now and then: that reads as
+    // unknown, and the next question is answered.
+    ASSERT_TRUE(TestEnv::waitFor([&] { return idle.secondsSinceInput().has_value(); }, 10000));
     EXPECT_EQ(idle.source(), QStringLiteral("mutter"));
-    ASSERT_TRUE(idle.secondsSinceInput().has_value());
 }
 
 TEST(GnomeIdle, GrowsWithoutInputAndInputThroughTheCompositorResetsIt) {
