@@ -121,7 +121,7 @@ void MenuBarItem::togglePopover() {
     if (m_popover && m_popover->sinceClosed() < reopenGuardMs)
         return;
     const std::optional<FrontAppInfo> front = m_s.frontApp ? m_s.frontApp->front() : std::nullopt;
-    if (!front)
+    if (!front || front->unknown)
         m_previousApp.reset();
     else if (front->pid != QCoreApplication::applicationPid())
         m_previousApp = front; // our own process is never the place a pick goes
