@@ -1,7 +1,6 @@
 #include "Quelp/platform/windows/ActivationToken.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <atomic>
@@ -33,6 +32,22 @@ void send(Display *display, const QByteArray &message) {
     XFlush(display);
 }
 
+// The X server's time now: the time stamp of a property change on a window of our own.
+Time serverTime(Display *display) {
+    const Window root = DefaultRootWindow(display);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window window = XCreateWindow(display, root, -100, -100, 1, 1, 0, CopyFromParent,
+                                        InputOnly, CopyFromParent, CWEventMask, &attributes);
+    const Atom atom = XInternAtom(display, "_QUELP_TIME", False);
+    const unsigned char none = 0;
+    XChangeProperty(display, window, atom, XA_STRING, 8, PropModeReplace, &none, 0);
+    XEvent event{};
+    XWindowEvent(display, window, PropertyChangeMask, &event);
+    XDestroyWindow(display, window);
+    return event.xproperty.time;
+}
+
 QByteArray quoted(const QString &text) {
     QByteArray out = text.toUtf8();
     out.replace('\\', "\\\\").replace('"', "\\\"");
@@ -48,10 +63,11 @@ QString make(const QString &desktopID) {
     if (!display)
         return {};
     static std::atomic<int> serial{0};
-    const QString id = QStringLiteral("quelp-%1-%2-%3")
+    // The time part is what window managers take as the moment of the user's request.
+    const QString id = QStringLiteral("quelp-%1-%2_TIME%3")
                            .arg(QCoreApplication::applicationPid())
                            .arg(++serial)
-                           .arg(QDateTime::currentMSecsSinceEpoch() & 0xffffffff);
+                           .arg(static_cast<qulonglong>(serverTime(display)));
     send(display, "new: ID=" + quoted(id) + " NAME=" + quoted(desktopID) +
                       " SCREEN=" + QByteArray::number(DefaultScreen(display)) +
                       " APPLICATION_ID=" + quoted(desktopID + QStringLiteral(".desktop")));
