@@ -19,6 +19,8 @@ Qt::WindowFlags flagsFor(PopoverPanel::Kind kind) {
 PopoverPanel::PopoverPanel(QWidget *content, QWidget *parent, Kind kind)
     : QWidget(parent, flagsFor(kind)), m_content(content), m_kind(kind) {
     setObjectName(QStringLiteral("quelpPopover"));
+    // Frameless, so never shown; window lists and the window manager's own messages use it.
+    setWindowTitle(QStringLiteral("Quelp menu"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

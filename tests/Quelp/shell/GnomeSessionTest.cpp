@@ -139,6 +139,72 @@ TEST(GnomeSession, WithTheAppIndicatorExtensionTheFrogIsInTheTopBar) {
     EXPECT_FALSE(quelp.err().contains("Quelp: no tray on this desktop"));
 }
 
+// What xdotool says, trimmed; empty when it fails.
+QString xdotoolSays(const QStringList &arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    if (!run.waitForFinished(5000) || run.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+TEST(GnomeSession, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) {
+    ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
+    const QString uuid = QStringLiteral("ubuntu-appindicators@ubuntu.com");
+    if (!QFile::exists(QStringLiteral("/usr/share/gnome-shell/extensions/") + uuid))
+        GTEST_SKIP() << "gnome-shell-extension-appindicator is not installed (scripts/setup test)";
+    ASSERT_EQ(callShell(QStringLiteral("org.gnome.Shell.Extensions"),
+                        QStringLiteral("EnableExtension"), {uuid})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    // GNOME Shell starts in its overview, where windows take no focus: Escape leaves it.
+    MutterInput input;
+    ASSERT_TRUE(input.ready());
+    ASSERT_TRUE(input.tapKey(0xff1b));
+
+    TestEnv::resetHome();
+    skipTour();
+    RunningQuelp quelp({}, onXwayland);
+    ASSERT_TRUE(quelp.waitForText("Quelp: started", 30000)) << quelp.err().toStdString();
+    const auto items = [] {
+        return watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
+    };
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000));
+    const QString item = items().first().section(u'@', 0, 0);
+
+    // A click on the frog in the top bar: the popover opens with the keyboard.
+    FakeStatusWatcher::activate(item, 0, 0);
+    const QStringList active{QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")};
+    ASSERT_TRUE(TestEnv::waitFor([&] { return xdotoolSays(active) == "Quelp menu"; }, 15000))
+        << "the popover did not take the keyboard; active: " << xdotoolSays(active).toStdString();
+
+    // The extension does not say where its icon is: the popover sits under the top bar, at the
+    // right end, where the icons are.
+    const QString geometry =
+        xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("^Quelp menu$"),
+                     QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")});
+    QHash<QString, int> at;
+    for (const QString &line : geometry.split(u'\n'))
+        at.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    EXPECT_GE(at.value(QStringLiteral("X")) + at.value(QStringLiteral("WIDTH")), 1280 - 40)
+        << geometry.toStdString();
+    EXPECT_LT(at.value(QStringLiteral("Y")), 120) << geometry.toStdString();
+
+    // The user moves on to a native window: the popover closes.
+    QProcess native;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+    native.setProcessEnvironment(environment);
+    native.start(TestEnv::sourceDir() + QStringLiteral("/tests/support/native-gtk-app"),
+                 {QStringLiteral("org.quelp.NativeOther")});
+    const auto popoverShown = [] { return windowNamed(QStringLiteral("Quelp menu")); };
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !popoverShown(); }, 15000))
+        << "the popover stayed after another window took the keyboard";
+    native.kill();
+    native.waitForFinished(5000);
+}
+
 TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
     FreedesktopNotifier notifier;
     AtspiTree tree;
