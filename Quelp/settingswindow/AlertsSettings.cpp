@@ -254,7 +254,6 @@ void AlertsSettings::buildTimeSection(SettingsForm *form) {
     connect(m_away, &QLineEdit::editingFinished, this, &AlertsSettings::commitAway);
     rows->addWidget(SettingsForm::note(AlertRulesWording::awayExplanation, this));
     m_awayUnknown = SettingsForm::note(AlertRulesWording::awayUnknownExplanation, this);
-    colourOrange(m_awayUnknown);
     rows->addWidget(m_awayUnknown);
 
     bind(rows, QStringLiteral("Quiet time (no alerts at all)"), &Prefs::quietHoursEnabled,
