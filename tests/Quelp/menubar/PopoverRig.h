@@ -17,8 +17,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
+#include <gtest/gtest.h>
 #include <memory>
+
+// A PNG of the widget in the build folder's screenshots/, named after the view and its state.
+inline QImage shoot(QWidget *widget, const QString &name) {
+    QApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    const QString dir = TestEnv::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    return image;
+}
 
 class NoDialogs : public InstructionDialogs {
 public:

@@ -175,14 +175,14 @@ TEST(GnomeSession, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) {
     // A click on the frog in the top bar: the popover opens with the keyboard.
     FakeStatusWatcher::activate(item, 0, 0);
     const QStringList active{QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")};
-    ASSERT_TRUE(TestEnv::waitFor([&] { return xdotoolSays(active) == "Quelp menu"; }, 15000))
+    ASSERT_TRUE(TestEnv::waitFor([&] { return xdotoolSays(active) == "Quelp"; }, 15000))
         << "the popover did not take the keyboard; active: " << xdotoolSays(active).toStdString();
 
     // The extension does not say where its icon is: the popover sits under the top bar, at the
     // right end, where the icons are.
     const QString geometry =
         xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"), QStringLiteral("^Quelp menu$"),
+                     QStringLiteral("--name"), QStringLiteral("^Quelp$"),
                      QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")});
     QHash<QString, int> at;
     for (const QString &line : geometry.split(u'\n'))
@@ -198,7 +198,7 @@ TEST(GnomeSession, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) {
     native.setProcessEnvironment(environment);
     native.start(TestEnv::sourceDir() + QStringLiteral("/tests/support/native-gtk-app"),
                  {QStringLiteral("org.quelp.NativeOther")});
-    const auto popoverShown = [] { return windowNamed(QStringLiteral("Quelp menu")); };
+    const auto popoverShown = [] { return windowNamed(QStringLiteral("Quelp")); };
     EXPECT_TRUE(TestEnv::waitFor([&] { return !popoverShown(); }, 15000))
         << "the popover stayed after another window took the keyboard";
     native.kill();
