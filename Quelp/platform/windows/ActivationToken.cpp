@@ -8,13 +8,19 @@
 
 namespace {
 
+// An unmapped input-only window of our own, off screen.
+Window helperWindow(Display *display, long eventMask) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = eventMask;
+    return XCreateWindow(display, DefaultRootWindow(display), -100, -100, 1, 1, 0, CopyFromParent,
+                         InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+}
+
 // The message goes out in pieces of 20 bytes, the first with its own type.
 void send(Display *display, const QByteArray &message) {
     const Window root = DefaultRootWindow(display);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    const Window sender = XCreateWindow(display, root, -100, -100, 1, 1, 0, CopyFromParent,
-                                        InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+    const Window sender = helperWindow(display, NoEventMask);
     const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
     const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
     const QByteArray bytes = message + '\0';
@@ -34,11 +40,7 @@ void send(Display *display, const QByteArray &message) {
 
 // The X server's time now: the time stamp of a property change on a window of our own.
 Time serverTime(Display *display) {
-    const Window root = DefaultRootWindow(display);
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    const Window window = XCreateWindow(display, root, -100, -100, 1, 1, 0, CopyFromParent,
-                                        InputOnly, CopyFromParent, CWEventMask, &attributes);
+    const Window window = helperWindow(display, PropertyChangeMask);
     const Atom atom = XInternAtom(display, "_QUELP_TIME", False);
     const unsigned char none = 0;
     XChangeProperty(display, window, atom, XA_STRING, 8, PropModeReplace, &none, 0);

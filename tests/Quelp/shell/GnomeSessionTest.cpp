@@ -111,34 +111,6 @@ TEST(GnomeSession, WithoutATrayQuelpSaysSoOnceAndASecondStartOpensItsMenu) {
     EXPECT_EQ(quelp.err().count("Quelp: no tray on this desktop"), 1) << "told once";
 }
 
-TEST(GnomeSession, WithTheAppIndicatorExtensionTheFrogIsInTheTopBar) {
-    ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
-    const QString uuid = QStringLiteral("ubuntu-appindicators@ubuntu.com");
-    if (!QFile::exists(QStringLiteral("/usr/share/gnome-shell/extensions/") + uuid))
-        GTEST_SKIP() << "gnome-shell-extension-appindicator is not installed (scripts/setup test)";
-    const QDBusMessage enabled = callShell(QStringLiteral("org.gnome.Shell.Extensions"),
-                                           QStringLiteral("EnableExtension"), {uuid});
-    ASSERT_EQ(enabled.type(), QDBusMessage::ReplyMessage) << enabled.errorMessage().toStdString();
-    // The extension hosts the tray: its watcher says a host is there.
-    const auto hostThere = [] {
-        return watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).toBool();
-    };
-    ASSERT_TRUE(TestEnv::waitFor(hostThere, 15000)) << "the extension hosts no tray";
-
-    TestEnv::resetHome();
-    skipTour();
-    RunningQuelp quelp({}, onXwayland);
-    ASSERT_TRUE(quelp.waitForText("Quelp: started", 30000)) << quelp.err().toStdString();
-    const auto items = [] {
-        return watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
-    };
-    ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
-        << "Quelp's frog did not reach the top bar";
-    const QString item = items().first().section(u'@', 0, 0);
-    EXPECT_FALSE(FakeStatusWatcher::pixmaps(item).isEmpty()) << "the tray item has no picture";
-    EXPECT_FALSE(quelp.err().contains("Quelp: no tray on this desktop"));
-}
-
 // What xdotool says, trimmed; empty when it fails.
 QString xdotoolSays(const QStringList &arguments) {
     QProcess run;
@@ -148,29 +120,51 @@ QString xdotoolSays(const QStringList &arguments) {
     return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
 }
 
-TEST(GnomeSession, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) {
-    ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
-    const QString uuid = QStringLiteral("ubuntu-appindicators@ubuntu.com");
-    if (!QFile::exists(QStringLiteral("/usr/share/gnome-shell/extensions/") + uuid))
-        GTEST_SKIP() << "gnome-shell-extension-appindicator is not installed (scripts/setup test)";
-    ASSERT_EQ(callShell(QStringLiteral("org.gnome.Shell.Extensions"),
-                        QStringLiteral("EnableExtension"), {uuid})
-                  .type(),
-              QDBusMessage::ReplyMessage);
+// The AppIndicator extension switched on in the running shell, and Quelp started with its
+// frog in the top bar.
+class GnomeTopBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
+        const QString uuid = QStringLiteral("ubuntu-appindicators@ubuntu.com");
+        if (!QFile::exists(QStringLiteral("/usr/share/gnome-shell/extensions/") + uuid))
+            GTEST_SKIP() << "gnome-shell-extension-appindicator is not installed (scripts/setup)";
+        const QDBusMessage enabled = callShell(QStringLiteral("org.gnome.Shell.Extensions"),
+                                               QStringLiteral("EnableExtension"), {uuid});
+        ASSERT_EQ(enabled.type(), QDBusMessage::ReplyMessage)
+            << enabled.errorMessage().toStdString();
+        // The extension hosts the tray: its watcher says a host is there.
+        const auto hostThere = [] {
+            return watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).toBool();
+        };
+        ASSERT_TRUE(TestEnv::waitFor(hostThere, 15000)) << "the extension hosts no tray";
+
+        TestEnv::resetHome();
+        skipTour();
+        quelp.emplace(QStringList(), onXwayland);
+        ASSERT_TRUE(quelp->waitForText("Quelp: started", 30000)) << quelp->err().toStdString();
+        const auto items = [] {
+            return watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
+        };
+        ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
+            << "Quelp's frog did not reach the top bar";
+        item = items().first().section(u'@', 0, 0);
+    }
+
+    std::optional<RunningQuelp> quelp;
+    QString item;
+};
+
+TEST_F(GnomeTopBar, WithTheAppIndicatorExtensionTheFrogIsInTheTopBar) {
+    EXPECT_FALSE(FakeStatusWatcher::pixmaps(item).isEmpty()) << "the tray item has no picture";
+    EXPECT_FALSE(quelp->err().contains("Quelp: no tray on this desktop"));
+}
+
+TEST_F(GnomeTopBar, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) {
     // GNOME Shell starts in its overview, where windows take no focus: Escape leaves it.
     MutterInput input;
     ASSERT_TRUE(input.ready());
     ASSERT_TRUE(input.tapKey(0xff1b));
-
-    TestEnv::resetHome();
-    skipTour();
-    RunningQuelp quelp({}, onXwayland);
-    ASSERT_TRUE(quelp.waitForText("Quelp: started", 30000)) << quelp.err().toStdString();
-    const auto items = [] {
-        return watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
-    };
-    ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000));
-    const QString item = items().first().section(u'@', 0, 0);
 
     // A click on the frog in the top bar: the popover opens with the keyboard.
     FakeStatusWatcher::activate(item, 0, 0);

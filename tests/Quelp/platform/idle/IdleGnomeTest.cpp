@@ -25,8 +25,9 @@ TEST(GnomeIdle, XwaylandHasNoScreenSaverSoTheShellAnswers) {
     const IdleSources idle(std::move(sources));
     // On a busy machine the shell may miss the half-second wait now and then: that reads as
     // unknown, and the next question is answered.
-    ASSERT_TRUE(TestEnv::waitFor([&] { return idle.secondsSinceInput().has_value(); }, 10000));
-    EXPECT_EQ(idle.source(), QStringLiteral("mutter"));
+    EXPECT_TRUE(TestEnv::waitFor(
+        [&] { return idle.secondsSinceInput() && idle.source() == QStringLiteral("mutter"); },
+        10000));
 }
 
 TEST(GnomeIdle, GrowsWithoutInputAndInputThroughTheCompositorResetsIt) {
