@@ -12,6 +12,7 @@
 #include "Quelp/platform/appearance/FakeAppearance.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "tests/support/NoDialogs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -31,16 +32,6 @@ inline QImage shoot(QWidget *widget, const QString &name) {
     EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     return image;
 }
-
-class NoDialogs : public InstructionDialogs {
-public:
-    void bringToFront() override {}
-    std::optional<QString> chooseSaveLocation(const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
-    void showAlert(const QString &, const QString &) override {}
-};
 
 struct PopoverRig {
     PopoverRig()
