@@ -235,15 +235,15 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
 }
 
 TEST_F(StatusReportTest, IdleTimeIsANumberWhereTheDesktopSaysAndUnknownWhereNot) {
-    std::optional<double> idle = 12.5;
-    report->sources().idleSeconds = [&idle] { return idle; };
-    report->sources().idleSource = [&idle] {
-        return idle ? QStringLiteral("mutter") : QStringLiteral("unknown");
+    std::optional<double> answer = 12.5;
+    report->sources().idleSeconds = [&answer] { return answer; };
+    report->sources().idleSource = [&answer] {
+        return answer ? QStringLiteral("mutter") : QStringLiteral("unknown");
     };
     QJsonObject o = parse(fetch());
     EXPECT_EQ(o["idleSeconds"], 12.5);
     EXPECT_EQ(o["idleSource"], "mutter");
-    idle.reset();
+    answer.reset();
     o = parse(fetch());
     EXPECT_EQ(o["idleSeconds"], "unknown");
     EXPECT_EQ(o["idleSource"], "unknown");
