@@ -66,7 +66,8 @@ public:
         std::unique_ptr<SessionLink> session;     // may be unset: nothing watches the session
     };
 
-    // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
+    // This desktop: EWMH windows and front app over one X connection, idle time from the X
+    // server, GNOME Shell or the compositor,
     // freedesktop notifications, Qt sound with PulseAudio levels, /proc, AT-SPI, XDG launcher
     // and autostart, Secret Service, no Safari, and our feed updater for the running version.
     // The display probe was already asked before the application object existed, so it comes

@@ -11,6 +11,7 @@
 #include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/windows/WindowManager.h"
+#include "WimbleCore/alerts/AlertRulesWording.h"
 #include "WimbleCore/alerts/AlertSignals.h"
 #include "WimbleCore/base/AppID.h"
 #include "tests/Quelp/look/LookRig.h"
@@ -121,6 +122,43 @@ TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
 }
 
 // Check boxes grow with the text beside them.
+// Where the desktop does not say when the user last gave input, the Alerts page says under the
+// away switch what it then does, while the switch is on.
+TEST_F(SettingsWindowRoot, theAlertsPageSaysWhenIdleTimeIsUnknown) {
+    expectFontResolved();
+    Prefs &prefs = *root.prefs();
+    const auto note = [&](AlertsSettings *page) -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->text() == AlertRulesWording::awayUnknownExplanation)
+                return label;
+        return nullptr;
+    };
+    AlertsSettings *page = alertsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(note(page), nullptr);
+    EXPECT_FALSE(note(page)->isVisible()) << "idle known";
+    root.windows()->close(WindowManager::settingsId);
+
+    standIns.idle->seconds.reset();
+    for (qint64 size : {0, 1, 2}) {
+        prefs.setTextSize(size);
+        page = alertsPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(note(page)->isVisible()) << "idle unknown, away-only on";
+        auto *form = root.windows()
+                         ->window(WindowManager::settingsId)
+                         ->findChild<SettingsTabs *>()
+                         ->page(SettingsTab::alerts)
+                         ->findChild<QScrollArea *>();
+        screenshot(
+            form->widget(),
+            QStringLiteral("settings-alerts-idle-unknown-%1").arg(QLatin1String(sizeName(size))));
+    }
+    prefs.setAwayOnly(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(note(page)->isVisible()) << "away-only off: nothing to explain";
+}
+
 TEST_F(SettingsWindowRoot, checkBoxesGrowWithTheTextSize) {
     Prefs &prefs = *root.prefs();
     QList<int> sides;
@@ -222,7 +260,7 @@ TEST_F(SettingsWindowRoot, thePhoneSectionOffersTheSetUpOnceTheUserHasTheApp) {
     AlertsSettings *page = nullptr;
     WBRoot window(*root.lookKit(), [&]() -> QWidget * {
         AlertsSettings::Services services{
-            prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+            prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         services.phoneOffered = [] { return false; };
         services.phoneView = [&made](QWidget *within) -> QWidget * {
             ++made;
