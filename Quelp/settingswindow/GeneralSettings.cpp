@@ -9,6 +9,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/LaunchAtLoginToggle.h"
 #include "Quelp/settingswindow/SettingsForm.h"
+#include "WimbleCore/base/ClockTime.h"
 #include "WimbleCore/running/StartAtLogin.h"
 
 #include <QCheckBox>
@@ -43,7 +44,7 @@ GeneralSettings::GeneralSettings(Services services, QWidget *parent)
 QString GeneralSettings::lastHeardText(const QDateTime &signal, const QDateTime &now) {
     const QLocale locale;
     const QDateTime local = signal.toLocalTime();
-    QString when = locale.toString(local.time(), QLocale::ShortFormat);
+    QString when = ClockTime::text(local.time(), locale);
     if (local.date() != now.toLocalTime().date())
         when = locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') + when;
     return QStringLiteral("Last heard from Claude Code at ") + when + QLatin1Char('.');
