@@ -36,8 +36,7 @@ public:
         std::function<bool()> trusted;      // Quelp may read the chat apps
         std::function<bool()> phoneOffered; // the phone set-up is offered in this build
         std::function<bool()> safariInstalled;
-        std::function<void()> refreshSafari;            // when the page comes on screen
-        std::function<void()> openNotificationSettings; // unset: no settings program to open
+        std::function<void()> refreshSafari; // when the page comes on screen
     };
 
     explicit AlertsSettings(Services services, QWidget *parent = nullptr);
@@ -72,6 +71,7 @@ private:
                     void (Prefs::*set)(bool), const QString &detail = {});
     void commitAway();
     void sizeAwayField();
+    // Keeps the stored minutes within what the settings load (1 to a week), whoever set them.
     void floorAway();
     // Decides the rows again and shows them (on every published change).
     void refresh();

@@ -196,7 +196,9 @@ TEST_F(Tour, TheVoiceAndTheTextSizeChangeWhileItIsOpen) {
     EXPECT_GT(view->scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 
-TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitchedOff) {
+// "Turn on alerts" asks the notification server again; it opens no settings page, since none
+// brings back a service that does not answer, and the line beside it promises none.
+TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnAsksAgain) {
     auto root = open();
     AlertsStep *alerts = step<AlertsStep>();
     ASSERT_TRUE(alerts);
@@ -211,7 +213,7 @@ TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitched
     const Case cases[] = {
         {"undecided", std::nullopt, true, false},
         {"allowed", true, false, false},
-        {"switched off", false, true, true},
+        {"no notification service", false, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +224,7 @@ TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitched
                   line.text.contains(QStringLiteral("**")));
         EXPECT_TRUE(alerts->permissionText()->text().contains(
             line.text.section(QStringLiteral("**"), 0, 0).toHtmlEscaped()));
+        EXPECT_FALSE(line.text.contains(QStringLiteral("switched off")));
         EXPECT_EQ(alerts->turnOnButton()->isVisible(), c.button);
         EXPECT_EQ(alerts->onLabel()->isVisible(), !c.button);
         if (!c.button) {

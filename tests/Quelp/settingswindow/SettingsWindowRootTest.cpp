@@ -1,6 +1,7 @@
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/phone/views/SegmentedPicker.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/settings/Settings.h"
 #include "Quelp/settingswindow/AlertsSettings.h"
 #include "Quelp/settingswindow/PlayRow.h"
 #include "Quelp/settingswindow/SettingsForm.h"
@@ -174,7 +175,9 @@ TEST_F(SettingsWindowRoot, theAlertsPageWritesEverySettingAtOnce) {
         page->toggle(QStringLiteral("Claude, ChatGPT or Gemini has finished"))->isChecked());
 }
 
-TEST_F(SettingsWindowRoot, theAwayMinutesFieldKeepsAWholeNumberOfAtLeastOne) {
+// The field keeps what the next start loads: a whole number from 1 to a week, in the file as
+// on the screen.
+TEST_F(SettingsWindowRoot, theAwayMinutesFieldKeepsAWholeNumberFromOneToAWeek) {
     Prefs &prefs = *root.prefs();
     AlertsSettings *page = alertsPage();
     ASSERT_NE(page, nullptr);
@@ -185,12 +188,24 @@ TEST_F(SettingsWindowRoot, theAwayMinutesFieldKeepsAWholeNumberOfAtLeastOne) {
         const char *typed;
         qint64 stored;
     };
-    const Case cases[] = {{"5", 5}, {"0", 1}, {"12", 12}, {"letters", 12}, {"-4", 1}};
+    const Case cases[] = {{"5", 5},  {"0", 1},         {"12", 12},       {"letters", 12},
+                          {"-4", 1}, {"10080", 10080}, {"20000", 10080}, {"7", 7}};
+    QSettings file(TestEnv::home() + "/prefs.ini", QSettings::IniFormat);
     for (const Case &c : cases) {
         field->setText(QString::fromUtf8(c.typed));
         emit field->editingFinished();
         EXPECT_EQ(prefs.awayMinutes(), c.stored) << c.typed;
-        EXPECT_EQ(field->text(), QString::number(c.stored)) << c.typed;
+        EXPECT_EQ(field->text(), QLocale().toString(c.stored)) << c.typed;
+        file.sync();
+        EXPECT_EQ(file.value(QStringLiteral("awayMinutes")).toLongLong(), c.stored) << c.typed;
+        EXPECT_EQ(Settings::read(file, Settings::awayMinutes), c.stored) << c.typed;
+    }
+    // The largest number fits in the field at every text size.
+    for (qint64 size : {0, 1, 2}) {
+        prefs.setTextSize(size);
+        QApplication::processEvents();
+        const int widest = field->fontMetrics().horizontalAdvance(QLocale().toString(10080));
+        EXPECT_GE(field->width() - 8, widest) << size;
     }
     // The floor holds for a value stored from anywhere.
     prefs.setAwayMinutes(0);
@@ -221,8 +236,8 @@ TEST_F(SettingsWindowRoot, thePhoneSectionOffersTheSetUpOnceTheUserHasTheApp) {
     int made = 0;
     AlertsSettings *page = nullptr;
     WBRoot window(*root.lookKit(), [&]() -> QWidget * {
-        AlertsSettings::Services services{
-            prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        AlertsSettings::Services services{prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                          {}};
         services.phoneOffered = [] { return false; };
         services.phoneView = [&made](QWidget *within) -> QWidget * {
             ++made;
@@ -285,7 +300,9 @@ TEST_F(SettingsWindowRoot, thePlayRowsAndTheTestAlert) {
     screenshot(form->widget(), QStringLiteral("settings-alerts-after-an-alert-whole"));
 }
 
-TEST_F(SettingsWindowRoot, alertsSwitchedOffShowThePathAndTheSafariCardNeedsSafari) {
+// No notification service on the bus: the page says so, as the tour does, and "Check again"
+// finds one that has started since.
+TEST_F(SettingsWindowRoot, noNotificationServiceIsSaidAndTheSafariCardNeedsSafari) {
     standIns.notifier->serverPresent = false;
     standIns.launcher->installed.insert(AppID::safari,
                                         AppLauncher::Location{{}, "/usr/bin/safari"});
@@ -295,10 +312,21 @@ TEST_F(SettingsWindowRoot, alertsSwitchedOffShowThePathAndTheSafariCardNeedsSafa
     EXPECT_FALSE(page->rows().checkingAlerts);
     EXPECT_TRUE(page->rows().safariCard);
     QLabel *path = nullptr;
-    for (QLabel *label : page->findChildren<QLabel *>())
-        if (label->text().contains(QStringLiteral("switched off for Quelp")))
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        EXPECT_FALSE(label->text().contains(QStringLiteral("switched off for Quelp")));
+        if (label->text().contains(QStringLiteral("No notification service answers")))
             path = label;
+    }
     ASSERT_NE(path, nullptr);
     EXPECT_TRUE(path->isVisible());
-    screenshot(page->window(), QStringLiteral("settings-alerts-switched-off"));
+    screenshot(page->window(), QStringLiteral("settings-alerts-no-notification-service"));
+    QPushButton *again = nullptr;
+    for (QPushButton *button : page->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Check again"))
+            again = button;
+    ASSERT_NE(again, nullptr);
+    standIns.notifier->serverPresent = true;
+    again->click();
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !page->rows().switchedOff; }));
+    EXPECT_FALSE(path->isVisible());
 }
