@@ -38,9 +38,16 @@ public:
     QLabel *problem() const { return m_problem; }
     QLabel *libraryHeader() const { return m_header; }
     QWidget *mascot() const { return m_mascot; }
+    QWidget *explainer() const { return m_explainer; }
+
+protected:
+    // The trust is asked again each time the page comes on screen.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    // The explainer is there only while the desktop does not trust Quelp.
+    void followTrust();
 
     Services m_services;
     QLabel *m_shortcutText = nullptr;
@@ -48,4 +55,5 @@ private:
     QLabel *m_problem = nullptr;
     QLabel *m_header = nullptr;
     QWidget *m_mascot = nullptr;
+    QWidget *m_explainer = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Quelp/look/BoldText.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/pasteguard/PasteGuard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/SettingsForm.h"
@@ -65,9 +66,13 @@ PasteGuardSettings::PasteGuardSettings(Services services, QWidget *parent)
                        "browser or their desktop apps), on your computer. Quelp never saves what "
                        "you paste or sends it anywhere."),
         this));
-    if (m_services.explainer && !(m_services.active && m_services.active())) {
+    if (m_services.explainer) {
         m_explainer = m_services.explainer(this);
         top->addWidget(m_explainer);
+        if (m_services.guard)
+            connect(m_services.guard, &PasteGuard::activeChanged, this,
+                    &PasteGuardSettings::followGuard);
+        followGuard();
     }
 
     QVBoxLayout *words = form->section(
@@ -111,6 +116,10 @@ QStringList PasteGuardSettings::removed(const QStringList &words, const QString 
     QStringList fewer = words;
     fewer.removeAll(word);
     return fewer;
+}
+
+void PasteGuardSettings::followGuard() {
+    m_explainer->setVisible(!(m_services.guard && m_services.guard->active()));
 }
 
 void PasteGuardSettings::add() {
