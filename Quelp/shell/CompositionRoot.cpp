@@ -673,7 +673,8 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
         PlatformServices &platform = m_platform;
         LookKit *kit = m_lookKit.get();
         const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
-        PasteGuardSettings::Services services{*m_prefs, m_pasteGuardWords.get(), {}, {}, trusted};
+        PasteGuardSettings::Services services{
+            *m_prefs, m_pasteGuardWords.get(), {}, {}, m_pasteGuard.get()};
         services.mascot = [kit](QWidget *within) -> QWidget * {
             return new FrogView(FrogPicture::stop, 112, kit->look().reduceMotion, within);
         };
@@ -724,8 +725,8 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     AlertCenter *alerts = m_alerts.get();
     Prefs *prefs = m_prefs.get();
     const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
-    AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
-                                      {},     trusted, {},    {}, {}, {}};
+    AlertsSettings::Services services{*prefs, *alerts, guide,   {}, {}, {},
+                                      {},     {},      trusted, {}, {}, {}};
     auto *permissions = new AlertCenterPermissions(*alerts);
     services.previewsNote = [guide, permissions, &desktop](QWidget *within) -> QWidget * {
         return new PreviewsHiddenNote(guide, *permissions, desktop, within);
@@ -751,10 +752,6 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     };
     services.safariInstalled = [connector] { return connector->isInstalled(BrowserKind::safari); };
     services.refreshSafari = [safari] { safari->refresh(); };
-    if (desktop.kind() != DesktopKind::other)
-        services.openNotificationSettings = [&desktop] {
-            (void)desktop.open(SettingsPlace::appNotifications);
-        };
     auto *page = new AlertsSettings(std::move(services), parent);
     permissions->setParent(page); // lives as long as the page's notes
     return page;
