@@ -2,6 +2,7 @@
 
 #include "WimbleCore/alerts/SettingsTab.h"
 
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     SettingsTabs(SettingsSelection &selection, const PageMaker &makePage,
                  QWidget *parent = nullptr);
 
+    // Every page's size, below the toolbar.
+    static constexpr QSize pageSize{680, 600};
+
     SettingsTab shown() const;
     QWidget *page(SettingsTab tab) const;
     QToolButton *button(SettingsTab tab) const;
@@ -32,10 +36,15 @@ public:
 protected:
     // The window is titled after the page shown, once the content is inside it.
     void showEvent(QShowEvent *event) override;
+    // After the text size changed: the labels are set again to fit.
+    bool event(QEvent *event) override;
 
 private:
     void showTab(SettingsTab tab);
     void picked(SettingsTab tab);
+    // One line per label while the five fit the pages' width, else the titles of several words
+    // on two lines.
+    void fitLabels();
 
     SettingsSelection &m_selection;
     QButtonGroup *m_group;

@@ -31,6 +31,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,7 +73,6 @@ TEST_F(SettingsWindowRoot, theRegistryOpensTheToolbarOfPagesOnARequestedPage) {
     WindowManager &windows = *root.windows();
     QWidget *window = open(SettingsTab::general);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->size(), QSize(680, 600));
     auto *tabs = window->findChild<SettingsTabs *>();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->shown(), SettingsTab::general);
@@ -94,6 +94,43 @@ TEST_F(SettingsWindowRoot, theRegistryOpensTheToolbarOfPagesOnARequestedPage) {
             << rawValue(tab).toStdString();
 }
 
+// The pages are 680 × 600 below the toolbar at every text size: the window grows by the
+// toolbar, whose labels follow the text size and all fit.
+TEST_F(SettingsWindowRoot, thePagesKeepTheirSizeBelowAToolbarThatFollowsTheTextSize) {
+    expectFontResolved();
+    Prefs &prefs = *root.prefs();
+    double previous = 0;
+    for (qint64 size : {0, 1, 2}) {
+        SCOPED_TRACE(size);
+        prefs.setTextSize(size);
+        QWidget *window = open(SettingsTab::alerts);
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        auto *tabs = window->findChild<SettingsTabs *>();
+        ASSERT_NE(tabs, nullptr);
+        for (SettingsTab tab : allSettingsTabs) {
+            const QRect button = tabs->button(tab)->geometry();
+            EXPECT_GE(button.left(), 0);
+            EXPECT_LE(button.right(), window->width());
+            const QFontMetrics metrics(tabs->button(tab)->font());
+            EXPECT_GE(button.width(),
+                      metrics.boundingRect(QRect(), 0, tabs->button(tab)->text()).width());
+            // A label on two lines is still read as its title.
+            EXPECT_EQ(tabs->button(tab)->accessibleName(), SettingsSelection::title(tab));
+        }
+        const QWidget *pages = tabs->page(SettingsTab::alerts)->parentWidget();
+        EXPECT_EQ(pages->size(), QSize(680, 600));
+        EXPECT_EQ(tabs->page(SettingsTab::alerts)->size(), QSize(680, 600));
+        EXPECT_EQ(window->width(), 680);
+        EXPECT_EQ(window->height(), pages->mapTo(window, QPoint(0, 0)).y() + 600);
+        EXPECT_GT(pages->mapTo(window, QPoint(0, 0)).y(), 0);
+        const double labelSize = tabs->button(SettingsTab::usage)->font().pointSizeF();
+        EXPECT_GT(labelSize, previous);
+        previous = labelSize;
+        screenshot(window, QStringLiteral("settings-window-toolbar-%1").arg(sizeName(size)));
+    }
+}
+
 // Every page in the window's fixed size, and each page's whole column, at every text size in
 // both voices.
 TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
@@ -106,7 +143,7 @@ TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
             for (SettingsTab tab : allSettingsTabs) {
                 QWidget *window = open(tab);
                 ASSERT_NE(window, nullptr);
-                EXPECT_EQ(window->size(), QSize(680, 600));
+                EXPECT_EQ(window->findChild<SettingsTabs *>()->page(tab)->size(), QSize(680, 600));
                 const QString name =
                     QStringLiteral("settings-window-%1-%2-%3")
                         .arg(rawValue(tab), QLatin1String(sizeName(size)),
