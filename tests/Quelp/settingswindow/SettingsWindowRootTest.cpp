@@ -1,8 +1,10 @@
 #include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/onboarding/OnboardingView.h"
 #include "Quelp/phone/views/SegmentedPicker.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/Settings.h"
 #include "Quelp/settingswindow/AlertsSettings.h"
+#include "Quelp/settingswindow/GeneralSettings.h"
 #include "Quelp/settingswindow/PlayRow.h"
 #include "Quelp/settingswindow/SettingsForm.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
@@ -366,4 +368,25 @@ TEST_F(SettingsWindowRoot, noNotificationServiceIsSaidAndTheSafariCardNeedsSafar
     again->click();
     EXPECT_TRUE(TestEnv::waitFor([&] { return !page->rows().switchedOff; }));
     EXPECT_FALSE(path->isVisible());
+}
+
+// The tour's finish writes the autostart entry while the General page is open: the box shows it.
+TEST_F(SettingsWindowRoot, theStartAtLoginBoxFollowsTheEntryTheTourWrites) {
+    QWidget *window = open(SettingsTab::general);
+    ASSERT_NE(window, nullptr);
+    auto *page = window->findChild<GeneralSettings *>();
+    ASSERT_NE(page, nullptr);
+    QCheckBox *box = page->startAtLogin();
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_TRUE(root.prefs()->startAtLoginChoice()); // the tour's default
+    root.windows()->openOnboarding();
+    auto *view = root.windows()->window(WindowManager::onboardingId)->findChild<OnboardingView *>();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(view->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(view->nextButton(), Qt::LeftButton); // "All done"
+    ASSERT_TRUE(root.prefs()->onboardingDone());
+    EXPECT_EQ(standIns.login->status(), LoginItemService::Status::enabled);
+    EXPECT_TRUE(box->isChecked());
+    root.windows()->close(WindowManager::onboardingId);
 }
