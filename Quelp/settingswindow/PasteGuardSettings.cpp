@@ -1,8 +1,10 @@
 #include "Quelp/settingswindow/PasteGuardSettings.h"
 
 #include "Quelp/look/BoldText.h"
+#include "Quelp/look/Palette.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/look/WBRoot.h"
 #include "Quelp/pasteguard/PasteGuard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/settings/Prefs.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -118,6 +121,21 @@ QStringList PasteGuardSettings::removed(const QStringList &words, const QString 
     return fewer;
 }
 
+// 16 points at the standard text size, growing with the text beside it.
+void PasteGuardSettings::sizeRemove(QToolButton *remove) const {
+    const int side = static_cast<int>(std::lround(16 * Palette::lookOf(this).scale));
+    remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"),
+                                  palette().color(QPalette::PlaceholderText), side));
+    remove->setIconSize(QSize(side, side));
+}
+
+bool PasteGuardSettings::event(QEvent *event) {
+    if (event->type() == WBRoot::lookChangeEvent())
+        for (QToolButton *remove : findChildren<QToolButton *>(QStringLiteral("remove")))
+            sizeRemove(remove);
+    return QWidget::event(event);
+}
+
 void PasteGuardSettings::followGuard() {
     m_explainer->setVisible(!(m_services.guard && m_services.guard->active()));
 }
@@ -159,10 +177,9 @@ void PasteGuardSettings::showWords() {
         line->addStretch();
         auto *remove = new QToolButton(row);
         remove->setAutoRaise(true);
-        remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"),
-                                      palette().color(QPalette::PlaceholderText), 16));
         remove->setAccessibleName(QStringLiteral("Remove ") + word);
         remove->setObjectName(QStringLiteral("remove"));
+        sizeRemove(remove);
         connect(remove, &QToolButton::clicked, this, [this, word] {
             m_services.prefs.setCustomWords(removed(m_services.prefs.customWords(), word));
         });

@@ -10,6 +10,7 @@ class PasteGuardWords;
 class Prefs;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 // The settings window's "Paste Guard" page: on or off, what it looks for and where, the
@@ -39,8 +40,12 @@ public:
     QPushButton *addButton() const { return m_add; }
     QWidget *explainer() const { return m_explainer; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void add();
+    void sizeRemove(QToolButton *remove) const;
     void followGuard();
     void showWords();
 
