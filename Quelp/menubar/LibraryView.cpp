@@ -2,6 +2,7 @@
 
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/AccessibleHeading.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/Symbols.h"
@@ -312,7 +313,7 @@ void LibraryView::rebuild() {
             auto *heading = new QLabel(group.heading(), content);
             heading->setTextFormat(Qt::PlainText);
             heading->setContentsMargins(14, 12, 14, 4);
-            heading->setAccessibleDescription(QStringLiteral("heading"));
+            AccessibleHeading::mark(heading);
             WBFont::apply(heading, TextStyle::caption, FontWeight::semibold);
             WBFont::secondary(heading);
             column->addWidget(heading);

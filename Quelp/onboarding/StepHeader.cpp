@@ -1,6 +1,7 @@
 #include "Quelp/onboarding/StepHeader.h"
 
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/AccessibleHeading.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
@@ -38,7 +39,7 @@ StepHeader::StepHeader(int number, const QString &icon, const QString &title,
     QLabel *heading = RichLabel::plain(title, this);
     heading->setWordWrap(true);
     WBFont::apply(heading, TextStyle::title);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    AccessibleHeading::mark(heading);
     QLabel *below = RichLabel::plain(subtitle, this);
     below->setWordWrap(true);
     WBFont::apply(below, TextStyle::body);

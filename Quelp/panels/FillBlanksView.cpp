@@ -1,5 +1,6 @@
 #include "Quelp/panels/FillBlanksView.h"
 
+#include "Quelp/look/AccessibleHeading.h"
 #include "Quelp/look/WBButton.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/panels/QuickPasteModel.h"
@@ -26,7 +27,7 @@ FillBlanksView::FillBlanksView(const Instruction &instruction, QuickPasteModel &
 
     auto *heading = new QLabel(QStringLiteral("Fill in the blanks"), this);
     WBFont::apply(heading, TextStyle::title3, FontWeight::semibold);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    AccessibleHeading::mark(heading);
     column->addWidget(heading);
     auto *title = new QLabel(instruction.title, this);
     title->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "Quelp/pasteguard/WarningView.h"
 
+#include "Quelp/look/AccessibleHeading.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/PanelSurface.h"
@@ -51,7 +52,7 @@ WarningView::WarningView(const QStringList &rows, const QString &appName, double
     auto *title = new QLabel(WarningModel::title, surface);
     title->setTextFormat(Qt::PlainText);
     WBFont::apply(title, TextStyle::title2);
-    title->setAccessibleDescription(QStringLiteral("heading"));
+    AccessibleHeading::mark(title);
     words->addWidget(title);
     auto *intro = new QLabel(WarningModel::intro(appName), surface);
     intro->setTextFormat(Qt::PlainText);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,51 @@ TEST(UsageIntroWidget, TogglesTheExplanationAndFollowsTheVoice) {
     EXPECT_FALSE(intro->isOpen());
     EXPECT_EQ(intro->toggle()->accessibleDescription(),
               "Shows how Quelp counts and why it doesn't show a percentage");
+    EXPECT_TRUE(TestEnv::waitFor([&] { return intro->explanation()->isHidden(); }));
+}
+
+// The explanation opens (and closes) in an ease-in-out animation of 0.15 s, from nothing to its
+// full height; with motion reduced it is there at once.
+TEST(UsageIntroWidget, TheExplanationOpensWithItsAnimationUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        UsageViewRig rig;
+        DesktopLook look = LookRig::compositing();
+        look.reduceMotion = reduced;
+        rig.desktop.setLook(look);
+        UsageIntro *intro = nullptr;
+        auto root = rig.root(
+            [&] {
+                intro = new UsageIntro;
+                return intro;
+            },
+            460);
+        QTest::mouseClick(intro->toggle(), Qt::LeftButton);
+        EXPECT_TRUE(intro->explanation()->isVisible());
+        if (reduced) {
+            EXPECT_EQ(intro->toggling(), nullptr);
+            EXPECT_EQ(intro->explanation()->maximumHeight(), QWIDGETSIZE_MAX);
+            continue;
+        }
+        QPropertyAnimation *opening = intro->toggling();
+        ASSERT_NE(opening, nullptr);
+        EXPECT_EQ(opening->duration(), 150);
+        EXPECT_EQ(opening->easingCurve().type(), QEasingCurve::InOutQuad);
+        EXPECT_EQ(opening->startValue().toInt(), 0);
+        EXPECT_GT(opening->endValue().toInt(), 0);
+        EXPECT_LT(intro->explanation()->maximumHeight(), opening->endValue().toInt());
+        ASSERT_TRUE(TestEnv::waitFor([&] { return intro->toggling() == nullptr; }));
+        EXPECT_EQ(intro->explanation()->maximumHeight(), QWIDGETSIZE_MAX);
+        QApplication::processEvents();
+        EXPECT_GE(intro->explanation()->height(),
+                  intro->explanation()->heightForWidth(intro->explanation()->width()));
+
+        QTest::mouseClick(intro->toggle(), Qt::LeftButton);
+        ASSERT_NE(intro->toggling(), nullptr);
+        EXPECT_TRUE(intro->explanation()->isVisible()); // shrinking away
+        ASSERT_TRUE(TestEnv::waitFor([&] { return intro->toggling() == nullptr; }));
+        EXPECT_TRUE(intro->explanation()->isHidden());
+    }
 }
 
 TEST(UsagePageWidget, EmptyPageAndTheTrayCountSwitch) {
