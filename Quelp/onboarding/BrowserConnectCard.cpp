@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +66,35 @@ QLabel *plainLabel(const QString &text, QWidget *parent, TextStyle style = TextS
     label->setWordWrap(true);
     WBFont::apply(label, style);
     return label;
+}
+
+// The disclosure's picture: its arrow (right while folded, down while open) and the hammer of
+// the test build, each as tall as the text beside them.
+QIcon disclosureIcon(bool open, const QColor &colour, int side, qreal ratio) {
+    const int gap = std::max(2, side / 4);
+    QPixmap picture(QSize(2 * side + gap, side) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const double s = side;
+    QPainterPath arrow;
+    if (open) {
+        arrow.moveTo(s * 0.2, s * 0.35);
+        arrow.lineTo(s * 0.8, s * 0.35);
+        arrow.lineTo(s * 0.5, s * 0.7);
+    } else {
+        arrow.moveTo(s * 0.35, s * 0.2);
+        arrow.lineTo(s * 0.7, s * 0.5);
+        arrow.lineTo(s * 0.35, s * 0.8);
+    }
+    arrow.closeSubpath();
+    painter.drawPath(arrow);
+    painter.drawPixmap(QPoint(side + gap, 0),
+                       Symbols::pixmap(QStringLiteral("hammer"), colour, side, ratio));
+    return QIcon(picture);
 }
 
 } // namespace
@@ -314,11 +344,17 @@ void BrowserConnectCard::addExtras(QVBoxLayout *column) {
     inside->setSpacing(4);
     auto *toggle = new QToolButton(group);
     toggle->setText(BrowserCardPresenter::extrasTitle);
-    toggle->setArrowType(m_showExtras ? Qt::DownArrow : Qt::RightArrow);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setAutoRaise(true);
     toggle->setAccessibleDescription(BrowserCardPresenter::extrasHint);
     WBFont::apply(toggle, TextStyle::caption);
+    // The root styled the card before this part was made: its font is set here.
+    toggle->setFont(
+        WBFont::font(TextStyle::caption, std::nullopt, false, Palette::lookOf(this).scale));
+    const int side = QFontMetrics(toggle->font()).height();
+    toggle->setIcon(disclosureIcon(m_showExtras, Palette::secondaryText(Palette::lookOf(this)),
+                                   side, devicePixelRatioF()));
+    toggle->setIconSize(QSize(2 * side + std::max(2, side / 4), side));
     toggle->setObjectName(QStringLiteral("extrasToggle"));
     QObject::connect(toggle, &QToolButton::clicked, this, [this] {
         m_showExtras = !m_showExtras;

@@ -152,6 +152,27 @@ TEST_F(BrowserCardWidget, SafariExtrasFoldOnlyByTheUser) {
     EXPECT_TRUE(card->extrasShown());
 }
 
+// The test-build disclosure shows its arrow and hammer as tall as its text at every text size.
+TEST_F(BrowserCardWidget, TheDisclosureArrowAndHammerGrowWithTheText) {
+    int previous = 0;
+    for (qint64 size : {0, 1, 2}) {
+        rig.prefs.setTextSize(size);
+        auto root = show(BrowserKind::chrome);
+        card->connectBrowser();
+        QApplication::processEvents();
+        auto *toggle = card->findChild<QToolButton *>(QStringLiteral("extrasToggle"));
+        ASSERT_NE(toggle, nullptr);
+        const int text = QFontMetrics(toggle->font()).height();
+        EXPECT_EQ(toggle->iconSize().height(), text) << size;
+        EXPECT_GT(toggle->iconSize().width(), 2 * text - 1) << "the arrow and the hammer";
+        EXPECT_FALSE(toggle->icon().isNull());
+        EXPECT_GT(text, previous);
+        previous = text;
+        LookRig::layOut(root.get(), root->width());
+        screenshot(root.get(), QStringLiteral("browser-card-disclosure-%1").arg(sizeName(size)));
+    }
+}
+
 TEST_F(BrowserCardWidget, ConnectedCardListsTabsAsPlainText) {
     fake.state = BrowserSetupState::connected;
     fake.hellos[QStringLiteral("chrome")] =
