@@ -319,6 +319,29 @@ TEST_F(Tour, WithoutPhoneSetUpThePhoneCardSaysItIsComing) {
     }
 }
 
+// The browser picker's segments show where the keyboard is: a focused segment draws a ring
+// that an unfocused one lacks, chosen or not.
+TEST_F(Tour, TheBrowserPickersSegmentsShowTheKeyboardFocus) {
+    defaultBrowser = QStringLiteral("chrome");
+    auto root = open(1);
+    BrowserStep *browsers = step<BrowserStep>();
+    ASSERT_TRUE(browsers);
+    root->activateWindow();
+    for (QAbstractButton *segment : browsers->picker()->buttons()) {
+        SCOPED_TRACE(segment->text().toStdString());
+        EXPECT_NE(segment->focusPolicy() & Qt::TabFocus, 0);
+        segment->clearFocus();
+        QApplication::processEvents();
+        const QImage plain = segment->grab().toImage();
+        segment->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage focused = segment->grab().toImage();
+        EXPECT_NE(plain, focused) << "no focus ring";
+    }
+    browsers->picker()->buttons()[0]->setFocus(Qt::TabFocusReason);
+    screenshot(browsers->picker(), QStringLiteral("tour-browser-picker-focus"));
+}
+
 TEST_F(Tour, BrowserStepOffersWhatExistsAndPreselectsTheDefaultOnce) {
     defaultBrowser = QStringLiteral("chrome");
     auto root = open(1);
