@@ -52,7 +52,8 @@ public:
     // The application in front when the popover last opened from another application.
     std::optional<FrontAppInfo> previousApp() const { return m_previousApp; }
 
-    // A click on the icon: opens the popover at the icon, or closes it when it is open.
+    // A click on the icon: opens the popover at the icon, or closes it when it is open; one the
+    // user has left open behind another program's window opens afresh.
     void togglePopover();
     // The frame shown now and whether the animation runs.
     MenuBarIcon::ImageRef shownFrame() const { return m_shown; }
@@ -69,6 +70,7 @@ private:
     void update();
     MenuBarIcon::ImageRef currentIcon(const MenuBarIcon::Pose &pose) const;
     void popoverDidClose();
+    bool userMovedOn(const std::optional<FrontAppInfo> &front) const;
     QIcon trayIcon(const MenuBarIcon::ImageRef &frame) const;
     double elapsed() const;
     bool reduceMotion() const;
@@ -81,6 +83,7 @@ private:
     QMenu m_menu;
     std::unique_ptr<PopoverPanel> m_popover;
     std::optional<FrontAppInfo> m_previousApp;
+    std::optional<FrontAppInfo> m_frontAtOpen; // the application in front at the last opening
     QElapsedTimer m_moodBegan;
     QTimer m_moveTimer;
     MenuBarIcon::ImageRef m_shown;

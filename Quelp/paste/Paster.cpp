@@ -19,13 +19,20 @@ Paster::Paster(Services services, QObject *parent)
 
 void Paster::paste(const QString &text, std::optional<quint64> target) {
     Pasteboard &board = *m_services.pasteboard;
-    const Pasteboard::Contents before = board.contents();
+    // A pick while an earlier one still waits to put the clipboard back: the clipboard holds
+    // that pick's text, not the user's. What the user had before the first pick comes back
+    // after the last, however fast they pick; a clipboard someone else wrote since is theirs.
+    const bool ownTextHeld = m_restore && board.changeCount() == m_restore->written;
+    const Pasteboard::Contents before = ownTextHeld ? m_restore->before : board.contents();
     board.write({{textType, text.toUtf8()}, {transientType, transientValue}});
     const qint64 written = board.changeCount();
+    const quint64 pick = ++m_picks;
+    m_restore = Restore{before, written, pick};
 
     KeyInjector *keys = m_services.keys;
     if (!keys || !keys->available()) {
         // The text stays on the clipboard for the user's own Ctrl+V.
+        m_restore.reset();
         if (m_services.notice)
             m_services.notice->show(noKeysMessage, noKeysDetails);
         return;
@@ -37,18 +44,26 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
         (void)m_services.windows->activate(*target);
 
     QPointer<Paster> self(this);
-    QTimer::singleShot(beforePasteKey, this, [self, before, written] {
+    QTimer::singleShot(beforePasteKey, this, [self, pick] {
         if (!self)
             return;
         self->pressPasteKey();
-        QTimer::singleShot(beforeRestore, self, [self, before, written] {
-            if (!self)
-                return;
-            Pasteboard &pasteboard = *self->m_services.pasteboard;
-            if (pasteboard.changeCount() == written)
-                pasteboard.write(before);
+        QTimer::singleShot(beforeRestore, self, [self, pick] {
+            if (self)
+                self->restore(pick);
         });
     });
+}
+
+void Paster::restore(quint64 pick) {
+    // Only the last pick puts the clipboard back; an earlier one's text is not worth keeping.
+    if (!m_restore || m_restore->pick != pick)
+        return;
+    const Restore restoring = *m_restore;
+    m_restore.reset();
+    Pasteboard &board = *m_services.pasteboard;
+    if (board.changeCount() == restoring.written)
+        board.write(restoring.before);
 }
 
 void Paster::pressPasteKey() {

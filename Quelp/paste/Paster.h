@@ -16,7 +16,8 @@ class WindowSystem;
 // Pastes a text into another window as if the user had: puts the text on the clipboard
 // (marked as a secret for clipboard managers), brings the target window forward, lets go of
 // the hot key's modifiers and presses Ctrl+V, and a little later puts back what the clipboard
-// held before, unless someone else has written to it since. Where synthetic keys cannot reach
+// held before, unless someone else has written to it since; quick picks one after another put
+// back what it held before the first. Where synthetic keys cannot reach
 // other programs (Wayland, no XTest), the text stays on the clipboard and the user is told to
 // press Ctrl+V. Main thread only; nothing blocks the caller.
 class Paster : public QObject {
@@ -59,6 +60,16 @@ public:
     bool ownPasteKeyRecent() const;
 
 private:
+    // What to put back once the last pick has been pasted.
+    struct Restore {
+        Pasteboard::Contents before; // the clipboard before the first of quick picks
+        qint64 written = 0;          // the change count of our own write
+        quint64 pick = 0;            // the pick that restores
+    };
+    void restore(quint64 pick);
+
     Services m_services;
     QElapsedTimer m_sincePasteKey;
+    std::optional<Restore> m_restore;
+    quint64 m_picks = 0;
 };

@@ -36,6 +36,7 @@ public:
 
     QLabel *conflict() const { return m_conflict; }
     QLabel *problem() const { return m_problem; }
+    QLabel *fileProblem() const { return m_fileProblem; }
     QLabel *libraryHeader() const { return m_header; }
     QWidget *mascot() const { return m_mascot; }
     QWidget *explainer() const { return m_explainer; }
@@ -53,6 +54,7 @@ private:
     QLabel *m_shortcutText = nullptr;
     QLabel *m_conflict = nullptr;
     QLabel *m_problem = nullptr;
+    QLabel *m_fileProblem = nullptr; // the instructions file cannot be read or saved
     QLabel *m_header = nullptr;
     QWidget *m_mascot = nullptr;
     QWidget *m_explainer = nullptr;

@@ -4,11 +4,13 @@
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
+#include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,9 +62,10 @@ QToolButton *tabButton(SettingsTab tab, QWidget *parent) {
 
 } // namespace
 
-SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, QWidget *parent)
+SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, Prefs *prefs,
+                           QWidget *parent)
     : QWidget(parent), m_selection(selection), m_group(new QButtonGroup(this)),
-      m_pages(new QStackedWidget(this)) {
+      m_pages(new QStackedWidget(this)), m_fileProblem(new QLabel(this)) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -92,6 +95,19 @@ SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePa
     line->setFrameShadow(QFrame::Plain);
     line->setEnabled(false);
     column->addWidget(line);
+    m_fileProblem->setObjectName(QStringLiteral("settingsFileProblem"));
+    m_fileProblem->setTextFormat(Qt::PlainText);
+    m_fileProblem->setWordWrap(true);
+    m_fileProblem->setContentsMargins(16, 8, 16, 8);
+    // The amber of the pages' other warnings: this one is about every page.
+    m_fileProblem->setStyleSheet(QStringLiteral("color: #c76a00;"));
+    WBFont::apply(m_fileProblem, TextStyle::body); // a style sheet alone drops the text size
+    m_fileProblem->setAccessibleName(QStringLiteral("Settings file"));
+    column->addWidget(m_fileProblem);
+    showFileProblem(prefs ? prefs->fileProblem() : QString());
+    if (prefs)
+        connect(prefs, &Prefs::fileProblemChanged, this,
+                [this, prefs] { showFileProblem(prefs->fileProblem()); });
     // The pages keep their size whatever the text size: the window grows by the toolbar.
     m_pages->setFixedSize(pageSize);
     column->addWidget(m_pages);
@@ -159,6 +175,11 @@ bool SettingsTabs::event(QEvent *event) {
     if (event->type() == WBRoot::lookChangeEvent())
         fitLabels();
     return QWidget::event(event);
+}
+
+void SettingsTabs::showFileProblem(const QString &problem) {
+    m_fileProblem->setText(problem);
+    m_fileProblem->setVisible(!problem.isEmpty());
 }
 
 void SettingsTabs::showEvent(QShowEvent *event) {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <vector>
 
+class Prefs;
 class QButtonGroup;
+class QLabel;
 class QStackedWidget;
 class QToolButton;
 class SettingsSelection;
@@ -23,7 +25,9 @@ public:
     // Makes the page of a tab inside `parent`.
     using PageMaker = std::function<QWidget *(SettingsTab tab, QWidget *parent)>;
 
-    SettingsTabs(SettingsSelection &selection, const PageMaker &makePage,
+    // With `prefs`, a line under the toolbar says when the settings file cannot be read or
+    // saved.
+    SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, Prefs *prefs = nullptr,
                  QWidget *parent = nullptr);
 
     // Every page's size, below the toolbar.
@@ -31,6 +35,8 @@ public:
 
     SettingsTab shown() const;
     QWidget *page(SettingsTab tab) const;
+    // The line about the settings file (hidden while all is well).
+    QLabel *fileProblem() const { return m_fileProblem; }
     QToolButton *button(SettingsTab tab) const;
 
 protected:
@@ -45,9 +51,11 @@ private:
     // One line per label while the five fit the pages' width, else the titles of several words
     // on two lines.
     void fitLabels();
+    void showFileProblem(const QString &problem);
 
     SettingsSelection &m_selection;
     QButtonGroup *m_group;
     QStackedWidget *m_pages;
+    QLabel *m_fileProblem;
     std::vector<QToolButton *> m_buttons;
 };

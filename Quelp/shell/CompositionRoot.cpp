@@ -650,9 +650,10 @@ void CompositionRoot::buildSettingsWindow() {
     QObject::connect(m_windows.get(), &WindowManager::settingsTabSelected, selection,
                      &SettingsSelection::setTab);
     m_windows->setSettingsBuilder([this, selection]() -> QWidget * {
-        return new SettingsTabs(*selection, [this](SettingsTab tab, QWidget *parent) {
-            return settingsPage(tab, parent);
-        });
+        return new SettingsTabs(
+            *selection,
+            [this](SettingsTab tab, QWidget *parent) { return settingsPage(tab, parent); },
+            m_prefs.get());
     });
 }
 

@@ -15,6 +15,7 @@
 #include "Quelp/platform/processes/ProcProcessTable.h"
 #include "Quelp/platform/safari/NoSafari.h"
 #include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/session/LinuxSessionLink.h"
 #include "Quelp/platform/sound/QtSoundOutput.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
@@ -50,6 +51,7 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     // An installed program outlives the build folder it may have been started from.
     parts.loginItem = std::make_unique<XdgAutostart>(InstallLayout::programToStart());
     parts.display = display ? std::move(display) : makeDisplayProbe();
+    parts.session = std::make_unique<LinuxSessionLink>();
     parts.appearance = std::make_unique<PortalAppearance>(parts.x11.get());
     parts.desktopSettings = std::make_unique<XdgDesktopSettings>(
         Desktop::kindFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));

@@ -15,6 +15,7 @@
 #include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/session/SessionLink.h"
 #include "Quelp/platform/sound/SoundOutput.h"
 #include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/platform/windows/AppLauncher.h"
@@ -62,6 +63,7 @@ public:
         std::unique_ptr<KeyInjector> keyInjector; // the synthetic paste key
         std::unique_ptr<PasteKeyTap> pasteKeyTap; // Paste Guard's hold on Ctrl+V
         CurrentKeymap currentKeymap;              // may be unset: no layout known
+        std::unique_ptr<SessionLink> session;     // may be unset: nothing watches the session
     };
 
     // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
@@ -98,6 +100,7 @@ public:
     DesktopSettings &desktopSettings() const { return *m_parts.desktopSettings; }
     const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
     KeyGrabber &keyGrabber() const { return *m_parts.keyGrabber; }
+    SessionLink *session() const { return m_parts.session.get(); }
     KeyInjector &keyInjector() const { return *m_parts.keyInjector; }
     PasteKeyTap &pasteKeyTap() const { return *m_parts.pasteKeyTap; }
     const CurrentKeymap &currentKeymap() const { return m_parts.currentKeymap; }

@@ -1,6 +1,6 @@
 #include "Quelp/usage/views/UsageCard.h"
 
-#include "Quelp/look/AccessibleHeading.h"
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
@@ -73,11 +73,11 @@ void UsageCard::build() {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(m_compact ? 3 : 6);
 
-    m_heading = wrapping(displayName(m_service), this);
+    m_heading = new HeadingLabel(displayName(m_service));
+    m_heading->setWordWrap(true);
     WBFont::apply(m_heading, m_compact ? TextStyle::subheadline : TextStyle::headline,
                   FontWeight::semibold);
     WBFont::secondary(m_heading);
-    AccessibleHeading::mark(m_heading);
     m_column->addWidget(m_heading);
 
     m_limitRow = new QWidget(this);
