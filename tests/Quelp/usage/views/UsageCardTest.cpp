@@ -143,9 +143,7 @@ TEST(UsageCardWidget, TheFigureRollsToTheNewCountUnlessMotionIsReduced) {
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
         UsageViewRig rig;
-        DesktopLook look = LookRig::compositing();
-        look.reduceMotion = reduced;
-        rig.desktop.setLook(look);
+        rig.reduceMotion(reduced);
         UsageCard *card = nullptr;
         auto root = show(rig, UsageServiceID::claude, false, &card);
         rig.meter->recordMessage(UsageServiceID::claude, rig.now);

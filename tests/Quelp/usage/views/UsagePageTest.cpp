@@ -48,15 +48,24 @@ struct PageRig : UsageViewRig {
 
 } // namespace
 
+namespace {
+
+// The intro alone, shown 460 wide.
+std::unique_ptr<WBRoot> showIntro(UsageViewRig &rig, UsageIntro **intro) {
+    return rig.root(
+        [intro] {
+            *intro = new UsageIntro;
+            return *intro;
+        },
+        460);
+}
+
+} // namespace
+
 TEST(UsageIntroWidget, TogglesTheExplanationAndFollowsTheVoice) {
     UsageViewRig rig;
     UsageIntro *intro = nullptr;
-    auto root = rig.root(
-        [&] {
-            intro = new UsageIntro;
-            return intro;
-        },
-        460);
+    auto root = showIntro(rig, &intro);
     EXPECT_FALSE(intro->isOpen());
     EXPECT_TRUE(intro->lead()->text().startsWith("I count the messages"));
     EXPECT_EQ(intro->toggle()->text(), "How this works");
@@ -87,16 +96,9 @@ TEST(UsageIntroWidget, TheExplanationOpensWithItsAnimationUnlessMotionIsReduced)
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
         UsageViewRig rig;
-        DesktopLook look = LookRig::compositing();
-        look.reduceMotion = reduced;
-        rig.desktop.setLook(look);
+        rig.reduceMotion(reduced);
         UsageIntro *intro = nullptr;
-        auto root = rig.root(
-            [&] {
-                intro = new UsageIntro;
-                return intro;
-            },
-            460);
+        auto root = showIntro(rig, &intro);
         QTest::mouseClick(intro->toggle(), Qt::LeftButton);
         EXPECT_TRUE(intro->explanation()->isVisible());
         if (reduced) {
