@@ -213,6 +213,15 @@ void BrowserConnectCard::rebuild() {
     auto *header = new QWidget(m_content);
     addStatus(header);
     column->addWidget(header);
+    // "Almost there" is a sentence of what to do: it takes the card's whole width under the
+    // name, not a narrow column beside it.
+    if (m_model.status == CardStatus::almostThere) {
+        QLabel *text = markedLabel(m_model.statusText, m_content, TextStyle::callout);
+        text->setObjectName(QStringLiteral("almostThere"));
+        text->setAccessibleName(m_model.statusSpoken);
+        m_orange.append(text);
+        column->addWidget(text);
+    }
 
     if (m_model.showTabs) {
         const QMap<QString, BrowserHello> hellos =
@@ -261,14 +270,9 @@ void BrowserConnectCard::addStatus(QWidget *header) {
         line->addWidget(text);
         break;
     }
-    case CardStatus::almostThere: {
-        QLabel *text = markedLabel(m_model.statusText, status, TextStyle::caption);
-        text->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        text->setMaximumWidth(300);
-        m_orange.append(text);
-        line->addWidget(text);
-        break;
-    }
+    case CardStatus::almostThere:
+        break; // its sentence stands under the header
+
     case CardStatus::waiting: {
         auto *spinner = new QProgressBar(status);
         spinner->setRange(0, 0);

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -150,6 +151,24 @@ TEST_F(BrowserCardWidget, SafariExtrasFoldOnlyByTheUser) {
     ASSERT_NE(toggle, nullptr);
     toggle->click();
     EXPECT_TRUE(card->extrasShown());
+}
+
+// "Almost there" reads across the card under its name, in at most a few lines, at every size.
+TEST_F(BrowserCardWidget, AlmostThereTakesTheCardsWidth) {
+    for (qint64 size : {0, 1, 2}) {
+        rig.prefs.setTextSize(size);
+        fake = FakeBrowsers{};
+        fake.state = BrowserSetupState::needsSiteAccess;
+        auto root = show(BrowserKind::chrome, false, 460);
+        ASSERT_EQ(card->model().status, CardStatus::almostThere) << size;
+        auto *text = card->findChild<QLabel *>(QStringLiteral("almostThere"));
+        ASSERT_NE(text, nullptr);
+        LookRig::layOut(root.get(), 460);
+        EXPECT_GT(text->width(), card->width() * 3 / 4) << size;
+        const int lines = text->height() / QFontMetrics(text->font()).lineSpacing();
+        EXPECT_LE(lines, 3) << size;
+        screenshot(root.get(), QStringLiteral("browser-card-almost-there-%1").arg(sizeName(size)));
+    }
 }
 
 // The test-build disclosure shows its arrow and hammer as tall as its text at every text size.
