@@ -14,6 +14,7 @@ quelp=${QUELP:-"$(pwd)/$build/bin/quelp"}
 [ -x "$quelp" ] || { echo "idle.sh: $quelp is not built"; exit 0; }
 
 measure='
+    . "$PROCESS_COST"
     quelp=$1 seconds=$2 label=$3
     if [ "$label" = "with accessibility on" ]; then
         dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
@@ -27,18 +28,9 @@ measure='
     "$quelp" >/dev/null 2>&1 &
     pid=$!
     sleep 10 # start-up work is not idle
-    switches() {
-        total=0
-        for status in /proc/$pid/task/*/status; do
-            n=$(awk "/^(voluntary|nonvoluntary)_ctxt_switches/ { s += \$2 } END { print s + 0 }" "$status" 2>/dev/null)
-            total=$((total + ${n:-0}))
-        done
-        echo $total
-    }
-    ticks() { awk "{ print \$14 + \$15 }" /proc/$pid/stat; }
-    s0=$(switches) t0=$(ticks)
+    s0=$(switches $pid) t0=$(ticks $pid)
     sleep "$seconds"
-    s1=$(switches) t1=$(ticks)
+    s1=$(switches $pid) t1=$(ticks $pid)
     hz=$(getconf CLK_TCK)
     awk -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v hz="$hz" -v secs="$seconds" -v label="$label" \
         "BEGIN { printf \"%-28s %8.2f wake-ups/s %8.3f %% of a core over %d s\n\", label, s / secs, 100 * t / hz / secs, secs }"
@@ -52,7 +44,7 @@ measure='
     exit 0
 '
 echo "Idle cost of Quelp (goal: at most 1 wake-up a second and under 0.05 % of a core)"
-tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "without accessibility bus" 2>/dev/null
-QUELP_DESKTOP_ATSPI=1 tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "with accessibility bus" 2>/dev/null
-QUELP_DESKTOP_ATSPI=1 tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "with accessibility on" 2>/dev/null
+PROCESS_COST="$(pwd)/bench/process-cost.shlib" tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "without accessibility bus" 2>/dev/null
+QUELP_DESKTOP_ATSPI=1 PROCESS_COST="$(pwd)/bench/process-cost.shlib" tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "with accessibility bus" 2>/dev/null
+QUELP_DESKTOP_ATSPI=1 PROCESS_COST="$(pwd)/bench/process-cost.shlib" tests/support/run-desktop sh -c "$measure" sh "$quelp" "$seconds" "with accessibility on" 2>/dev/null
 exit 0

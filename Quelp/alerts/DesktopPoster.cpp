@@ -6,11 +6,15 @@
 #include "Quelp/platform/sound/SoundOutput.h"
 #include "Quelp/settings/Prefs.h"
 
+#include "WimbleCore/base/AppPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 #include <QUuid>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,12 +23,36 @@ QString &pictureFolder() {
     return folder;
 }
 
+// The bytes at `path`, or nothing when it cannot be read.
+std::optional<QByteArray> bytesOf(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// `bytes` at `path`, written only when the file does not already hold them.
+bool keep(const QString &path, const QByteArray &bytes) {
+    if (bytesOf(path) == bytes)
+        return true;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 } // namespace
 
 DesktopPoster::DesktopPoster(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {
     Q_ASSERT(m_services.notifier && m_services.sound && m_services.prefs && m_services.log &&
              m_services.selfTest);
+}
+
+DesktopPoster::~DesktopPoster() {
+    removePictureFiles();
 }
 
 QString DesktopPoster::post(const QString &title, const QString &body, AlertFocus focus,
@@ -114,18 +142,26 @@ std::optional<QString> DesktopPoster::attachment(FrogPicture picture) {
     else
         candidates << QStringLiteral(":/ready/") + name << QStringLiteral(":/Frog/ready/") + name;
     for (const QString &source : candidates) {
-        if (!QFile::exists(source))
+        const auto bytes = bytesOf(source);
+        if (!bytes)
             continue;
-        const QString target =
-            QDir(QDir::tempPath())
-                .filePath(QStringLiteral("quelp-") + rawValue(picture) + QLatin1Char('-') +
-                          QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                          QStringLiteral(".png"));
-        if (!QFile::copy(source, target))
+        const QString folder = pictureFiles();
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && !QDir(folder).exists())
+            return std::nullopt;
+        const QString target = folder + u'/' + name;
+        if (!keep(target, *bytes))
             return std::nullopt;
         return target;
     }
     return std::nullopt;
+}
+
+QString DesktopPoster::pictureFiles() {
+    return AppPaths::runtime() + QStringLiteral("/quelp-pictures");
+}
+
+void DesktopPoster::removePictureFiles() {
+    QDir(pictureFiles()).removeRecursively();
 }
 
 void DesktopPoster::setPictureFolder(const QString &folder) {

@@ -32,6 +32,8 @@ public:
         int standardSampleMs = 8000;    // how long the standard-sound sample stays
     };
     explicit DesktopPoster(Services services, QObject *parent = nullptr);
+    // Takes the picture files away with it: nothing of a run stays behind.
+    ~DesktopPoster() override;
 
     // Posts one notification; returns its identifier. `kind` picks the sound; a quiet note is
     // shown in the list only, without sound.
@@ -40,9 +42,13 @@ public:
     // The sample of the desktop's standard sound, removed again after a few seconds.
     void playStandard();
 
-    // A copy of the mascot picture for a notification, in the temporary folder; absent when
-    // the picture is missing or cannot be copied.
+    // The mascot picture's file for a notification: one file per picture in the program's
+    // folder among the runtime files (pictureFiles), written on first use and reused after;
+    // absent when the picture is missing or cannot be written.
     static std::optional<QString> attachment(FrogPicture picture);
+    // The folder of those files, and their removal (at the end of a run).
+    static QString pictureFiles();
+    static void removePictureFiles();
     // Tests point the picture lookup at a folder of their own (empty: the built-in one).
     static void setPictureFolder(const QString &folder);
     // Whether a notification with this user info is shown in the list only (a quiet note).

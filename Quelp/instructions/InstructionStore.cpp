@@ -92,8 +92,16 @@ bool InstructionStore::keepAside(const QString &reason) {
 }
 
 void InstructionStore::setItems(QList<Instruction> items) {
+    setItems(std::move(items), {});
+}
+
+void InstructionStore::setItems(QList<Instruction> items,
+                                const std::function<void(InstructionIndex &)> &editIndex) {
     m_items = std::move(items);
-    m_index.reset();
+    if (m_index && editIndex)
+        editIndex(*m_index);
+    else
+        m_index.reset();
     save();
     emit itemsChanged();
 }
@@ -143,24 +151,29 @@ void InstructionStore::upsert(const Instruction &record) {
     const auto existing = std::find_if(items.begin(), items.end(),
                                        [&](const Instruction &r) { return r.id == record.id; });
     if (existing != items.end())
-        *existing = std::move(copy);
+        *existing = copy;
     else
-        items.append(std::move(copy));
-    setItems(std::move(items));
+        items.append(copy);
+    setItems(std::move(items), [&](InstructionIndex &index) { index.upsert(copy); });
 }
 
 void InstructionStore::remove(const Instruction &record) {
     QList<Instruction> items = m_items;
     items.removeIf([&](const Instruction &r) { return r.id == record.id; });
-    setItems(std::move(items));
+    setItems(std::move(items), [&](InstructionIndex &index) { index.remove(record.id); });
 }
 
 void InstructionStore::duplicate(const Instruction &record) {
     const QDateTime created = m_clock();
     QList<Instruction> items = m_items;
-    items.append({QUuid::createUuid(), record.title + QStringLiteral(" copy"), record.text,
-                  record.folder, created, m_clock()});
-    setItems(std::move(items));
+    const Instruction copy{QUuid::createUuid(),
+                           record.title + QStringLiteral(" copy"),
+                           record.text,
+                           record.folder,
+                           created,
+                           m_clock()};
+    items.append(copy);
+    setItems(std::move(items), [&](InstructionIndex &index) { index.upsert(copy); });
 }
 
 void InstructionStore::exportWithPanel() {

@@ -64,12 +64,17 @@ private:
     void load();
     void replaceWithStarters(const QString &keepAsideReason);
     bool keepAside(const QString &reason);
+    // A new list; the index is made again on the next search.
     void setItems(QList<Instruction> items);
+    // A new list that differs from the current one as `editIndex` changes the index.
+    void setItems(QList<Instruction> items,
+                  const std::function<void(InstructionIndex &)> &editIndex);
 
     std::shared_ptr<InstructionDialogs> m_dialogs;
     Clock m_clock;
     QList<Instruction> m_items;
-    mutable std::optional<InstructionIndex> m_index; // for filtered; reset on every change
+    mutable std::optional<InstructionIndex>
+        m_index;          // for filtered; kept in step with one-record changes
     QString m_unreadable; // why the existing file cannot be read: it is never written then
     QString m_saveError;  // the last save's failure, said once
     bool m_saidNotSaved = false;

@@ -7,6 +7,7 @@
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
+#include "WimbleCore/base/TextCut.h"
 #include "WimbleCore/instructions/Templates.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,8 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     texts->addLayout(titleRow);
 
     // At most two lines of the text, the second one ending in an ellipsis when there is more.
-    m_shown = item.text;
+    // Only its start is ever laid out: a very long text costs the row what a short one does.
+    m_shown = TextCut::withEllipsis(item.text, previewLimit);
     m_shown.replace(u'\n', u' ');
     QLabel *text = plainLabel(m_shown, this);
     m_text = text;

@@ -25,6 +25,8 @@ public:
     QLabel *folderTag() const { return m_folder; }
 
     static constexpr double highlightOpacity = 0.16;
+    // The most of the text a row looks at: more than two lines of any row's width hold.
+    static constexpr qsizetype previewLimit = 400;
     // The text cut to two lines of `width` in `font`, the cut marked with an ellipsis.
     static QString twoLines(const QString &text, const QFont &font, int width);
 
@@ -47,5 +49,5 @@ private:
     QLabel *m_folder = nullptr;
     QLabel *m_text = nullptr;
     QLabel *m_title = nullptr;
-    QString m_shown; // the text on one line
+    QString m_shown; // the start of the text, on one line
 };

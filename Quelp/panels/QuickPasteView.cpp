@@ -102,6 +102,8 @@ QWidget *QuickPasteView::buildSearch() {
     m_rowsLayout->setSpacing(4);
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(list);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &QuickPasteView::scrolled);
     column->addWidget(m_scroll, 1);
 
     m_emptyBox = new QWidget(page);
@@ -203,14 +205,7 @@ bool QuickPasteView::event(QEvent *event) {
 
 void QuickPasteView::refreshHighlight() {
     // Make the rows as far as the highlight needs them.
-    const qsizetype wanted = std::min<qsizetype>(m_matches.size(), m_model.selected() + rowsAhead);
-    while (m_rows.size() < wanted) {
-        auto *row = new InstructionRow(m_matches.at(m_rows.size()), false, m_scroll->widget());
-        connect(row, &InstructionRow::clicked, this,
-                [this](const Instruction &item) { m_onPick(item, std::nullopt); });
-        m_rowsLayout->insertWidget(int(m_rows.size()), row);
-        m_rows << row;
-    }
+    makeRows(m_model.selected() + rowsAhead);
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         m_rows.at(i)->setHighlighted(i == m_model.selected());
     if (const auto index = m_model.chosen(m_rows.size())) {
@@ -220,6 +215,25 @@ void QuickPasteView::refreshHighlight() {
                 m_scroll->ensureWidgetVisible(row, 0, 0);
         });
     }
+}
+
+void QuickPasteView::makeRows(qsizetype wanted) {
+    wanted = std::min(m_matches.size(), wanted);
+    while (m_rows.size() < wanted) {
+        auto *row = new InstructionRow(m_matches.at(m_rows.size()), false, m_scroll->widget());
+        connect(row, &InstructionRow::clicked, this,
+                [this](const Instruction &item) { m_onPick(item, std::nullopt); });
+        m_rowsLayout->insertWidget(int(m_rows.size()), row);
+        m_rows << row;
+    }
+}
+
+// Scrolled (by the wheel or the bar) to the end of the rows made so far: a few more.
+void QuickPasteView::scrolled(int value) {
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (value < bar->maximum() - bar->pageStep() / 2 || m_rows.size() >= m_matches.size())
+        return;
+    makeRows(m_rows.size() + rowsAhead);
 }
 
 void QuickPasteView::pickSelected() {

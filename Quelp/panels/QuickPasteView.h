@@ -31,8 +31,10 @@ public:
 
     static constexpr int width = 560;
     static constexpr int height = 380;
-    // Rows are made as far as the highlight goes, plus this many, so a long list stays quick.
-    static constexpr int rowsAhead = 60;
+    // Rows are made as far as the highlight goes, plus this many (more than the panel shows at
+    // once), and further as the list is scrolled to their end, so every keystroke over a long
+    // list makes only the few rows it shows.
+    static constexpr int rowsAhead = 10;
 
     QLineEdit *searchField() const { return m_search; }
     QList<InstructionRow *> rows() const { return m_rows; }
@@ -51,6 +53,9 @@ private:
     void refreshList();
     void refreshHighlight();
     void refreshEmptyState();
+    // Makes rows up to the `wanted`th match.
+    void makeRows(qsizetype wanted);
+    void scrolled(int value);
     void pickSelected();
 
     QuickPasteModel &m_model;

@@ -2,6 +2,7 @@
 #include "Quelp/pasteguard/PasteGuard.h"
 
 #include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/alerts/DesktopPoster.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/browsers/SafariSupport.h"
 #include "Quelp/claude/ClaudeCodeConnector.h"
@@ -182,6 +183,9 @@ void AppDelegate::openOnboardingUnlessDone() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // The services outlive the event loop (see the destructor), so the notification pictures go
+    // here: nothing of the run stays in the runtime folder.
+    DesktopPoster::removePictureFiles();
     // Nothing to record when a switch ended the process, or it ends before start-up ran.
     if (m_endedBySwitch || !m_root->runningWatch())
         return;

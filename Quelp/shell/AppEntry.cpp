@@ -59,6 +59,12 @@ int run(int argc, char **argv) {
 
     std::unique_ptr<DisplayProbe> display = PlatformServices::makeDisplayProbe();
     DisplayFallback::applyIfNeeded(*display);
+    // Quelp's windows are small, and most of their repaints smaller still (a frame of the moving
+    // frog is a square of about a hundred pixels). Handing such pictures to the X server through
+    // shared memory costs a round trip and a completion event, three wake-ups of the program for
+    // every frame; through the socket it costs one. A choice of the user's own stays.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     Q_ASSERT(QThread::currentThread() == app.thread());
     // The application name is also our windows' class (StartupWMClass in quelp.desktop).

@@ -1,26 +1,17 @@
 #include "Quelp/shell/SingleInstance.h"
 
+#include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QThread>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int handOverTimeoutMs = 3000;
 const QByteArray reopenRequest = "reopen\n";
-
-// A folder of ours: owned by this user and closed to everyone else.
-bool isPrivateFolder(const QString &path) {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
-}
 
 } // namespace
 
@@ -41,13 +32,7 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::runtimeFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(runtime))
-        return runtime;
-    const QString fallback =
-        QDir::tempPath() + QStringLiteral("/quelp-") + QString::number(::getuid());
-    ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-    return fallback;
+    return AppPaths::runtime();
 }
 
 QString SingleInstance::socketPath() {
@@ -56,7 +41,7 @@ QString SingleInstance::socketPath() {
 
 SingleInstance::Role SingleInstance::claim() {
     const QString folder = runtimeFolder();
-    if (!isPrivateFolder(folder)) {
+    if (!AppPaths::isPrivateFolder(folder)) {
         Log::line(QStringLiteral(
             "Quelp: no private runtime folder; not checking for another running Quelp"));
         return Role::unavailable;

@@ -13,6 +13,11 @@ QList<uint> scalarKey(const QString &text) {
 
 namespace InstructionFilter {
 
+SortKey sortKey(const Instruction &record) {
+    const QString folder = record.folderName().value_or(QString(QChar(0xFFFF)));
+    return {scalarKey(folder), scalarKey(record.title.toLower())};
+}
+
 QList<Instruction> filtered(const QList<Instruction> &items, const QString &query) {
     struct Keyed {
         QList<uint> folder;
@@ -23,8 +28,8 @@ QList<Instruction> filtered(const QList<Instruction> &items, const QString &quer
     for (const Instruction &record : items) {
         if (!record.matches(query))
             continue;
-        const QString folder = record.folderName().value_or(QString(QChar(0xFFFF)));
-        keyed.append({scalarKey(folder), scalarKey(record.title.toLower()), &record});
+        SortKey key = sortKey(record);
+        keyed.append({std::move(key.folder), std::move(key.title), &record});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (a.folder != b.folder)

@@ -1,11 +1,14 @@
 // Quick-paste search (the store's filtered list: match, then order by folder and title) over
 // 1,000 and 10,000 saved instructions, for an empty query, one word and two words: the plain
-// filter, and the index the store searches through (made once per change of the list, so
-// what a keystroke costs is its search alone). `--write-texts FILE` writes the 10,000 texts
+// filter, and the index the store searches through (made once, then kept in step with each
+// change, so what a keystroke costs is its search alone). What one edited, added or removed
+// instruction costs the index (goal: under 2 ms over 10,000), beside making it afresh, which is
+// what the first search after any change cost before. `--write-texts FILE` writes the 10,000 texts
 // one a line for a peer (bench/instructions.sh runs fzf --filter on them).
 #include "WimbleCore/instructions/InstructionFilter.h"
 #include "WimbleCore/instructions/InstructionIndex.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
+#include "bench/instructions/BenchLibrary.h"
 
 #include <QList>
 #include <benchmark/benchmark.h>
@@ -16,18 +19,7 @@
 namespace {
 
 QList<Instruction> library(int count) {
-    std::mt19937 random(7);
-    const auto &starters = StarterInstructions::all();
-    const QStringList folders{"Home", "Work", "Writing", "Learning", "errands", ""};
-    QList<Instruction> list;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int i = 0; i < count; ++i) {
-        const auto &s = starters[static_cast<qsizetype>(random() % starters.size())];
-        const QString folder = folders[static_cast<qsizetype>(random() % folders.size())];
-        list.append({QUuid::createUuid(), s.title + QStringLiteral(" %1").arg(i), s.text,
-                     folder.isEmpty() ? std::nullopt : std::optional(folder), now, now});
-    }
-    return list;
+    return BenchLibrary::make(count);
 }
 
 void search(benchmark::State &state, const QString &query) {
@@ -70,6 +62,44 @@ void BM_IndexBuild(benchmark::State &state) {
         benchmark::DoNotOptimize(InstructionIndex(items));
 }
 
+// One instruction edited (a new title, so it moves in the order), one added, one removed.
+void BM_IndexOneEdit(benchmark::State &state) {
+    const QList<Instruction> items = library(static_cast<int>(state.range(0)));
+    InstructionIndex index(items);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        Instruction edited = items[(i * 7919) % items.size()];
+        edited.title = QStringLiteral("Edited %1").arg(i++);
+        index.upsert(edited);
+    }
+}
+void BM_IndexOneAdded(benchmark::State &state) {
+    const QList<Instruction> items = library(static_cast<int>(state.range(0)));
+    InstructionIndex index(items);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Instruction added = items.first();
+        added.id = QUuid::createUuid();
+        state.ResumeTiming();
+        index.upsert(added);
+        state.PauseTiming();
+        index.remove(added.id);
+        state.ResumeTiming();
+    }
+}
+void BM_IndexOneRemoved(benchmark::State &state) {
+    const QList<Instruction> items = library(static_cast<int>(state.range(0)));
+    InstructionIndex index(items);
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const Instruction &gone = items[(i++ * 7919) % items.size()];
+        index.remove(gone.id);
+        state.PauseTiming();
+        index.upsert(gone);
+        state.ResumeTiming();
+    }
+}
+
 void BM_SearchEmpty(benchmark::State &state) {
     search(state, QString());
 }
@@ -110,6 +140,9 @@ BENCHMARK(BM_IndexOneWord)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_IndexTwoWords)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexNoHit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOneEdit)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOneAdded)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOneRemoved)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (argc == 3 && std::strcmp(argv[1], "--write-texts") == 0) {

@@ -3,10 +3,14 @@
 #include "Quelp/alerts/BannerChecks.h"
 #include "tests/Quelp/alerts/AlertCenterFixture.h"
 
+#include "tests/support/FileBytes.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -72,12 +76,12 @@ TEST_F(AlertCenterTest, PlainVoiceHasNoPictureAndThePhoneGetsThePlainTitleTwice)
     EXPECT_FALSE(phone.sent[0].test);
     EXPECT_EQ(phone.sent[0].alert.kind, QStringLiteral("done"));
 
-    // The playful voice attaches a fresh copy of the picture, and the twin keeps the plain title.
+    // The playful voice attaches the picture's file, and the twin keeps the plain title.
     prefs->setPlayful(true);
     browser(chromeDone("Other"));
     ASSERT_EQ(notifier.posted.size(), 2);
     const QString copy = notifier.posted[1].imagePath;
-    EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("quelp-success-")));
+    EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("success.png"));
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_EQ(phone.sent[1].alert.title, QStringLiteral("All done! ChatGPT finished your answer."));
     EXPECT_EQ(phone.sent[1].twin->title, QStringLiteral("ChatGPT has finished"));
@@ -215,4 +219,44 @@ TEST_F(AlertCenterTest, OnlyAlertsHandedToTheDesktopGetTheirBannerChecked) {
     prefs->setDoneAlerts(false);
     browser(chromeDone("Other"));
     EXPECT_EQ(checks.checked.size(), 1);
+}
+
+// Every notification of a picture shows the same file among the program's runtime files, never a
+// new one in the temporary folder, and the files go when the alert centre does (at the end of a
+// run). A file changed behind the program's back is written again.
+TEST_F(AlertCenterTest, PicturesAreOneFileEachInTheRuntimeFolderAndGoAtTheEnd) {
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    prefs->setPlayful(true);
+    const QString folder = TestEnv::home() + QStringLiteral("/pics");
+    const QByteArray original = "a picture";
+    writeBytes(folder + QStringLiteral("/ready/success.png"), original);
+    writeBytes(folder + QStringLiteral("/ready/hey-you.png"), "another picture");
+    AlertCenter::setPictureFolder(folder);
+
+    QJsonObject waiting = chromeDone("Waiting");
+    waiting["kind"] = "needs_you";
+    browser(chromeDone());
+    browser(chromeDone("Other"));
+    browser(waiting);
+    ASSERT_EQ(notifier.posted.size(), 3);
+    const QString success = notifier.posted[0].imagePath;
+    EXPECT_EQ(notifier.posted[1].imagePath, success);
+    EXPECT_EQ(QFileInfo(success).absolutePath(),
+              QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath("quelp-pictures"));
+    const QDir pictures(QFileInfo(success).absolutePath());
+    EXPECT_EQ(pictures.entryList(QDir::Files),
+              QStringList({QStringLiteral("hey-you.png"), QStringLiteral("success.png")}));
+    EXPECT_EQ(readBytes(success), original);
+
+    writeBytes(success, "spoilt");
+    browser(chromeDone("Third"));
+    EXPECT_EQ(readBytes(success), original);
+
+    center.reset();
+    EXPECT_FALSE(pictures.exists());
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty()) << "nothing in the temporary folder";
+    qputenv("TMPDIR", oldTemp);
 }

@@ -2,6 +2,7 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/instructions/InstructionFile.h"
+#include "WimbleCore/instructions/InstructionFilter.h"
 #include "WimbleCore/instructions/StarterInstructions.h"
 #include "tests/WimbleCore/instructions/Fixtures.h"
 
@@ -216,6 +217,29 @@ TEST_F(InstructionStoreTest, FilteredOrderAndFolders) {
     EXPECT_TRUE(folders.contains("work"));
     EXPECT_EQ(folders[0], "errands");
     EXPECT_TRUE(folders.contains("\U0001F438 Frogs"));
+}
+
+// The store's search, searched once before every change so that its index is kept in step
+// rather than made again, finds what the plain filter finds over the list after each change.
+TEST_F(InstructionStoreTest, SearchesStayRightThroughEdits) {
+    auto store = makeStore();
+    const auto expectLikeTheFilter = [&](const char *step) {
+        for (const QString &query :
+             {QString(), QStringLiteral("plan"), QStringLiteral("copy"), QStringLiteral("quokka")})
+            EXPECT_EQ(store->filtered(query), InstructionFilter::filtered(store->items(), query))
+                << step << " / " << query.toStdString();
+    };
+    expectLikeTheFilter("loaded");
+    Instruction first = store->items().first();
+    first.title = QStringLiteral("Quokka facts");
+    store->upsert(first);
+    expectLikeTheFilter("edited");
+    store->duplicate(first);
+    expectLikeTheFilter("copied");
+    store->upsert(record("aaa", "a quokka plan", QStringLiteral("Work")));
+    expectLikeTheFilter("added");
+    store->remove(store->items().at(3));
+    expectLikeTheFilter("removed");
 }
 
 TEST_F(InstructionStoreTest, ExportThenImportOwnCopyAddsNothing) {

@@ -150,8 +150,8 @@ TEST(MascotPictures, NotificationsAttachThem) {
         ASSERT_TRUE(made.open(QIODevice::ReadOnly));
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         EXPECT_EQ(made.readAll(), original.readAll());
-        QFile::remove(*copy);
     }
+    DesktopPoster::removePictureFiles();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,37 @@ TEST(QuickPasteView, TypingFiltersAndTheKeysChooseAndPick) {
     QTest::keyClick(view->searchField(), Qt::Key_Return);
     EXPECT_FALSE(rig.panel.visible());
     EXPECT_EQ(rig.pastedText(), QStringLiteral("Make this email friendlier and shorter."));
+}
+
+// A long list makes only the rows the panel shows, and more as it is scrolled to their end; a
+// very long text is cut before its row lays it out.
+TEST(QuickPasteView, RowsAreMadeAsTheyAreShownAndLongTextsCutFirst) {
+    PanelRig rig;
+    QString huge;
+    while (huge.size() < 200000)
+        huge += QStringLiteral("Plan the next step of the trip. ");
+    rig.add(instruction(QStringLiteral("A long one"), huge, QStringLiteral("Aaa")));
+    for (int i = 0; i < 40; ++i)
+        rig.add(instruction(QStringLiteral("Note %1").arg(i), QStringLiteral("Short text")));
+    rig.panel.show();
+    QuickPasteView *view = viewOf(rig);
+    ASSERT_NE(view, nullptr);
+    LookRig::layOut(rig.panel.panel());
+    ASSERT_EQ(view->rows().size(), QuickPasteView::rowsAhead);
+    ASSERT_EQ(view->rows().first()->item().title, QStringLiteral("A long one"));
+    qsizetype longest = 0;
+    for (const QLabel *label : view->rows().first()->findChildren<QLabel *>())
+        longest = std::max(longest, label->text().size());
+    EXPECT_LE(longest, InstructionRow::previewLimit + 1);
+    EXPECT_GT(longest, 20);
+
+    QScrollBar *bar = view->findChild<QScrollArea *>()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(view->rows().size(), 2 * QuickPasteView::rowsAhead);
+    // The highlight going past the rows made also makes more.
+    for (int i = 0; i < 2 * QuickPasteView::rowsAhead; ++i)
+        QTest::keyClick(view->searchField(), Qt::Key_Down);
+    EXPECT_EQ(view->rows().size(), 3 * QuickPasteView::rowsAhead);
 }
 
 TEST(QuickPasteView, ChoosingARowWithBlanksOpensTheForm) {

@@ -224,6 +224,24 @@ TEST_F(QuelpProcess, WithoutADisplayItRunsHeadlessUntilEndedAndRecordsTheTime) {
     EXPECT_GE(lastRunningAt().toDateTime(), written.toDateTime());
 }
 
+// The mascot pictures that notifications showed live in the runtime folder while Quelp runs and
+// go when it is ended, by a signal as by Quit: a run leaves none behind.
+TEST_F(QuelpProcess, EndingItTakesTheNotificationPicturesAway) {
+    const QString pictures =
+        qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/quelp-pictures");
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        RunningQuelp quelp({}, headless);
+        ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")));
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        QFile shown(pictures + QStringLiteral("/success.png"));
+        ASSERT_TRUE(shown.open(QIODevice::WriteOnly));
+        shown.write("a picture a notification showed");
+        shown.close();
+        EXPECT_EQ(quelp.end(signalNumber), 0);
+        EXPECT_FALSE(QDir(pictures).exists()) << signalNumber;
+    }
+}
+
 // Paste Guard takes a bounded number of the user's words; the ones it leaves out are not lost
 // in silence: the log says how many, and why, when the program loads them.
 TEST_F(QuelpProcess, PasteGuardWordsBeyondTheBoundAreNamedInTheLog) {
