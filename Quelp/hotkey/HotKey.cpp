@@ -7,6 +7,7 @@
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/SharedInstance.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
@@ -62,6 +63,20 @@ const std::array<std::pair<const char *, const char *>, 10> &altSpaceHolders() {
         {"albert", "Albert"},
     }};
     return holders;
+}
+
+// Only the programs of the user's own desktop session can hold the user's keys: another user's
+// session (a login screen's shell, a second user) holds its own. A process whose owner cannot be
+// read is kept, and the login sessions are compared only where both are known (programs started
+// by the user's service manager belong to no login session).
+bool sameSession(const std::optional<ProcessOwner> &self,
+                 const std::optional<ProcessOwner> &other) {
+    if (!self || !other)
+        return true;
+    if (self->uid != other->uid)
+        return false;
+    return !self->loginSession || !other->loginSession ||
+           *self->loginSession == *other->loginSession;
 }
 
 QString executableName(const ProcessTable &processes, qint32 pid) {
@@ -174,10 +189,15 @@ QStringList HotKey::possibleConflicts() const {
     if (m_services.prefs->hotKeyCode() != MacKeys::spaceKey ||
         m_services.prefs->hotKeyModifiers() != MacKeys::option)
         return names;
-    for (const ProcessRecord &process : m_services.processes->all()) {
-        const QString name = executableName(*m_services.processes, process.pid);
+    const ProcessTable &processes = *m_services.processes;
+    const std::optional<ProcessOwner> self =
+        processes.owner(static_cast<qint32>(QCoreApplication::applicationPid()));
+    for (const ProcessRecord &process : processes.all()) {
+        if (!sameSession(self, processes.owner(process.pid)))
+            continue;
+        const QString name = executableName(processes, process.pid);
         for (const auto &[executable, shown] : altSpaceHolders())
-            if (name == QLatin1String(executable))
+            if (name == QLatin1String(executable) && !names.contains(QLatin1String(shown)))
                 names << QString::fromUtf8(shown);
     }
     return names;

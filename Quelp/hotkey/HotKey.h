@@ -48,8 +48,8 @@ public:
     // The line the tray and the shortcut recorder show while the shortcut could not be held;
     // empty otherwise.
     QString problem() const;
-    // The programs running now that are known to claim Alt+Space too; empty unless the stored
-    // shortcut is exactly Alt+Space.
+    // The programs of the user's own session running now that are known to claim Alt+Space
+    // too, each named once; empty unless the stored shortcut is exactly Alt+Space.
     QStringList possibleConflicts() const;
 
     // "Ctrl+Alt+Shift+Super+<key>", modifiers in that order and only those set.

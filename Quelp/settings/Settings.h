@@ -20,6 +20,8 @@ constexpr Kept live = Kept::readEachTime;
 // Ranges of the loading rules.
 constexpr qint64 minutesInADay = 24 * 60;
 constexpr qint64 largestKeyNumber = 4294967295; // the hot-key registration takes 32 bits
+// The most minutes away the loader keeps and the Alerts page's field accepts: a week.
+constexpr qint64 mostAwayMinutes = 7 * minutesInADay;
 
 // The user's settings, loaded once when Prefs is built.
 inline const Key<bool> doneAlerts{L("doneAlerts"), true, Rules::truth, loaded};

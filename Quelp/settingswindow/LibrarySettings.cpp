@@ -2,6 +2,7 @@
 
 #include "Quelp/hotkey/HotKey.h"
 #include "Quelp/instructions/InstructionStore.h"
+#include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/SettingsForm.h"
@@ -36,8 +37,15 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
     m_conflict = SettingsForm::note(QString(), this, false);
     m_conflict->setStyleSheet(QStringLiteral("color: #c76a00;"));
     keys->addWidget(m_conflict);
-    if (m_services.explainer && !(m_services.trusted && m_services.trusted()))
-        keys->addWidget(m_services.explainer(this));
+    if (m_services.explainer) {
+        m_explainer = m_services.explainer(this);
+        keys->addWidget(m_explainer);
+        // The explainer checks every second while shown; its answer takes it away.
+        if (auto *explainer = qobject_cast<AccessibilityExplainer *>(m_explainer))
+            connect(explainer, &AccessibilityExplainer::allowedChanged, this,
+                    &LibrarySettings::followTrust);
+        followTrust();
+    }
 
     QVBoxLayout *library = form->section(header(0));
     m_header = form->lastHeader();
@@ -91,6 +99,16 @@ QString LibrarySettings::conflictNote(const QStringList &programs) {
 
 QString LibrarySettings::header(qsizetype count) {
     return QStringLiteral("Your saved instructions (%1)").arg(count);
+}
+
+void LibrarySettings::followTrust() {
+    if (m_explainer)
+        m_explainer->setVisible(!(m_services.trusted && m_services.trusted()));
+}
+
+void LibrarySettings::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    followTrust();
 }
 
 void LibrarySettings::refresh() {

@@ -39,9 +39,16 @@ public:
     QLabel *fileProblem() const { return m_fileProblem; }
     QLabel *libraryHeader() const { return m_header; }
     QWidget *mascot() const { return m_mascot; }
+    QWidget *explainer() const { return m_explainer; }
+
+protected:
+    // The trust is asked again each time the page comes on screen.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    // The explainer is there only while the desktop does not trust Quelp.
+    void followTrust();
 
     Services m_services;
     QLabel *m_shortcutText = nullptr;
@@ -50,4 +57,5 @@ private:
     QLabel *m_fileProblem = nullptr; // the instructions file cannot be read or saved
     QLabel *m_header = nullptr;
     QWidget *m_mascot = nullptr;
+    QWidget *m_explainer = nullptr;
 };

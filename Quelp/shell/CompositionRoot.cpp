@@ -677,7 +677,8 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
         PlatformServices &platform = m_platform;
         LookKit *kit = m_lookKit.get();
         const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
-        PasteGuardSettings::Services services{*m_prefs, m_pasteGuardWords.get(), {}, {}, trusted};
+        PasteGuardSettings::Services services{
+            *m_prefs, m_pasteGuardWords.get(), {}, {}, m_pasteGuard.get()};
         services.mascot = [kit](QWidget *within) -> QWidget * {
             return new FrogView(FrogPicture::stop, 112, kit->look().reduceMotion, within);
         };
@@ -729,7 +730,7 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     Prefs *prefs = m_prefs.get();
     const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
     AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
-                                      {},     trusted, {},    {}, {}, {}, {}};
+                                      {},     trusted, {},    {}, {}, {}};
     auto *permissions = new AlertCenterPermissions(*alerts);
     services.previewsNote = [guide, permissions, &desktop](QWidget *within) -> QWidget * {
         return new PreviewsHiddenNote(guide, *permissions, desktop, within);
@@ -757,10 +758,6 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     services.refreshSafari = [safari] { safari->refresh(); };
     IdleTime *idle = &platform.idle();
     services.idleKnown = [idle] { return idle->secondsSinceInput().has_value(); };
-    if (desktop.kind() != DesktopKind::other)
-        services.openNotificationSettings = [&desktop] {
-            (void)desktop.open(SettingsPlace::appNotifications);
-        };
     auto *page = new AlertsSettings(std::move(services), parent);
     permissions->setParent(page); // lives as long as the page's notes
     return page;

@@ -25,6 +25,7 @@ constexpr uint roleAlert = 2;
 constexpr uint roleDialog = 16;
 constexpr uint roleFrame = 23;
 constexpr uint roleLabel = 29;
+constexpr uint roleHeading = 83;
 constexpr uint rolePushButton = 43;
 constexpr uint roleWindow = 69;
 constexpr uint roleApplication = 75;
@@ -100,6 +101,8 @@ AxRole AtspiTree::roleFor(uint atspiRole) {
         return AxRole::staticText;
     case rolePushButton:
         return AxRole::button;
+    case roleHeading:
+        return AxRole::heading;
     case roleNotification:
     case roleAlert:
         return AxRole::notification;

@@ -126,3 +126,36 @@ TEST(HotKeyConflicts, NamesAltSpaceHoldersOnlyForAltSpace) {
     rig.prefs.setHotKeyModifiers(2048 | 512);
     EXPECT_TRUE(rig.hotKey.possibleConflicts().isEmpty());
 }
+
+// A desktop with a login screen, a second user and several window-manager processes: each
+// program of the user's own session is named once.
+TEST(HotKeyConflicts, NamesEachProgramOfTheUsersOwnSessionOnce) {
+    Rig rig;
+    const qint32 self = static_cast<qint32>(QCoreApplication::applicationPid());
+    const ProcessOwner mine{1000, 3};
+    rig.processes.add(self, 1, {QStringLiteral("quelp")});
+    rig.processes.setOwner(self, mine);
+    struct Process {
+        qint32 pid;
+        const char *argv0;
+        std::optional<ProcessOwner> owner;
+    };
+    const Process processes[] = {
+        {20, "/usr/bin/gnome-shell", ProcessOwner{117, std::nullopt}}, // the login screen's
+        {21, "/usr/bin/gnome-shell", mine},
+        {22, "/usr/bin/mutter", mine},                             // the same menu again
+        {23, "/usr/bin/gnome-shell", ProcessOwner{1001, 7}},       // a second user's desktop
+        {24, "/usr/bin/krunner", ProcessOwner{1000, 9}},           // the same user, another login
+        {25, "/usr/bin/albert", ProcessOwner{1000, std::nullopt}}, // the user's service manager's
+        {26, "/usr/bin/albert", mine},
+        {27, "/usr/bin/ulauncher", std::nullopt}, // owner unreadable: kept
+    };
+    for (const Process &p : processes) {
+        rig.processes.add(p.pid, 1, {QString::fromUtf8(p.argv0)});
+        if (p.owner)
+            rig.processes.setOwner(p.pid, *p.owner);
+    }
+    EXPECT_EQ(rig.hotKey.possibleConflicts(),
+              (QStringList{QStringLiteral("the window manager's window menu"),
+                           QStringLiteral("Albert"), QStringLiteral("Ulauncher")}));
+}

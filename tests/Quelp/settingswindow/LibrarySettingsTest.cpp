@@ -1,10 +1,13 @@
 #include "Quelp/settingswindow/LibrarySettings.h"
 #include "Quelp/instructions/InstructionStore.h"
+#include "Quelp/look/AccessibilityExplainer.h"
+#include "Quelp/platform/desktopsettings/FakeDesktopSettings.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/Quelp/look/LookRig.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(LibrarySettingsTexts, theConflictNoteNamesTheProgramsInOrder) {
@@ -48,4 +51,36 @@ TEST(LibrarySettingsPage, countsTheStoreAndOpensANewInstruction) {
         EXPECT_EQ(opened, 1);
         screenshot(root.get(), QStringLiteral("settings-instructions-%1").arg(sizeName(size)));
     }
+}
+
+// Access given with the page open takes the explainer away at its next check; a page opened
+// again while access is missing shows it again.
+TEST(LibrarySettingsPage, theExplainerGoesOnceAccessIsGiven) {
+    LookRig rig;
+    InstructionStore store(nullptr);
+    FakeDesktopSettings desktop;
+    bool trusted = false;
+    const std::function<bool()> trust = [&trusted] { return trusted; };
+    LibrarySettings *page = nullptr;
+    auto root = rig.root(
+        [&]() -> QWidget * {
+            LibrarySettings::Services services{rig.prefs, store, nullptr, {}, {}, {}, {}, {}};
+            services.explainer = [&](QWidget *parent) -> QWidget * {
+                return new AccessibilityExplainer(
+                    MacSettingsGuide(DesktopKind::gnome, std::nullopt), trust, desktop, parent);
+            };
+            services.trusted = trust;
+            page = new LibrarySettings(std::move(services));
+            return page;
+        },
+        680);
+    ASSERT_NE(page->explainer(), nullptr);
+    EXPECT_TRUE(page->explainer()->isVisible());
+    trusted = true;
+    EXPECT_TRUE(QTest::qWaitFor([page] { return page->explainer()->isHidden(); }, 10000));
+    root->hide();
+    trusted = false;
+    root->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(page->explainer()->isVisible());
 }
