@@ -17,17 +17,50 @@ Paster &Paster::shared() {
 Paster::Paster(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {}
 
+namespace {
+
+Pasteboard::Contents contentsOf(const QString &text) {
+    return {{Paster::textType, text.toUtf8()}, {Paster::transientType, Paster::transientValue}};
+}
+
+} // namespace
+
+bool Paster::holds(const Pasteboard::Contents &contents, const QString &text) {
+    for (const auto &[type, bytes] : contents)
+        if (type == textType)
+            return bytes == text.toUtf8();
+    return false;
+}
+
+void Paster::leaveForTheUser(const QString &text, const QString &details) {
+    if (!m_services.notice) {
+        m_services.pasteboard->write(contentsOf(text));
+        return;
+    }
+    Pasteboard *board = m_services.pasteboard;
+    m_services.notice->show(noKeysMessage, details, [board, text] {
+        if (!holds(board->contents(), text))
+            board->write(contentsOf(text));
+    });
+}
+
 void Paster::paste(const QString &text, std::optional<quint64> target) {
     Pasteboard &board = *m_services.pasteboard;
     const Pasteboard::Contents before = board.contents();
-    board.write({{textType, text.toUtf8()}, {transientType, transientValue}});
+    board.write(contentsOf(text));
     const qint64 written = board.changeCount();
+    if (!holds(board.contents(), text)) {
+        leaveForTheUser(text, notConfirmedDetails);
+        return;
+    }
 
     KeyInjector *keys = m_services.keys;
     if (!keys || !keys->available()) {
-        // The text stays on the clipboard for the user's own Ctrl+V.
-        if (m_services.notice)
-            m_services.notice->show(noKeysMessage, noKeysDetails);
+        leaveForTheUser(text, noKeysDetails);
+        return;
+    }
+    if (m_services.nativeWindowsPossible && !target) {
+        leaveForTheUser(text, nativeWindowDetails);
         return;
     }
     // The hot key's modifiers may still be down; let go of them before anything else, so that
@@ -37,8 +70,11 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
         (void)m_services.windows->activate(*target);
 
     QPointer<Paster> self(this);
-    QTimer::singleShot(beforePasteKey, this, [self, before, written] {
+    QTimer::singleShot(beforePasteKey, this, [self, before, written, text] {
         if (!self)
+            return;
+        // Someone may have copied meanwhile: never paste anything but the picked text.
+        if (!holds(self->m_services.pasteboard->contents(), text))
             return;
         self->pressPasteKey();
         QTimer::singleShot(beforeRestore, self, [self, before, written] {

@@ -18,7 +18,9 @@ class WindowSystem;
 // the hot key's modifiers and presses Ctrl+V, and a little later puts back what the clipboard
 // held before, unless someone else has written to it since. Where synthetic keys cannot reach
 // other programs (Wayland, no XTest), the text stays on the clipboard and the user is told to
-// press Ctrl+V. Main thread only; nothing blocks the caller.
+// press Ctrl+V. No paste key goes out unless the clipboard was seen to hold the text: a desktop
+// may ignore the write (GNOME does, from a Wayland client without focus), and the key would then
+// paste whatever the user had copied before. Main thread only; nothing blocks the caller.
 class Paster : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ public:
         WindowSystem *windows = nullptr;        // activates the target; may be unset
         const KeyboardLayout *layout = nullptr; // the key that types v; may be unset
         PasteNotice *notice = nullptr;          // the message without synthetic keys
+        // Under Wayland: the window in front may be a native one, which synthetic X keys never
+        // reach; without an X11 window to paste into, the text stays on the clipboard.
+        bool nativeWindowsPossible = false;
     };
 
     // From the request to the synthetic Ctrl+V: time for the target to come forward.
@@ -46,6 +51,11 @@ public:
     static inline const QString noKeysDetails =
         QStringLiteral("To have Quelp paste for you next time, use a desktop session that "
                        "runs on X11.");
+    static inline const QString nativeWindowDetails =
+        QStringLiteral("On this desktop Quelp can paste for you only into X11 apps.");
+    static inline const QString notConfirmedDetails =
+        QStringLiteral("The desktop didn't let Quelp put the text on the clipboard in time, so "
+                       "Quelp didn't paste for you.");
 
     static Paster &shared();
     explicit Paster(Services services, QObject *parent = nullptr);
@@ -58,7 +68,14 @@ public:
     // Whether a Ctrl+V seen now is most likely our own (pressed within ownPasteKeyWindow).
     bool ownPasteKeyRecent() const;
 
+    // Whether the clipboard holds `text` as its plain text now.
+    static bool holds(const Pasteboard::Contents &contents, const QString &text);
+
 private:
+    // The text stays on the clipboard for the user's own Ctrl+V: written again while the
+    // notice is in front, in case the desktop ignored the first write.
+    void leaveForTheUser(const QString &text, const QString &details);
+
     Services m_services;
     QElapsedTimer m_sincePasteKey;
 };

@@ -578,6 +578,20 @@ void CompositionRoot::buildMenuBar(bool withTray) {
     actions.describeShortcut = [layout](qint64 code, qint64 modifiers) {
         return HotKey::describe(code, modifiers, layout);
     };
+    HotKey *hotKey = m_hotKey.get();
+    actions.shortcutReach = [hotKey] {
+        if (!hotKey)
+            return MenuPresenter::ShortcutReach::everyApp;
+        switch (hotKey->reach()) {
+        case HotKey::Reach::everyWindow:
+            return MenuPresenter::ShortcutReach::everyApp;
+        case HotKey::Reach::x11Windows:
+            return MenuPresenter::ShortcutReach::x11Apps;
+        case HotKey::Reach::none:
+            break;
+        }
+        return MenuPresenter::ShortcutReach::none;
+    };
     actions.openEditor = [windows](const std::optional<Instruction> &item) {
         windows->openEditor(item);
     };
@@ -615,7 +629,8 @@ void CompositionRoot::buildMenuBar(bool withTray) {
 void CompositionRoot::buildQuickPaste() {
     m_keyboardLayout = std::make_unique<KeyboardLayout>(m_platform.currentKeymap());
     m_hotKey = std::make_unique<HotKey>(HotKey::Services{
-        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes()});
+        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes(),
+        m_platform.session(), m_platform.desktopShortcut()});
     registerAs(m_hotKey);
     HotKey *hotKey = m_hotKey.get();
     QObject::connect(m_prefs.get(), &Prefs::hotKeyChanged, hotKey, &HotKey::registerHotKey);
@@ -624,7 +639,8 @@ void CompositionRoot::buildQuickPaste() {
     m_pasteNotice = std::make_unique<MessageBoxNotice>();
     m_paster = std::make_unique<Paster>(
         Paster::Services{m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
-                         m_keyboardLayout.get(), m_pasteNotice.get()});
+                         m_keyboardLayout.get(), m_pasteNotice.get(),
+                         SessionRules::nativeWindowsPossible(m_platform.session())});
     registerAs(m_paster);
 
     QuickPanel::Services panel;

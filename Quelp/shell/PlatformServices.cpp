@@ -15,11 +15,13 @@
 #include "Quelp/platform/processes/ProcProcessTable.h"
 #include "Quelp/platform/safari/NoSafari.h"
 #include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
 #include "Quelp/platform/sound/QtSoundOutput.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
 #include "Quelp/platform/windows/XdgAppLauncher.h"
 #include "Quelp/platform/x11/X11Connection.h"
+#include "Quelp/shell/DisplayFallback.h"
 
 #ifndef QUELP_VERSION
 #define QUELP_VERSION "0"
@@ -35,7 +37,17 @@ std::unique_ptr<SafariExtensions> PlatformServices::makeSafari() {
 
 std::unique_ptr<PlatformServices>
 PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
+    if (!display)
+        display = makeDisplayProbe();
+    const DesktopSession session = DisplayFallback::sessionFromEnvironment(*display);
+    return linuxDesktop(std::move(display), session);
+}
+
+std::unique_ptr<PlatformServices>
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                               const DesktopSession &session) {
     Parts parts;
+    parts.session = session;
     parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
     parts.sound = std::make_unique<QtSoundOutput>();
@@ -60,6 +72,10 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     parts.keyGrabber = std::make_unique<X11KeyGrabber>();
     parts.keyInjector = std::make_unique<XTestKeyInjector>(*parts.x11);
     parts.pasteKeyTap = std::make_unique<X11PasteKeyTap>();
+    // GNOME on Wayland gives apps no global shortcut, but runs a command on a shortcut of its own.
+    if (session.gnomeWayland())
+        parts.desktopShortcut =
+            std::make_unique<GnomeCustomKeybinding>(InstallLayout::programToStart());
     X11Connection *x11 = parts.x11.get();
     parts.currentKeymap = [x11] { return Keymap::fromServer(x11->display()); };
     return fromParts(std::move(parts));

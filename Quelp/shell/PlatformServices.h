@@ -15,11 +15,13 @@
 #include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/shortcuts/DesktopShortcut.h"
 #include "Quelp/platform/sound/SoundOutput.h"
 #include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/platform/windows/AppLauncher.h"
 #include "Quelp/platform/windows/WindowSystem.h"
 #include "Quelp/platform/x11/X11Connection.h"
+#include "WimbleCore/session/DesktopSession.h"
 
 #include <QString>
 #include <QUrl>
@@ -58,10 +60,12 @@ public:
         std::unique_ptr<DesktopAppearance> appearance;    // dark, contrast, motion, compositor
         std::unique_ptr<DesktopSettings> desktopSettings; // the desktop's own settings program
         UpdateControllers updateControllers;
-        std::unique_ptr<KeyGrabber> keyGrabber;   // the global hot key
-        std::unique_ptr<KeyInjector> keyInjector; // the synthetic paste key
-        std::unique_ptr<PasteKeyTap> pasteKeyTap; // Paste Guard's hold on Ctrl+V
-        CurrentKeymap currentKeymap;              // may be unset: no layout known
+        std::unique_ptr<KeyGrabber> keyGrabber;           // the global hot key
+        std::unique_ptr<KeyInjector> keyInjector;         // the synthetic paste key
+        std::unique_ptr<PasteKeyTap> pasteKeyTap;         // Paste Guard's hold on Ctrl+V
+        CurrentKeymap currentKeymap;                      // may be unset: no layout known
+        std::unique_ptr<DesktopShortcut> desktopShortcut; // may be unset: none offered
+        DesktopSession session; // X11 or Wayland, GNOME or KDE (tests: none)
     };
 
     // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
@@ -69,6 +73,9 @@ public:
     // and autostart, Secret Service, no Safari, and our feed updater for the running version.
     // The display probe was already asked before the application object existed, so it comes
     // in here rather than being made twice.
+    static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                                                          const DesktopSession &session);
+    // The same with the session read from the environment now.
     static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display);
     // The pieces of this desktop that are needed before the application object exists.
     static std::unique_ptr<DisplayProbe> makeDisplayProbe();
@@ -101,6 +108,8 @@ public:
     KeyInjector &keyInjector() const { return *m_parts.keyInjector; }
     PasteKeyTap &pasteKeyTap() const { return *m_parts.pasteKeyTap; }
     const CurrentKeymap &currentKeymap() const { return m_parts.currentKeymap; }
+    const DesktopSession &session() const { return m_parts.session; }
+    DesktopShortcut *desktopShortcut() const { return m_parts.desktopShortcut.get(); }
 
 private:
     explicit PlatformServices(Parts parts);

@@ -22,7 +22,7 @@ TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {
     prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
     X11KeyGrabber grabber;
     ASSERT_TRUE(grabber.available());
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr});
+    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, {}, nullptr});
     int presses = 0;
     hotKey.onPress = [&presses] { ++presses; };
     hotKey.registerHotKey();
@@ -59,7 +59,7 @@ TEST(HotKeyOnX, AShortcutHeldElsewhereIsReportedAsTaken) {
     // Letter keys are named from the server's own layout.
     X11Connection x11;
     const KeyboardLayout layout([&x11] { return Keymap::fromServer(x11.display()); });
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, &layout, nullptr});
+    HotKey hotKey(HotKey::Services{&grabber, &prefs, &layout, nullptr, {}, nullptr});
     hotKey.registerHotKey();
     EXPECT_EQ(hotKey.state(), HotKey::State::taken);
     EXPECT_EQ(hotKey.problem(), QStringLiteral("Ctrl+Alt+Q is taken by another app. Choose "

@@ -23,7 +23,7 @@ struct Rig {
     explicit Rig(const char *layout = "us", const char *variantName = "")
         : keymap(QString::fromLatin1(layout)), variant(QString::fromLatin1(variantName)),
           layoutOf([this] { return Keymap::fromNames(keymap, this->variant); }),
-          paster(Paster::Services{&board, &keys, &windows, &layoutOf, &notice}) {}
+          paster(Paster::Services{&board, &keys, &windows, &layoutOf, &notice, false}) {}
     QString keymap;
     QString variant;
     FakePasteboard board;
@@ -107,6 +107,51 @@ TEST(Paster, WithoutSyntheticKeysTheTextStaysAndTheUserIsTold) {
     QTest::qWait(wholeRoad + 200);
     EXPECT_EQ(rig.board.held, pasted("hello"));
     EXPECT_TRUE(rig.keys.typed.isEmpty());
+}
+
+// The desktop ignored the write (GNOME, to a Wayland client that lost the keyboard): the paste
+// key would paste the user's earlier clipboard, so none goes out; the text is written again
+// while the notice is in front.
+TEST(Paster, AWriteTheDesktopIgnoredPastesNothingAndLeavesTheTextForTheUser) {
+    Rig rig;
+    rig.board.write(earlier);
+    rig.board.ignoredWrites = 1;
+    rig.windows.add(7, 70, QStringLiteral("gedit"));
+    rig.paster.paste(QStringLiteral("hello"), 7);
+    EXPECT_EQ(rig.notice.shown, 1);
+    EXPECT_EQ(rig.notice.message, QStringLiteral("Copied. Press Ctrl+V to paste it."));
+    EXPECT_EQ(rig.notice.details, Paster::notConfirmedDetails);
+    QTest::qWait(wholeRoad + 200);
+    EXPECT_TRUE(rig.keys.typed.isEmpty());
+    EXPECT_TRUE(rig.windows.activations.isEmpty());
+    EXPECT_EQ(rig.board.held, pasted("hello"));
+}
+
+// Another program copied between our write and the paste key: the key stays home.
+TEST(Paster, ACopyBeforeThePasteKeyStopsTheKey) {
+    Rig rig;
+    rig.windows.add(7, 70, QStringLiteral("gedit"));
+    rig.paster.paste(QStringLiteral("hello"), 7);
+    const Pasteboard::Contents theirs{{QStringLiteral("text/plain"), "theirs"}};
+    rig.board.copyElsewhere(theirs);
+    QTest::qWait(wholeRoad + 200);
+    EXPECT_EQ(rig.keys.typed, QStringList{QStringLiteral("release-modifiers")});
+    EXPECT_EQ(rig.board.held, theirs);
+}
+
+// Under Wayland a pick with no X11 window to paste into may have a native window in front,
+// which an X key never reaches.
+TEST(Paster, UnderWaylandWithoutAnX11TargetTheTextStaysOnTheClipboard) {
+    Rig rig;
+    Paster wayland(
+        Paster::Services{&rig.board, &rig.keys, &rig.windows, &rig.layoutOf, &rig.notice, true});
+    wayland.paste(QStringLiteral("hello"));
+    EXPECT_EQ(rig.notice.shown, 1);
+    EXPECT_EQ(rig.notice.details, Paster::nativeWindowDetails);
+    rig.windows.add(7, 70, QStringLiteral("xterm"));
+    wayland.paste(QStringLiteral("again"), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.keys.typed.size() == 3; }, 2000));
+    EXPECT_EQ(rig.notice.shown, 1);
 }
 
 TEST(QtPasteboard, CountsOtherWritesButNotTheEchoOfItsOwn) {

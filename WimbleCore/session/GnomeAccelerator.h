@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// A shortcut in the form GNOME's keyboard settings keep ("<Shift><Alt>space"), from the stored
+// modifier mask (Ctrl 4096, Alt 2048, Shift 512, Super 256) and the key's name as the program
+// writes it ("Space", "F5", "K").
+namespace GnomeAccelerator {
+
+// Nothing for a key GNOME cannot be given by a plain name here (punctuation, "Key 110").
+std::optional<QString> from(qint64 modifiers, const QString &keyName);
+
+} // namespace GnomeAccelerator
