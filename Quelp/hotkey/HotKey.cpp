@@ -84,8 +84,27 @@ HotKey::HotKey(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {
     if (!m_services.grabber)
         return;
-    if (m_services.desktop && m_services.session.wayland())
+    if (m_services.desktop && m_services.session.wayland()) {
         m_desktopBound = m_services.desktop->bound();
+        // The portal reports presses itself, and what it holds once the user answered it.
+        m_services.desktop->setCallbacks(
+            [this] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (onPress)
+                            onPress();
+                    },
+                    Qt::QueuedConnection);
+            },
+            [this] {
+                m_desktopBound = m_services.desktop->bound();
+                if (!m_desktopBound)
+                    m_desktopAsked = true; // declined: the X grab again, no second dialog
+                registerHotKey();
+                emit stateChanged();
+            });
+    }
     // The grabber may report from inside its event reading; the action runs later, on the
     // main queue.
     m_services.grabber->setOnPress([this](unsigned long) {
@@ -100,6 +119,8 @@ HotKey::HotKey(Services services, QObject *parent)
 }
 
 HotKey::~HotKey() {
+    if (m_services.desktop)
+        m_services.desktop->setCallbacks({}, {});
     if (m_services.grabber) {
         m_services.grabber->setOnPress({});
         m_services.grabber->ungrab();
@@ -126,6 +147,14 @@ void HotKey::registerHotKey() {
     grabber.ungrab();
     const qint64 code = m_services.prefs->hotKeyCode();
     const qint64 mods = m_services.prefs->hotKeyModifiers();
+    // A desktop that asks the user itself (the portal's dialog) is asked once at start.
+    if (!desktopHoldsIt() && !m_desktopAsked && m_services.desktop &&
+        m_services.session.wayland() && m_services.desktop->desktopAsks()) {
+        m_desktopAsked = true;
+        const std::optional<QString> accelerator = storedAccelerator();
+        if (accelerator && m_services.desktop->offered() && m_services.desktop->bind(*accelerator))
+            m_desktopBound = accelerator;
+    }
     // The desktop's own shortcut follows the stored one; grabbing as well would open and close
     // the panel on one press while an X11 app is in front.
     if (desktopHoldsIt()) {
@@ -198,8 +227,9 @@ HotKey::Reach HotKey::reach() const {
 }
 
 bool HotKey::desktopOffer() const {
+    // A desktop that asks the user itself needs no offer of ours.
     if (!m_services.desktop || !m_services.session.wayland() || desktopHoldsIt() ||
-        !storedAccelerator())
+        m_services.desktop->desktopAsks() || !storedAccelerator())
         return false;
     if (!m_desktopOffered)
         m_desktopOffered = m_services.desktop->offered();

@@ -93,5 +93,6 @@ private:
     bool m_suspended = false;
     std::optional<QString> m_desktopBound; // our shortcut as the desktop holds it
     bool m_desktopRefused = false;
+    bool m_desktopAsked = false; // the portal was asked once (it shows its own dialog)
     mutable std::optional<bool> m_desktopOffered; // asked once: it runs gsettings
 };

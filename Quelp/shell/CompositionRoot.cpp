@@ -59,6 +59,7 @@
 #include "Quelp/settingswindow/PasteGuardSettings.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 #include "Quelp/settingswindow/SettingsTabs.h"
+#include "Quelp/settingswindow/ShortcutOffer.h"
 #include "Quelp/settingswindow/ShortcutRecorder.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/RunningWatch.h"
@@ -836,6 +837,10 @@ void CompositionRoot::buildOnboarding() {
     tour.safariHere = [connector] { return connector->isInstalled(BrowserKind::safari); };
     tour.defaultBrowser = [safari] { return safari->defaultBrowser(); };
     tour.refreshSafari = [safari] { safari->refresh(); };
+    HotKey *hotKey = m_hotKey.get();
+    tour.shortcutOffer = [hotKey](QWidget *parent) -> QWidget * {
+        return hotKey ? ShortcutOffer::makeIfOffered(*hotKey, parent) : nullptr;
+    };
     Prefs *prefs = m_prefs.get();
     m_windows->setOnboardingBuilder(
         [prefs, tour](int page, std::function<void()> finish) -> QWidget * {

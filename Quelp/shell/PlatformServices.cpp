@@ -16,6 +16,7 @@
 #include "Quelp/platform/safari/NoSafari.h"
 #include "Quelp/platform/secrets/KeyringSecrets.h"
 #include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
+#include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
 #include "Quelp/platform/sound/QtSoundOutput.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
@@ -73,9 +74,12 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.keyInjector = std::make_unique<XTestKeyInjector>(*parts.x11);
     parts.pasteKeyTap = std::make_unique<X11PasteKeyTap>();
     // GNOME on Wayland gives apps no global shortcut, but runs a command on a shortcut of its own.
+    // KDE Plasma offers the GlobalShortcuts portal.
     if (session.gnomeWayland())
         parts.desktopShortcut =
             std::make_unique<GnomeCustomKeybinding>(InstallLayout::programToStart());
+    else if (session.wayland())
+        parts.desktopShortcut = std::make_unique<PortalGlobalShortcuts>();
     X11Connection *x11 = parts.x11.get();
     parts.currentKeymap = [x11] { return Keymap::fromServer(x11->display()); };
     return fromParts(std::move(parts));

@@ -52,3 +52,16 @@ std::optional<QString> from(qint64 modifiers, const QString &keyName) {
 }
 
 } // namespace GnomeAccelerator
+
+namespace GnomeAccelerator {
+
+QString portalTrigger(const QString &accelerator) {
+    QString trigger = accelerator;
+    trigger.replace(QStringLiteral("<Control>"), QStringLiteral("CTRL+"));
+    trigger.replace(QStringLiteral("<Shift>"), QStringLiteral("SHIFT+"));
+    trigger.replace(QStringLiteral("<Alt>"), QStringLiteral("ALT+"));
+    trigger.replace(QStringLiteral("<Super>"), QStringLiteral("LOGO+"));
+    return trigger;
+}
+
+} // namespace GnomeAccelerator

@@ -12,3 +12,11 @@ namespace GnomeAccelerator {
 std::optional<QString> from(qint64 modifiers, const QString &keyName);
 
 } // namespace GnomeAccelerator
+
+namespace GnomeAccelerator {
+
+// The same shortcut as the GlobalShortcuts portal's trigger text ("SHIFT+ALT+space"): CTRL,
+// SHIFT, ALT and LOGO, then the key symbol.
+QString portalTrigger(const QString &accelerator);
+
+} // namespace GnomeAccelerator

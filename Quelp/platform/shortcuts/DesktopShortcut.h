@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A keyboard shortcut that the desktop itself holds for Quelp and that works whichever window
 // is in front, also a native Wayland one: on GNOME a custom shortcut in its own keyboard
-// settings that runs `quelp --quick-paste`. Accelerators are written as GNOME writes them
+// settings that runs `quelp --quick-paste`; on KDE Plasma the GlobalShortcuts portal, which
+// asks the user itself and tells us of each press. Accelerators are written as GNOME writes them
 // ("<Shift><Alt>space").
 class DesktopShortcut {
 public:
@@ -18,6 +20,16 @@ public:
     virtual std::optional<QString> bound() const = 0;
     // Adds our shortcut, or changes it to this accelerator; false when the desktop refused.
     virtual bool bind(const QString &accelerator) = 0;
+
+    // Whether the desktop asks the user itself before it holds a shortcut (the portal's
+    // dialog): then it is asked at start, without an offer of ours first.
+    virtual bool desktopAsks() const { return false; }
+    // Presses the desktop reports to us (the portal); a GNOME shortcut runs our command instead.
+    // `changed` runs when what bound() says changed on the desktop's side (the user declined).
+    virtual void setCallbacks(std::function<void()> activated, std::function<void()> changed) {
+        (void)activated;
+        (void)changed;
+    }
 };
 
 // Stand-in for tests: holds what was bound.
@@ -25,8 +37,17 @@ class FakeDesktopShortcut : public DesktopShortcut {
 public:
     bool isOffered = true;
     bool refuses = false;
+    bool asks = false;
     std::optional<QString> held;
     int binds = 0;
+    std::function<void()> activated;
+    std::function<void()> changed;
+
+    bool desktopAsks() const override { return asks; }
+    void setCallbacks(std::function<void()> a, std::function<void()> c) override {
+        activated = std::move(a);
+        changed = std::move(c);
+    }
 
     bool offered() const override { return isOffered; }
     std::optional<QString> bound() const override { return held; }
