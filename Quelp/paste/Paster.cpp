@@ -1,9 +1,12 @@
 #include "Quelp/paste/Paster.h"
 
 #include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/paste/NativePasteConsent.h"
 #include "Quelp/paste/PasteNotice.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/remotedesktop/NativeClipboard.h"
+#include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/windows/WindowSystem.h"
 #include "WimbleCore/base/SharedInstance.h"
 
@@ -60,7 +63,7 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
         return;
     }
     if (m_services.nativeWindowsPossible && !target) {
-        leaveForTheUser(text, nativeWindowDetails);
+        pasteIntoNative(text, before, written);
         return;
     }
     // The hot key's modifiers may still be down; let go of them before anything else, so that
@@ -77,14 +80,89 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
         if (!holds(self->m_services.pasteboard->contents(), text))
             return;
         self->pressPasteKey();
-        QTimer::singleShot(beforeRestore, self, [self, before, written] {
+        self->restoreLater(before, written);
+    });
+}
+
+void Paster::restoreLater(const Pasteboard::Contents &before, qint64 written) {
+    QPointer<Paster> self(this);
+    QTimer::singleShot(beforeRestore, this, [self, before, written] {
+        if (!self)
+            return;
+        Pasteboard &pasteboard = *self->m_services.pasteboard;
+        if (pasteboard.changeCount() == written)
+            pasteboard.write(before);
+    });
+}
+
+void Paster::pasteIntoNative(const QString &text, const Pasteboard::Contents &before,
+                             qint64 written) {
+    NativeKeys *native = m_services.nativeKeys;
+    if (!native || !native->offered() || native->state() == NativeKeys::State::refused ||
+        native->state() == NativeKeys::State::asking) {
+        leaveForTheUser(text, nativeWindowDetails);
+        return;
+    }
+    if (native->state() == NativeKeys::State::ready) {
+        pressNativePasteKey(text, before, written);
+        return;
+    }
+    QPointer<Paster> self(this);
+    const auto askDesktop = [self, native, text, before, written] {
+        native->start([self, text, before, written](bool ready) {
             if (!self)
                 return;
-            Pasteboard &pasteboard = *self->m_services.pasteboard;
-            if (pasteboard.changeCount() == written)
-                pasteboard.write(before);
+            if (ready)
+                self->pressNativePasteKey(text, before, written);
+            else
+                self->leaveForTheUser(text, nativeWindowDetails);
         });
+    };
+    if (m_consentGiven || !m_services.consent) {
+        if (!m_services.consent) {
+            // Never ask the desktop without having told the user first.
+            leaveForTheUser(text, nativeWindowDetails);
+            return;
+        }
+        askDesktop();
+        return;
+    }
+    m_services.consent->ask([self, askDesktop, text](bool agreed) {
+        if (!self)
+            return;
+        if (!agreed) {
+            self->leaveForTheUser(text, nativeWindowDetails);
+            return;
+        }
+        self->m_consentGiven = true;
+        askDesktop();
     });
+}
+
+void Paster::pressNativePasteKey(const QString &text, const Pasteboard::Contents &before,
+                                 qint64 written) {
+    if (m_services.keys)
+        m_services.keys->releaseModifiers();
+    QPointer<Paster> self(this);
+    QTimer::singleShot(beforePasteKey, this, [self, text, before, written] {
+        if (!self)
+            return;
+        // What the native window would paste must be the picked text, never what was there.
+        const NativeClipboard *reader = self->m_services.nativeClipboard;
+        if (!holds(self->m_services.pasteboard->contents(), text) ||
+            (reader && reader->text() != text.toUtf8())) {
+            self->leaveForTheUser(text, notSeenDetails);
+            return;
+        }
+        self->m_sincePasteKey.start();
+        self->m_services.nativeKeys->tapWithControl(self->pasteKeycode() - 8);
+        self->restoreLater(before, written);
+    });
+}
+
+unsigned Paster::pasteKeycode() const {
+    const qint64 code = m_services.layout ? m_services.layout->keyCode(u'v') : MacKeys::vKey;
+    return MacKeys::xKeycode(code).value_or(55u);
 }
 
 void Paster::pressPasteKey() {

@@ -10,6 +10,9 @@
 
 class KeyInjector;
 class KeyboardLayout;
+class NativeClipboard;
+class NativeKeys;
+class NativePasteConsent;
 class PasteNotice;
 class WindowSystem;
 
@@ -33,6 +36,12 @@ public:
         // Under Wayland: the window in front may be a native one, which synthetic X keys never
         // reach; without an X11 window to paste into, the text stays on the clipboard.
         bool nativeWindowsPossible = false;
+        // The paste key for native windows through the desktop (may be unset), asked for only
+        // after the user agreed; what native programs read from the clipboard (may be unset:
+        // they read the X clipboard, as on GNOME).
+        NativeKeys *nativeKeys = nullptr;
+        NativePasteConsent *consent = nullptr;
+        const NativeClipboard *nativeClipboard = nullptr;
     };
 
     // From the request to the synthetic Ctrl+V: time for the target to come forward.
@@ -53,6 +62,9 @@ public:
                        "runs on X11.");
     static inline const QString nativeWindowDetails =
         QStringLiteral("On this desktop Quelp can paste for you only into X11 apps.");
+    static inline const QString notSeenDetails =
+        QStringLiteral("The app in front doesn't see the text on the clipboard yet, so Quelp "
+                       "didn't paste for you.");
     static inline const QString notConfirmedDetails =
         QStringLiteral("The desktop didn't let Quelp put the text on the clipboard in time, so "
                        "Quelp didn't paste for you.");
@@ -75,7 +87,15 @@ private:
     // The text stays on the clipboard for the user's own Ctrl+V: written again while the
     // notice is in front, in case the desktop ignored the first write.
     void leaveForTheUser(const QString &text, const QString &details);
+    // A native Wayland window is (or may be) in front: the desktop's remote keyboard, once the
+    // user agreed and the desktop allowed it.
+    void pasteIntoNative(const QString &text, const Pasteboard::Contents &before, qint64 written);
+    void pressNativePasteKey(const QString &text, const Pasteboard::Contents &before,
+                             qint64 written);
+    void restoreLater(const Pasteboard::Contents &before, qint64 written);
+    unsigned pasteKeycode() const;
 
     Services m_services;
     QElapsedTimer m_sincePasteKey;
+    bool m_consentGiven = false; // for this run: the desktop asks again after the next login
 };

@@ -33,6 +33,7 @@
 #include "Quelp/onboarding/BrowserConnectCard.h"
 #include "Quelp/onboarding/OnboardingView.h"
 #include "Quelp/panels/QuickPanel.h"
+#include "Quelp/paste/MessageBoxConsent.h"
 #include "Quelp/paste/MessageBoxNotice.h"
 #include "Quelp/paste/Paster.h"
 #include "Quelp/paste/QtPasteboard.h"
@@ -164,6 +165,7 @@ CompositionRoot::~CompositionRoot() {
     m_warningPanel.reset();
     withdraw(m_paster);
     m_pasteNotice.reset();
+    m_pasteConsent.reset();
     m_pasteboard.reset();
     withdraw(m_hotKey);
     m_keyboardLayout.reset();
@@ -638,10 +640,12 @@ void CompositionRoot::buildQuickPaste() {
 
     m_pasteboard = std::make_unique<QtPasteboard>();
     m_pasteNotice = std::make_unique<MessageBoxNotice>();
-    m_paster = std::make_unique<Paster>(
-        Paster::Services{m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
-                         m_keyboardLayout.get(), m_pasteNotice.get(),
-                         SessionRules::nativeWindowsPossible(m_platform.session())});
+    m_pasteConsent = std::make_unique<MessageBoxConsent>();
+    m_paster = std::make_unique<Paster>(Paster::Services{
+        m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
+        m_keyboardLayout.get(), m_pasteNotice.get(),
+        SessionRules::nativeWindowsPossible(m_platform.session()), m_platform.nativeKeys(),
+        m_pasteConsent.get(), m_platform.nativeClipboard()});
     registerAs(m_paster);
 
     QuickPanel::Services panel;

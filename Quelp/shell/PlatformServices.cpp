@@ -13,6 +13,8 @@
 #include "Quelp/platform/keyboard/XTestKeyInjector.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/remotedesktop/PortalRemoteKeys.h"
+#include "Quelp/platform/remotedesktop/WlPasteClipboard.h"
 #include "Quelp/platform/safari/NoSafari.h"
 #include "Quelp/platform/secrets/KeyringSecrets.h"
 #include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
@@ -80,6 +82,13 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
             std::make_unique<GnomeCustomKeybinding>(InstallLayout::programToStart());
     else if (session.wayland())
         parts.desktopShortcut = std::make_unique<PortalGlobalShortcuts>();
+    // Native Wayland windows get the paste key through the desktop's remote control. On KDE
+    // Plasma they did not see text set on the X side, so what they read is checked first; on
+    // GNOME they read the X clipboard (and wl-paste would take the keyboard to read it).
+    if (session.wayland())
+        parts.nativeKeys = std::make_unique<PortalRemoteKeys>();
+    if (session.kdeWayland())
+        parts.nativeClipboard = std::make_unique<WlPasteClipboard>();
     X11Connection *x11 = parts.x11.get();
     parts.currentKeymap = [x11] { return Keymap::fromServer(x11->display()); };
     return fromParts(std::move(parts));

@@ -13,6 +13,8 @@
 #include "Quelp/platform/keyboard/PasteKeyTap.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/platform/processes/ProcessTable.h"
+#include "Quelp/platform/remotedesktop/NativeClipboard.h"
+#include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/platform/shortcuts/DesktopShortcut.h"
@@ -65,6 +67,8 @@ public:
         std::unique_ptr<PasteKeyTap> pasteKeyTap;         // Paste Guard's hold on Ctrl+V
         CurrentKeymap currentKeymap;                      // may be unset: no layout known
         std::unique_ptr<DesktopShortcut> desktopShortcut; // may be unset: none offered
+        std::unique_ptr<NativeKeys> nativeKeys;           // may be unset: X11 only
+        std::unique_ptr<NativeClipboard> nativeClipboard; // may be unset: natives read X's
         DesktopSession session; // X11 or Wayland, GNOME or KDE (tests: none)
     };
 
@@ -110,6 +114,8 @@ public:
     const CurrentKeymap &currentKeymap() const { return m_parts.currentKeymap; }
     const DesktopSession &session() const { return m_parts.session; }
     DesktopShortcut *desktopShortcut() const { return m_parts.desktopShortcut.get(); }
+    NativeKeys *nativeKeys() const { return m_parts.nativeKeys.get(); }
+    const NativeClipboard *nativeClipboard() const { return m_parts.nativeClipboard.get(); }
 
 private:
     explicit PlatformServices(Parts parts);

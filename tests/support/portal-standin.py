@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A stand-in desktop portal on the case's own session bus: org.freedesktop.portal.Desktop with
-GlobalShortcuts (version 1). Every call is printed as one line on standard output ("call
+GlobalShortcuts (version 1) and RemoteDesktop (keyboard, pointer, touch). Every call is printed as one line on standard output ("call
 CreateSession ..."), "ready" once the name is owned. The case steers it through
 org.quelp.PortalStandIn: Press(id) sends Activated for the latest session, Decline(true) makes
-the next BindShortcuts answer 1 (the user said no)."""
+the next BindShortcuts or Start answer 1 (the user said no); each key of NotifyKeyboardKeycode
+is printed as "key CODE STATE"."""
 import sys
 
 import dbus
@@ -15,6 +16,7 @@ DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
+REMOTE = "org.freedesktop.portal.RemoteDesktop"
 
 
 def say(*words):
@@ -42,9 +44,19 @@ class Session(dbus.service.Object):
         self.remove_from_connection()
 
 
-class Portal(dbus.service.Object):
+class RemoteSessions(dbus.service.Object):
+    """RemoteDesktop's CreateSession: dbus-python finds a method by name and interface along
+    the classes, so the same name serves both interfaces."""
+
+    @dbus.service.method(REMOTE, in_signature="a{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def CreateSession(self, options, sender=None):
+        return self.create_session(options, sender)
+
+
+class Portal(RemoteSessions):
     def __init__(self):
-        dbus.service.Object.__init__(self, bus, PATH)
+        RemoteSessions.__init__(self, bus, PATH)
         self.session = None
         self.decline = False
 
@@ -53,9 +65,35 @@ class Portal(dbus.service.Object):
         GLib.idle_add(lambda: request.Response(dbus.UInt32(response), results) and False)
         return dbus.ObjectPath(request.path)
 
+    def declined(self):
+        response = 1 if self.decline else 0
+        self.decline = False
+        return response
+
+    @dbus.service.method(REMOTE, in_signature="oa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def SelectDevices(self, session, options, sender=None):
+        say("call SelectDevices", session, "types", int(options.get("types", 0)))
+        return self.answer(sender, options, 0, dbus.Dictionary({}, signature="sv"))
+
+    @dbus.service.method(REMOTE, in_signature="osa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def Start(self, session, parent, options, sender=None):
+        response = self.declined()
+        say("call Start", session, "answer", response)
+        return self.answer(sender, options, response,
+                           dbus.Dictionary({"devices": dbus.UInt32(1)}, signature="sv"))
+
+    @dbus.service.method(REMOTE, in_signature="oa{sv}iu", out_signature="")
+    def NotifyKeyboardKeycode(self, session, options, keycode, state):
+        say("key", int(keycode), int(state))
+
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o",
                          sender_keyword="sender")
     def CreateSession(self, options, sender=None):
+        return self.create_session(options, sender)
+
+    def create_session(self, options, sender):
         token = options.get("session_handle_token", "s")
         path = "%s/session/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
         self.session = Session(path)
@@ -69,8 +107,7 @@ class Portal(dbus.service.Object):
         for ident, props in shortcuts:
             say("call BindShortcuts", session, ident, props.get("preferred_trigger", ""),
                 "|", props.get("description", ""))
-        response = 1 if self.decline else 0
-        self.decline = False
+        response = self.declined()
         bound = dbus.Array([dbus.Struct((i, dbus.Dictionary({"trigger_description":
                                                               p.get("preferred_trigger", "")},
                                                              signature="sv")))
@@ -87,6 +124,8 @@ class Portal(dbus.service.Object):
     def Get(self, interface, name):
         if interface == SHORTCUTS and name == "version":
             return dbus.UInt32(1, variant_level=1)
+        if interface == REMOTE and name == "AvailableDeviceTypes":
+            return dbus.UInt32(7, variant_level=1)
         raise dbus.exceptions.DBusException("no such property",
                                             name="org.freedesktop.DBus.Error.UnknownProperty")
 

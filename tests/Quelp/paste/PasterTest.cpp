@@ -1,9 +1,12 @@
 #include "Quelp/paste/Paster.h"
 #include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/paste/NativePasteConsent.h"
 #include "Quelp/paste/PasteNotice.h"
 #include "Quelp/paste/QtPasteboard.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/Keymap.h"
+#include "Quelp/platform/remotedesktop/NativeClipboard.h"
+#include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/windows/FakeWindows.h"
 
 #include <QClipboard>
@@ -152,6 +155,69 @@ TEST(Paster, UnderWaylandWithoutAnX11TargetTheTextStaysOnTheClipboard) {
     wayland.paste(QStringLiteral("again"), 7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.keys.typed.size() == 3; }, 2000));
     EXPECT_EQ(rig.notice.shown, 1);
+}
+
+// A native Wayland window in front: the user is told first, the desktop is asked only after a
+// yes, and the paste key goes out only when a native reader sees the picked text.
+struct NativeRig : Rig {
+    NativeRig()
+        : native(Paster::Services{&board, &keys, &windows, &layoutOf, &notice, true, &nativeKeys,
+                                  &consent, &reader}) {}
+    FakeNativeKeys nativeKeys;
+    FakeNativePasteConsent consent;
+    FakeNativeClipboard reader;
+    Paster native;
+};
+
+TEST(PasterNative, AfterTheUsersYesAndTheDesktopsTheKeyGoesOutOnceTheTextIsSeen) {
+    NativeRig rig;
+    rig.board.write(earlier);
+    rig.reader.held = QByteArray("hello");
+    rig.native.paste(QStringLiteral("hello"));
+    EXPECT_EQ(rig.consent.asked, 1);
+    EXPECT_EQ(rig.nativeKeys.starts, 1);
+    // Ctrl+V on the V key's input code (X 55 - 8), after the pause; then the earlier clipboard.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.nativeKeys.taps.size() == 1; }, 2000));
+    EXPECT_EQ(rig.nativeKeys.taps, QList<unsigned>{47});
+    EXPECT_TRUE(rig.keys.typed.filter(QStringLiteral("ctrl+")).isEmpty()); // no X key
+    QTest::qWait(wholeRoad);
+    EXPECT_EQ(rig.board.held, earlier);
+    // The next pick asks nobody again.
+    rig.reader.held = QByteArray("again");
+    rig.native.paste(QStringLiteral("again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.nativeKeys.taps.size() == 2; }, 2000));
+    EXPECT_EQ(rig.consent.asked, 1);
+    EXPECT_EQ(rig.nativeKeys.starts, 1);
+    EXPECT_EQ(rig.notice.shown, 0);
+}
+
+TEST(PasterNative, StaleTextForNativeReadersOrANoLeavesTheTextWithTheNote) {
+    struct Case {
+        bool agrees;
+        bool desktopGrants;
+        const char *nativeSees;
+        QString details;
+        int starts;
+    } const cases[] = {
+        // KDE: text set on the X side not seen by native programs: never paste what was there.
+        {true, true, "earlier", Paster::notSeenDetails, 1},
+        {false, true, "hello", Paster::nativeWindowDetails, 0},
+        {true, false, "hello", Paster::nativeWindowDetails, 1},
+    };
+    for (const Case &c : cases) {
+        NativeRig rig;
+        rig.consent.agrees = c.agrees;
+        rig.nativeKeys.grants = c.desktopGrants;
+        rig.reader.held = QByteArray(c.nativeSees);
+        rig.native.paste(QStringLiteral("hello"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.notice.shown == 1; }, 2000)) << c.nativeSees;
+        EXPECT_EQ(rig.notice.message, QStringLiteral("Copied. Press Ctrl+V to paste it."));
+        EXPECT_EQ(rig.notice.details, c.details);
+        EXPECT_EQ(rig.nativeKeys.starts, c.starts);
+        EXPECT_TRUE(rig.nativeKeys.taps.isEmpty());
+        QTest::qWait(wholeRoad);
+        EXPECT_EQ(rig.board.held, pasted("hello"));
+    }
 }
 
 TEST(QtPasteboard, CountsOtherWritesButNotTheEchoOfItsOwn) {
