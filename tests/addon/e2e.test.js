@@ -172,6 +172,21 @@ test("limit: a limit message gives a limit for its service, and a reply cut by i
     assert.ok(!rig.quelp.log.includes(alertLine("claude", "done")), rig.quelp.log);
   }));
 
+test("limit-outside: a toast without a role is a limit, a reply quoting a limit's words is not", scenario, () =>
+  withRig("limit-outside", async (rig) => {
+    const chatgpt = await rig.openChat("https://chatgpt.com/c/3");
+    await waitForHello(rig);
+    await chatgpt.evaluate(() => testPage.startReply());
+    await waitFor("the message counted", async () => (await usageOf(rig, "chatgpt")).inWindow === 1);
+    await chatgpt.evaluate(() => testPage.writeInReply("The banner says: You've reached our limit of messages per hour."));
+    await chatgpt.evaluate(() => testPage.finishReply());
+    await rig.quelp.waitForLog(alertLine("chatgpt", "done"));
+    assert.strictEqual((await usageOf(rig, "chatgpt")).limitShown, false);
+
+    await chatgpt.evaluate(() => testPage.showToast("You've reached our limit of messages per hour. Please try again later."));
+    await waitFor("chatgpt's limit", async () => (await usageOf(rig, "chatgpt")).limitShown);
+  }));
+
 test("focus: clicking the alert brings the chat's tab and window forward", scenario, () =>
   withRig("focus", async (rig) => {
     const claude = await rig.openChat("https://claude.ai/chat/3");

@@ -13,6 +13,9 @@
   // How long a chat page may take to show its chat box before the tab reports a problem.
   const recogniseMs = 8000;
   const throttleMs = 150;
+  // Limit messages are looked for when the page's furniture changed, and now and then besides
+  // (a banner can be shown by a style sheet alone).
+  const limitRecheckMs = 5000;
 
   const details = {
     approval: "It's asking you to OK something.",
@@ -30,13 +33,19 @@
       this.limitText = null;
       this.limitsReported = new Set();
       this.limitDuringReply = false;
+      this.limitsChanged = true;
+      this.limitsLookedAt = 0;
+      this.limit = null;
       this.startedAt = Date.now();
       this.lastState = "";
       this.timer = 0;
     }
 
     start() {
-      const observer = new MutationObserver(() => this.soon());
+      const observer = new MutationObserver((records) => {
+        if (!this.limitsChanged) this.limitsChanged = Quelp.limits.nearFurniture(this.site, records);
+        this.soon();
+      });
       observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
       this.evaluate(true);
       // The settle time and the problem check need a look now and then without any mutation.
@@ -58,8 +67,8 @@
       const replyFinished = !!(reply && find(reply, site.finishedInReply));
       const writingNow = !!find(document, site.writing);
       const asks = find(document, site.asks);
-      const limit = Quelp.limits.find(site, input && input.el);
       const now = Date.now();
+      const limit = this.lookForLimit(input, now);
 
       this.seen = this.seen || !!input || !!reply || !!find(document, site.finished);
       this.inputSeen = this.inputSeen || !!input;
@@ -97,6 +106,17 @@
         if (definitive || (this.quietSince && now - this.quietSince >= settleMs)) this.finish(writingNow, reply, !!asks);
       }
       this.publish(input, now);
+    }
+
+    // The limit message shown now: looked for again only when something but the conversation
+    // changed, so a reply being written costs no look at the page's furniture.
+    lookForLimit(input, now) {
+      if (this.limitsChanged || now - this.limitsLookedAt >= limitRecheckMs) {
+        this.limitsChanged = false;
+        this.limitsLookedAt = now;
+        this.limit = Quelp.limits.find(this.site, input && input.el);
+      }
+      return this.limit;
     }
 
     finish(writingNow, reply, asking) {

@@ -33,8 +33,22 @@
         editor.dispatchEvent(event);
         return event.defaultPrevented;
       },
+      // The limit banner above the chat box, a few wrappers outside the composer's own box.
       showLimit(text) {
         $("#banner").textContent = text;
+      },
+      // A toast in a layer of its own at the end of the page, with no role, as some sites draw them.
+      showToast(text) {
+        const toast = document.createElement("div");
+        toast.className = "toast";
+        toast.innerHTML = "<div><span></span> <button>Got it</button></div>";
+        toast.querySelector("span").textContent = text;
+        document.body.append(toast);
+      },
+      // Words of the reply being written, as the conversation shows them.
+      writeInReply(text) {
+        const parts = document.querySelectorAll(site.replyText);
+        parts[parts.length - 1].append(" " + text);
       },
       ...site.actions,
     };

@@ -45,8 +45,8 @@
       { css: "button", text: /^Allow once\b/i, what: "approval" },
       { css: '[role="alert"]', text: /^Allow ChatGPT to use /i, what: "approval" },
     ],
-    limitPlaces: ['[role="alert"]', '[role="status"]', '[role="dialog"]'],
-    limitLevelsAboveInput: 4,
+    // Besides every site's alerts, status lines, dialogs and the layers around the chat box.
+    limitPlaces: [],
     limitTexts: [
       /you've hit the free plan limit/i,
       /reached our limit of messages/i,

@@ -43,8 +43,8 @@
       { css: "button", text: /^(Allow once|Always allow|Allow for this chat|Allow all for this task)$/i, what: "approval" },
       { css: '[role="dialog"] button', text: /^Deny$/, what: "approval" },
     ],
-    limitPlaces: ['[role="alert"]', '[role="status"]', '[role="dialog"]', '[data-testid*="limit"]'],
-    limitLevelsAboveInput: 4,
+    // Besides every site's alerts, status lines, dialogs and the layers around the chat box.
+    limitPlaces: ['[data-testid*="limit"]'],
     limitTexts: [
       /you've hit your limit for claude messages/i,
       /limits will reset at/i,

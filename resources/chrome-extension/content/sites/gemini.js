@@ -30,8 +30,8 @@
     finished: ['button.send-button.submit[aria-label="Send message"]', 'button[aria-label="Send message"]'],
     // Deep Research shows its plan and waits for the user to start it.
     asks: [{ css: "button", text: /^Start research$/i, what: "question" }],
-    limitPlaces: ['[role="alert"]', '[role="status"]', '[role="dialog"]', "mat-snack-bar-container"],
-    limitLevelsAboveInput: 4,
+    // Besides every site's alerts, status lines, dialogs and the layers around the chat box.
+    limitPlaces: ["mat-snack-bar-container"],
     limitTexts: [/your limit resets/i],
     title: ["conversation-actions .conversation-title", '[data-test-id="conversation"].selected'],
     titleSuffix: /\s*[-–—|]\s*(Google Gemini|Gemini)\s*$/,
