@@ -88,15 +88,7 @@ HotKey::HotKey(Services services, QObject *parent)
         m_desktopBound = m_services.desktop->bound();
         // The portal reports presses itself, and what it holds once the user answered it.
         m_services.desktop->setCallbacks(
-            [this] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (onPress)
-                            onPress();
-                    },
-                    Qt::QueuedConnection);
-            },
+            [this] { pressLater(); },
             [this] {
                 m_desktopBound = m_services.desktop->bound();
                 if (!m_desktopBound)
@@ -107,15 +99,17 @@ HotKey::HotKey(Services services, QObject *parent)
     }
     // The grabber may report from inside its event reading; the action runs later, on the
     // main queue.
-    m_services.grabber->setOnPress([this](unsigned long) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (onPress)
-                    onPress();
-            },
-            Qt::QueuedConnection);
-    });
+    m_services.grabber->setOnPress([this](unsigned long) { pressLater(); });
+}
+
+void HotKey::pressLater() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (onPress)
+                onPress();
+        },
+        Qt::QueuedConnection);
 }
 
 HotKey::~HotKey() {

@@ -85,6 +85,8 @@ signals:
 
 private:
     void setState(State state);
+    // A press reported from inside the grabber's or the portal's own handling runs later.
+    void pressLater();
     std::optional<QString> storedAccelerator() const;
     bool desktopHoldsIt() const { return m_desktopBound.has_value(); }
 

@@ -4,15 +4,28 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QTimer>
 #include <atomic>
 
 namespace {
 
 constexpr uint otherError = 2;
+constexpr int propertyTimeoutMs = 2000;
 const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 } // namespace
+
+QVariant PortalRequest::property(const QDBusConnection &bus, const QString &interface,
+                                 const QString &name) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << interface << name;
+    const QDBusMessage reply = bus.call(get, QDBus::Block, propertyTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
 
 QString PortalRequest::token() {
     static std::atomic<int> next{0};

@@ -20,6 +20,10 @@ public:
     // `arguments` end with the options map, which gets the handle token.
     static void call(const QDBusConnection &bus, const QString &interface, const QString &method,
                      QVariantList arguments, Done done, int timeoutMs = 120000);
+    // A property of one of the portal's interfaces (its "version", say), asked synchronously
+    // with a short time-out; an invalid QVariant when the portal or the property is not there.
+    static QVariant property(const QDBusConnection &bus, const QString &interface,
+                             const QString &name);
     // A token of ours for handle_token and session_handle_token: letters, digits, underscores.
     static QString token();
     // The path a request with this token will have on this connection.

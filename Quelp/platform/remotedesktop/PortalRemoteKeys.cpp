@@ -9,28 +9,16 @@
 #include <QDBusVariant>
 #include <QPointer>
 
-namespace {
-
-constexpr int propertyTimeoutMs = 2000;
-
-} // namespace
-
 PortalRemoteKeys::PortalRemoteKeys(QDBusConnection bus, QObject *parent)
     : QObject(parent), m_bus(std::move(bus)) {}
 
 bool PortalRemoteKeys::offered() const {
-    if (m_offered)
-        return *m_offered;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        PortalRequest::service, PortalRequest::path,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << interface << QStringLiteral("AvailableDeviceTypes");
-    const QDBusMessage reply = m_bus.call(get, QDBus::Block, propertyTimeoutMs);
-    const bool offered =
-        reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-        (reply.arguments().first().value<QDBusVariant>().variant().toUInt() & keyboardDevice);
-    m_offered = offered;
-    return offered;
+    if (!m_offered)
+        m_offered =
+            (PortalRequest::property(m_bus, interface, QStringLiteral("AvailableDeviceTypes"))
+                 .toUInt() &
+             keyboardDevice) != 0;
+    return *m_offered;
 }
 
 void PortalRemoteKeys::start(std::function<void(bool)> done) {

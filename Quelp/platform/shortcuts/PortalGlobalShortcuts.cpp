@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int propertyTimeoutMs = 2000;
-
 // One entry of BindShortcuts' a(sa{sv}).
 struct PortalShortcut {
     QString id;
@@ -49,18 +47,10 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection bus, QObject *paren
 }
 
 bool PortalGlobalShortcuts::offered() const {
-    if (m_offered)
-        return *m_offered;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        PortalRequest::service, PortalRequest::path,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << interface << QStringLiteral("version");
-    const QDBusMessage reply = m_bus.call(get, QDBus::Block, propertyTimeoutMs);
-    const bool offered = reply.type() == QDBusMessage::ReplyMessage &&
-                         !reply.arguments().isEmpty() &&
-                         reply.arguments().first().value<QDBusVariant>().variant().toUInt() >= 1;
-    m_offered = offered;
-    return offered;
+    if (!m_offered)
+        m_offered =
+            PortalRequest::property(m_bus, interface, QStringLiteral("version")).toUInt() >= 1;
+    return *m_offered;
 }
 
 void PortalGlobalShortcuts::setCallbacks(std::function<void()> activated,

@@ -55,6 +55,18 @@ TEST(LibrarySettingsPage, countsTheStoreAndOpensANewInstruction) {
 #include "Quelp/platform/shortcuts/DesktopShortcut.h"
 #include "Quelp/settingswindow/ShortcutOffer.h"
 
+namespace {
+
+DesktopSession gnomeWayland() {
+    DesktopSession session;
+    session.kind = DesktopSession::Kind::wayland;
+    session.family = DesktopSession::Family::gnome;
+    session.xServerReachable = true;
+    return session;
+}
+
+} // namespace
+
 // GNOME on Wayland: the page says plainly that the shortcut reaches only X11 apps and offers
 // GNOME's own shortcut; one click puts it there and the offer goes. The tour's card says the
 // same and then what happened.
@@ -65,11 +77,8 @@ TEST(LibrarySettingsPage, onGnomeWaylandOffersGnomesOwnShortcutOnAClick) {
         InstructionStore store(nullptr);
         FakeKeyGrabber grabber;
         FakeDesktopShortcut gnome;
-        DesktopSession session;
-        session.kind = DesktopSession::Kind::wayland;
-        session.family = DesktopSession::Family::gnome;
-        session.xServerReachable = true;
-        HotKey hotKey(HotKey::Services{&grabber, &rig.prefs, nullptr, nullptr, session, &gnome});
+        HotKey hotKey(
+            HotKey::Services{&grabber, &rig.prefs, nullptr, nullptr, gnomeWayland(), &gnome});
         hotKey.registerHotKey();
         LibrarySettings *page = nullptr;
         auto root = rig.root(
@@ -99,11 +108,7 @@ TEST(ShortcutOfferCard, saysWhyOffersAndThenSaysWhatHappened) {
     LookRig rig;
     FakeKeyGrabber grabber;
     FakeDesktopShortcut gnome;
-    DesktopSession session;
-    session.kind = DesktopSession::Kind::wayland;
-    session.family = DesktopSession::Family::gnome;
-    session.xServerReachable = true;
-    HotKey hotKey(HotKey::Services{&grabber, &rig.prefs, nullptr, nullptr, session, &gnome});
+    HotKey hotKey(HotKey::Services{&grabber, &rig.prefs, nullptr, nullptr, gnomeWayland(), &gnome});
     hotKey.registerHotKey();
     ShortcutOffer *offer = nullptr;
     auto root = rig.root(
