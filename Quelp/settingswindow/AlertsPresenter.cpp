@@ -17,6 +17,7 @@ Rows rows(const Input &input) {
     rows.connectPhone = rows.phone == PhoneSection::setUp && input.phoneAlerts;
     rows.quietPickers = input.quietHoursEnabled;
     rows.phoneResult = input.hasLastPhoneResult;
+    rows.awayUnknown = input.awayOnly && !input.idleKnown;
     return rows;
 }
 

@@ -24,6 +24,8 @@ struct Input {
     bool quietHoursEnabled = false;
     bool hasLastPhoneResult = false;
     bool safariInstalled = false;
+    bool awayOnly = true;
+    bool idleKnown = true; // the desktop says when the user last gave input
 };
 
 enum class PhoneSection { setUp, comingSoon };
@@ -39,6 +41,7 @@ struct Rows {
     bool connectPhone = false; // the phone set-up view under the phone toggle
     bool quietPickers = false;
     bool phoneResult = false;
+    bool awayUnknown = false; // away-only is on and cannot tell whether the user is away
 };
 
 Rows rows(const Input &input);

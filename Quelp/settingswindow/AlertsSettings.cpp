@@ -253,6 +253,9 @@ void AlertsSettings::buildTimeSection(SettingsForm *form) {
     sizeAwayField();
     connect(m_away, &QLineEdit::editingFinished, this, &AlertsSettings::commitAway);
     rows->addWidget(SettingsForm::note(AlertRulesWording::awayExplanation, this));
+    m_awayUnknown = SettingsForm::note(AlertRulesWording::awayUnknownExplanation, this);
+    colourOrange(m_awayUnknown);
+    rows->addWidget(m_awayUnknown);
 
     bind(rows, QStringLiteral("Quiet time (no alerts at all)"), &Prefs::quietHoursEnabled,
          &Prefs::setQuietHoursEnabled);
@@ -302,6 +305,9 @@ AlertsPresenter::Input AlertsSettings::input() const {
     in.quietHoursEnabled = prefs.quietHoursEnabled();
     in.hasLastPhoneResult = alerts.lastPhoneResult().has_value();
     in.safariInstalled = m_browsers && m_browsers->card(BrowserKind::safari);
+    in.awayOnly = prefs.awayOnly();
+    // Asked while the page is built and on each change; unset (tests): known.
+    in.idleKnown = !m_services.idleKnown || m_services.idleKnown();
     return in;
 }
 
@@ -317,6 +323,7 @@ void AlertsSettings::refresh() {
     m_lastAlert->setAccessibleName(QStringLiteral("Last alert: ") + note);
     m_sound->setValue(prefs.alertSound());
     m_playfulOff->setVisible(m_rows.playfulOffLine);
+    m_awayUnknown->setVisible(m_rows.awayUnknown);
 
     if (m_rows.explainer && !m_explainer && m_services.explainer) {
         m_explainer = m_services.explainer(this);

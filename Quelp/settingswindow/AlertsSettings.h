@@ -38,6 +38,7 @@ public:
         std::function<bool()> safariInstalled;
         std::function<void()> refreshSafari;            // when the page comes on screen
         std::function<void()> openNotificationSettings; // unset: no settings program to open
+        std::function<bool()> idleKnown; // the desktop says when the user last gave input
     };
 
     explicit AlertsSettings(Services services, QWidget *parent = nullptr);
@@ -91,6 +92,7 @@ private:
     QLabel *m_lastAlertNote = nullptr;
     SegmentedPicker *m_sound = nullptr;
     QLabel *m_playfulOff = nullptr;
+    QLabel *m_awayUnknown = nullptr;
     BrowserStatusRows *m_browsers = nullptr;
     QVBoxLayout *m_sourceRows = nullptr;
     QWidget *m_explainer = nullptr;

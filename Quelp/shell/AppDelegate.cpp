@@ -7,6 +7,8 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/hotkey/HotKey.h"
+#include "Quelp/menubar/MenuBarItem.h"
+#include "Quelp/menubar/NoTrayNotice.h"
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/panels/QuickPanel.h"
 #include "Quelp/phone/PhoneConnections.h"
@@ -28,6 +30,12 @@
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+constexpr int noTrayGraceMs = 3000;
+
+} // namespace
 
 AppDelegate::AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
                          QObject *parent)
@@ -62,6 +70,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     startUpdater();
     startRunningWatch();
     createMenuBar();
+    tellWhenNoTray();
     openOnboardingUnlessDone();
     Log::line(QStringLiteral("Quelp: started"));
 }
@@ -161,6 +170,19 @@ void AppDelegate::createMenuBar() {
     m_root->buildMenuBar(QGuiApplication::platformName() != QLatin1String("offscreen"));
 }
 
+// A tray host may come up a little after the program at login: asked once, after a grace time.
+void AppDelegate::tellWhenNoTray() {
+    if (!m_root->menuBar())
+        return;
+    QTimer::singleShot(noTrayGraceMs, this, [this] {
+        if (MenuBarItem::trayAvailable())
+            return;
+        Log::line(QStringLiteral("Quelp: no tray on this desktop; told the user"));
+        const bool gnome = m_platform->desktopSettings().kind() == DesktopKind::gnome;
+        m_root->alerts()->postInfo(NoTrayNotice::title(), NoTrayNotice::body(gnome));
+    });
+}
+
 void AppDelegate::openOnboardingUnlessDone() {
     if (!m_root->prefs()->onboardingDone())
         m_root->windows()->openOnboarding();
@@ -202,5 +224,10 @@ void AppDelegate::checkReopen() {
         lastNotificationClick ? lastNotificationClick() : std::nullopt;
     if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
         return;
+    // With no tray to click, a second start is the way to the menu.
+    if (MenuBarItem *menuBar = m_root->menuBar(); menuBar && !MenuBarItem::trayAvailable()) {
+        menuBar->openAsWindow();
+        return;
+    }
     m_root->windows()->openSettings();
 }

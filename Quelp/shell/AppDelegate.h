@@ -55,6 +55,7 @@ private:
     void startUpdater();                // 13
     void startRunningWatch();           // 14
     void createMenuBar();               // 15
+    void tellWhenNoTray();              // with 15: no tray host, no frog: say so once
     void openOnboardingUnlessDone();    // 16
 
     void checkReopen();

@@ -484,6 +484,9 @@ void CompositionRoot::buildStatusReport() {
     s.desktopAppsWatched = [desktop] { return desktop->watching(); };
     AccessibilityTree *tree = &m_platform.accessibility();
     s.accessibilityAllowed = [tree] { return tree->trusted(); };
+    IdleTime *idle = &m_platform.idle();
+    s.idleSeconds = [idle] { return idle->secondsSinceInput(); };
+    s.idleSource = [idle] { return idle->source(); };
     SafariSupport *safari = m_safari.get();
     s.safariAddonOn = [safari] { return safari->enabled(); };
     s.safariLastError = [safari] { return safari->lastSafariError(); };
@@ -746,7 +749,7 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     Prefs *prefs = m_prefs.get();
     const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
     AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
-                                      {},     trusted, {},    {}, {}, {}};
+                                      {},     trusted, {},    {}, {}, {}, {}};
     auto *permissions = new AlertCenterPermissions(*alerts);
     services.previewsNote = [guide, permissions, &desktop](QWidget *within) -> QWidget * {
         return new PreviewsHiddenNote(guide, *permissions, desktop, within);
@@ -772,6 +775,8 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     };
     services.safariInstalled = [connector] { return connector->isInstalled(BrowserKind::safari); };
     services.refreshSafari = [safari] { safari->refresh(); };
+    IdleTime *idle = &platform.idle();
+    services.idleKnown = [idle] { return idle->secondsSinceInput().has_value(); };
     if (desktop.kind() != DesktopKind::other)
         services.openNotificationSettings = [&desktop] {
             (void)desktop.open(SettingsPlace::appNotifications);

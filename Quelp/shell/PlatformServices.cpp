@@ -6,6 +6,9 @@
 #include "Quelp/platform/desktopsettings/XdgDesktopSettings.h"
 #include "Quelp/platform/display/LinuxDisplayProbe.h"
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
+#include "Quelp/platform/idle/IdleSources.h"
+#include "Quelp/platform/idle/MutterIdleTime.h"
+#include "Quelp/platform/idle/WaylandIdleTime.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
@@ -38,6 +41,26 @@ std::unique_ptr<SafariExtensions> PlatformServices::makeSafari() {
     return std::make_unique<NoSafari>();
 }
 
+namespace {
+
+// The X server's own count where it has one (not under Xwayland), else GNOME Shell's idle
+// monitor, else the compositor's idle protocol (KWin); unknown when none answers.
+std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
+    std::vector<std::unique_ptr<IdleTime>> sources;
+    auto screenSaver = std::make_unique<XScreenSaverIdleTime>(x11);
+    if (screenSaver->available())
+        sources.push_back(std::move(screenSaver));
+    sources.push_back(std::make_unique<MutterIdleTime>());
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+        auto wayland = std::make_unique<WaylandIdleTime>();
+        if (wayland->available())
+            sources.push_back(std::move(wayland));
+    }
+    return std::make_unique<IdleSources>(std::move(sources));
+}
+
+} // namespace
+
 std::unique_ptr<PlatformServices>
 PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     if (!display)
@@ -54,7 +77,7 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
     parts.sound = std::make_unique<QtSoundOutput>();
-    parts.idle = std::make_unique<XScreenSaverIdleTime>(*parts.x11);
+    parts.idle = makeIdleTime(*parts.x11);
     parts.frontApp = std::make_unique<EwmhFrontApp>(*parts.x11);
     parts.windows = std::make_unique<EwmhWindows>(*parts.x11);
     parts.launcher = std::make_unique<XdgAppLauncher>();

@@ -72,7 +72,8 @@ public:
         DesktopSession session; // X11 or Wayland, GNOME or KDE (tests: none)
     };
 
-    // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
+    // This desktop: EWMH windows and front app over one X connection, idle time from the X
+    // server, GNOME Shell or the compositor,
     // freedesktop notifications, Qt sound with PulseAudio levels, /proc, AT-SPI, XDG launcher
     // and autostart, Secret Service, no Safari, and our feed updater for the running version.
     // The display probe was already asked before the application object existed, so it comes

@@ -159,6 +159,11 @@ QJsonObject StatusReport::otherMembers() const {
     o.insert(QStringLiteral("claudeCodeConnected"), valueOr(m_s.claudeCodeConnected, false));
     o.insert(QStringLiteral("desktopAppsWatched"),
              QJsonArray::fromStringList(valueOr<QStringList>(m_s.desktopAppsWatched, {})));
+    const std::optional<double> idle = valueOr<std::optional<double>>(m_s.idleSeconds, {});
+    o.insert(QStringLiteral("idleSeconds"),
+             idle ? QJsonValue(*idle) : QJsonValue(QStringLiteral("unknown")));
+    o.insert(QStringLiteral("idleSource"),
+             valueOr<QString>(m_s.idleSource, QStringLiteral("unknown")));
     o.insert(QStringLiteral("instructions"), qint64(valueOr<qsizetype>(m_s.instructions, 0)));
     o.insert(QStringLiteral("lastPhoneDelivery"), valueOr<QJsonObject>(m_s.lastPhoneDelivery, {}));
     o.insert(QStringLiteral("movedFromAIWimble"), QJsonArray::fromStringList(movedFromAIWimble()));

@@ -358,13 +358,37 @@ bool AtspiTree::requestTree(const AxElement &) {
     return false;
 }
 
+namespace {
+
+std::optional<QString> busAnswer(const QDBusConnection &bus, const QString &method,
+                                 const QString &name, int timeoutMs) {
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus"), method)
+                     << name,
+                 QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().at(0).toString();
+}
+
+} // namespace
+
 std::optional<AxElement> AtspiTree::notificationServer() {
     QDBusConnection session = QDBusConnection::sessionBus();
+    QString drawer = QStringLiteral("org.freedesktop.Notifications");
+    // GNOME Shell takes notifications through a small helper of its own on the bus and draws
+    // the banners itself: then the banners are in the shell's tree, not the helper's.
+    const QString gnomeHelper = QStringLiteral("org.gnome.Shell.Notifications");
+    const auto owner = busAnswer(session, QStringLiteral("GetNameOwner"), drawer, m_timeoutMs);
+    if (owner &&
+        owner == busAnswer(session, QStringLiteral("GetNameOwner"), gnomeHelper, m_timeoutMs))
+        drawer = QStringLiteral("org.gnome.Shell");
     const QDBusMessage reply = session.call(
         methodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                    QStringLiteral("org.freedesktop.DBus"),
-                   QStringLiteral("GetConnectionUnixProcessID"),
-                   {QStringLiteral("org.freedesktop.Notifications")}),
+                   QStringLiteral("GetConnectionUnixProcessID"), {drawer}),
         QDBus::Block, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;

@@ -79,6 +79,15 @@ TEST(AlertsPresenter, conditionalRowsTable) {
         {"no Safari", [](Input &) {}, [](const Rows &r) { return r.safariCard; }, false},
         {"Safari installed", [](Input &in) { in.safariInstalled = true; },
          [](const Rows &r) { return r.safariCard; }, true},
+        {"idle known", [](Input &) {}, [](const Rows &r) { return r.awayUnknown; }, false},
+        {"idle unknown, away-only on", [](Input &in) { in.idleKnown = false; },
+         [](const Rows &r) { return r.awayUnknown; }, true},
+        {"idle unknown, away-only off",
+         [](Input &in) {
+             in.idleKnown = false;
+             in.awayOnly = false;
+         },
+         [](const Rows &r) { return r.awayUnknown; }, false},
     };
     for (const Case &c : cases) {
         Input in = fresh();

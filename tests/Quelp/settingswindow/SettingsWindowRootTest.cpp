@@ -222,7 +222,7 @@ TEST_F(SettingsWindowRoot, thePhoneSectionOffersTheSetUpOnceTheUserHasTheApp) {
     AlertsSettings *page = nullptr;
     WBRoot window(*root.lookKit(), [&]() -> QWidget * {
         AlertsSettings::Services services{
-            prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+            prefs, *root.alerts(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
         services.phoneOffered = [] { return false; };
         services.phoneView = [&made](QWidget *within) -> QWidget * {
             ++made;

@@ -104,6 +104,8 @@ TEST_F(StatusReportTest, RightAfterLaunchEveryMemberHasItsFallback) {
     EXPECT_EQ(o["claudeCodeConnected"], false);
     EXPECT_EQ(o["connectedBrowsers"], QJsonArray());
     EXPECT_EQ(o["desktopAppsWatched"], QJsonArray());
+    EXPECT_EQ(o["idleSeconds"], "unknown");
+    EXPECT_EQ(o["idleSource"], "unknown");
     EXPECT_EQ(o["instructions"], 0);
     EXPECT_EQ(o["lastAlert"], QJsonObject());
     EXPECT_TRUE(o["lastClaudeCodeSignal"].isNull());
@@ -230,6 +232,21 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
     EXPECT_EQ(second["notificationsAllowed"], true);
     ws.closeWriteChannel();
     ws.waitForFinished(5000);
+}
+
+TEST_F(StatusReportTest, IdleTimeIsANumberWhereTheDesktopSaysAndUnknownWhereNot) {
+    std::optional<double> idle = 12.5;
+    report->sources().idleSeconds = [&idle] { return idle; };
+    report->sources().idleSource = [&idle] {
+        return idle ? QStringLiteral("mutter") : QStringLiteral("unknown");
+    };
+    QJsonObject o = parse(fetch());
+    EXPECT_EQ(o["idleSeconds"], 12.5);
+    EXPECT_EQ(o["idleSource"], "mutter");
+    idle.reset();
+    o = parse(fetch());
+    EXPECT_EQ(o["idleSeconds"], "unknown");
+    EXPECT_EQ(o["idleSource"], "unknown");
 }
 
 TEST_F(StatusReportTest, PhonesUsageAndTheMigrationList) {
