@@ -3,12 +3,10 @@
 // add on the user's click) runs `quelp --quick-paste` while a native Wayland window is in front,
 // and the running Quelp opens its panel.
 #include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
+#include "tests/support/MutterInput.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -36,45 +34,13 @@ window.present()
 Gtk.main()
 )";
 
-// Keys as a person presses them, through mutter's own remote-desktop service; the session is
-// this connection's and lives as long as the object.
-class Keyboard {
-public:
-    Keyboard() {
-        const QDBusMessage reply = call(QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-                                        QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
-                                        QStringLiteral("CreateSession"), {});
-        m_session = reply.arguments().value(0).value<QDBusObjectPath>().path();
-        if (!m_session.isEmpty())
-            session(QStringLiteral("Start"), {});
-    }
-    ~Keyboard() {
-        if (!m_session.isEmpty())
-            session(QStringLiteral("Stop"), {});
-    }
-    bool ready() const { return !m_session.isEmpty(); }
-    // Alt and Shift held around Space.
-    void altShiftSpace() {
-        for (const auto &[keysym, down] :
-             {std::pair{0xffe9u, true}, std::pair{0xffe1u, true}, std::pair{0x20u, true},
-              std::pair{0x20u, false}, std::pair{0xffe1u, false}, std::pair{0xffe9u, false}})
-            session(QStringLiteral("NotifyKeyboardKeysym"), {keysym, down});
-    }
-
-private:
-    static QDBusMessage call(const QString &path, const QString &interface, const QString &method,
-                             const QVariantList &arguments) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Mutter.RemoteDesktop"), path, interface, method);
-        message.setArguments(arguments);
-        return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
-    }
-    void session(const QString &method, const QVariantList &arguments) {
-        call(m_session, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method,
-             arguments);
-    }
-    QString m_session;
-};
+// Alt and Shift held around Space, as a person presses the shortcut.
+void altShiftSpace(MutterInput &input) {
+    for (const auto &[keysym, down] :
+         {std::pair{0xffe9u, true}, std::pair{0xffe1u, true}, std::pair{0x20u, true},
+          std::pair{0x20u, false}, std::pair{0xffe1u, false}, std::pair{0xffe9u, false}})
+        input.key(keysym, down);
+}
 
 class Started {
 public:
@@ -153,7 +119,7 @@ protected:
     void openPanel() {
         const bool asked = TestEnv::waitFor(
             [&] {
-                keyboard.altShiftSpace();
+                altShiftSpace(keyboard);
                 return quelp->waitForLine(
                     QStringLiteral("Quelp: quick paste asked for from the command line"), 1000);
             },
@@ -165,7 +131,7 @@ protected:
     std::unique_ptr<Started> native;
     std::unique_ptr<RunningQuelp> quelp;
     std::unique_ptr<Started> mediaKeys;
-    Keyboard keyboard;
+    MutterInput keyboard;
 };
 
 TEST_F(GnomeShortcut, GnomesOwnShortcutOpensThePanelWithANativeWindowInFront) {
