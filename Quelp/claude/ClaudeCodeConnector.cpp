@@ -1,6 +1,7 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -85,11 +85,12 @@ void ClaudeCodeConnector::writeScript() const {
     const QString path = scriptPath();
     const QString wanted = ClaudeHooks::hookScript(serverPort, *curl);
     if (currentText(path) != wanted) {
-        QSaveFile file(path);
-        const QByteArray bytes = wanted.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw ClaudeHooks::FileError(QStringLiteral("The file “%1” couldn't be saved: %2")
-                                             .arg(fileName(path), file.errorString()));
+        const AtomicFile::WriteResult written =
+            AtomicFile::write(path, wanted.toUtf8(), {.mode = 0755});
+        if (!written)
+            throw ClaudeHooks::FileError(
+                QStringLiteral("The file “%1” couldn't be saved: %2.")
+                    .arg(fileName(path), AtomicFile::describeError(written.error)));
     }
     if (!QFile::setPermissions(path, scriptMode))
         throw ClaudeHooks::FileError(

@@ -1,6 +1,7 @@
 #include "Quelp/instructions/InstructionStore.h"
 
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/instructions/InstructionFile.h"
@@ -9,27 +10,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
 
 const QString kFileName = QStringLiteral("instructions.json");
-
-// Writes `bytes` to `path` as one complete new file; the error text on failure.
-std::optional<QString> writeAtomically(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -49,14 +34,22 @@ QString InstructionStore::filePath() {
 }
 
 void InstructionStore::load() {
-    QFile file(filePath());
-    if (!file.exists())
+    const QString path = filePath();
+    AtomicFile::tightenMode(path, 0600);
+    const AtomicFile::ReadResult file = AtomicFile::read(path);
+    if (file.status == AtomicFile::ReadStatus::Missing)
         return replaceWithStarters({});
-    if (!file.open(QIODevice::ReadOnly))
-        return replaceWithStarters(QStringLiteral("unreadable"));
-    const QByteArray bytes = file.readAll();
-    file.close();
-    InstructionFile::Decoded decoded = InstructionFile::decode(bytes, m_clock);
+    if (file.unreadable()) {
+        // Neither damaged nor empty: the starters serve in memory and the file stays as it is.
+        m_unreadable = AtomicFile::describeError(file.error);
+        m_items = StarterInstructions::makeRecords(m_clock);
+        m_index.reset();
+        Log::line(QStringLiteral("Quelp: can't read the instructions file %1 (%2); using the "
+                                 "starter instructions and leaving the file as it is")
+                      .arg(path, m_unreadable));
+        return;
+    }
+    InstructionFile::Decoded decoded = InstructionFile::decode(file.bytes, m_clock);
     if (!decoded.ok())
         return replaceWithStarters(QStringLiteral("unreadable"));
     m_items = std::move(decoded.instructions);
@@ -106,10 +99,30 @@ void InstructionStore::setItems(QList<Instruction> items) {
 }
 
 bool InstructionStore::save() {
-    const auto error = writeAtomically(filePath(), InstructionFile::encode(m_items));
-    if (error)
-        Log::line(QStringLiteral("Quelp: could not save instructions: ") + *error);
-    return !error;
+    if (!m_unreadable.isEmpty()) {
+        if (!m_saidNotSaved)
+            Log::line(QStringLiteral("Quelp: the instructions file can't be read, so changes "
+                                     "to the instructions are not saved"));
+        m_saidNotSaved = true;
+        return false;
+    }
+    const AtomicFile::WriteResult written =
+        AtomicFile::write(filePath(), InstructionFile::encode(m_items), {.mode = 0600});
+    const QString error = written ? QString() : AtomicFile::describeError(written.error);
+    if (!error.isEmpty() && error != m_saveError)
+        Log::line(QStringLiteral("Quelp: could not save instructions: ") + error);
+    m_saveError = error;
+    return written.ok;
+}
+
+QString InstructionStore::fileProblem() const {
+    if (!m_unreadable.isEmpty())
+        return QStringLiteral("Quelp can't read your instructions file: %1. It shows the "
+                              "starter instructions and won't change the file.")
+            .arg(m_unreadable);
+    if (!m_saveError.isEmpty())
+        return QStringLiteral("Quelp couldn't save your instructions: %1.").arg(m_saveError);
+    return {};
 }
 
 QStringList InstructionStore::folders() const {
@@ -158,9 +171,13 @@ void InstructionStore::exportWithPanel() {
                        "another computer."));
     if (!location || location->isEmpty())
         return;
-    const auto error = writeAtomically(*location, InstructionFile::encode(m_items));
-    if (error)
-        m_dialogs->showAlert(QStringLiteral("Couldn't save the copy"), *error);
+    const AtomicFile::WriteResult written =
+        AtomicFile::write(*location, InstructionFile::encode(m_items), {.mode = 0600});
+    if (!written) {
+        QString why = AtomicFile::describeError(written.error);
+        why[0] = why[0].toUpper();
+        m_dialogs->showAlert(QStringLiteral("Couldn't save the copy"), why + u'.');
+    }
 }
 
 void InstructionStore::importWithPanel() {

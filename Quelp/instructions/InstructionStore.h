@@ -53,6 +53,9 @@ public:
 
     // Writes the file atomically; logs and returns false when that fails.
     bool save();
+    // Why the file cannot be read or was not saved, for the instructions page; empty while all
+    // is well.
+    QString fileProblem() const;
 
 signals:
     void itemsChanged();
@@ -67,4 +70,7 @@ private:
     Clock m_clock;
     QList<Instruction> m_items;
     mutable std::optional<InstructionIndex> m_index; // for filtered; reset on every change
+    QString m_unreadable; // why the existing file cannot be read: it is never written then
+    QString m_saveError;  // the last save's failure, said once
+    bool m_saidNotSaved = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 // How see-through the translucent surface is: enough to hint at what lies behind, still
 // readable (a compositor blends it; there is no blur).
@@ -31,15 +32,19 @@ bool PanelSurface::event(QEvent *event) {
 void PanelSurface::paintEvent(QPaintEvent *) {
     const Look look = Palette::lookOf(this);
     const Style style = styleFor(look.solid, look.highContrast);
+    // Without a compositor the see-through corners of a window show black: the surface then
+    // fills the whole window, square.
+    const qreal radius = look.compositing ? m_radius : 0;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The outline lies inside the edge.
     const qreal inset = style.borderWidth / 2;
     const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath outline;
-    outline.addRoundedRect(shape, m_radius - inset, m_radius - inset);
+    outline.addRoundedRect(shape, std::max<qreal>(radius - inset, 0),
+                           std::max<qreal>(radius - inset, 0));
     QPainterPath area;
-    area.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    area.addRoundedRect(QRectF(rect()), radius, radius);
     QColor fill = Palette::windowBackground(look);
     fill.setAlphaF(float(style.fillOpacity));
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -5,7 +5,8 @@
 // The rounded background of a floating panel, holding the panel's content. Solid (the window
 // colour with a 1-point outline at 15 %, or 1.5 points at 70 % under high contrast) when the
 // look is solid; otherwise translucent with a faint 1-point outline at 8 %. Its window needs a
-// translucent background for the see-through part to show.
+// translucent background for the see-through part to show. Without a compositor nothing shows
+// through, so the surface is square and fills its window.
 class PanelSurface : public QWidget {
     Q_OBJECT
 public:

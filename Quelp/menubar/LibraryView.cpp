@@ -2,27 +2,28 @@
 
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/ElidedLabel.h"
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBButton.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/look/WBRoot.h"
+#include "Quelp/menubar/DeleteQuestion.h"
 #include "Quelp/menubar/FrogView.h"
+#include "Quelp/menubar/LibraryRow.h"
 #include "Quelp/menubar/MenuPresenter.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/instructions/Templates.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -32,64 +33,19 @@
 
 namespace {
 
-// One row: the instruction's title, a blanks mark and a preview; tinted while hovered. A click
-// anywhere on it picks the instruction.
-class LibraryRow : public QFrame {
+// The search bar's capsule: the primary colour at 7 % in the look it is in (painted, not a
+// style sheet, so the field inside keeps the look's palette).
+class SearchCapsule : public QFrame {
 public:
-    std::function<void()> entered, left, clicked;
-    std::function<void(const QPoint &)> menu;
-    bool highlighted = false;
+    using QFrame::QFrame;
 
 protected:
-    void enterEvent(QEnterEvent *) override {
-        if (entered)
-            entered();
-    }
-    void leaveEvent(QEvent *) override {
-        if (left)
-            left();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            clicked)
-            clicked();
-    }
-    void contextMenuEvent(QContextMenuEvent *event) override {
-        if (menu)
-            menu(event->globalPos());
-    }
     void paintEvent(QPaintEvent *) override {
-        if (!highlighted)
-            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor tint = Accent::textColor(Palette::lookOf(this));
-        tint.setAlphaF(0.14f);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        painter.fillPath(shape, tint);
-    }
-};
-
-// One line that ends in an ellipsis when the row is too narrow for it.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(1);
-    }
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(text()) + 2, QLabel::sizeHint().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.setFont(font());
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+        shape.addRoundedRect(QRectF(rect()), 15, 15);
+        painter.fillPath(shape, Palette::primaryAt(Palette::lookOf(this), 0.07));
     }
 };
 
@@ -156,7 +112,7 @@ LibraryView::LibraryView(InstructionStore &store, Prefs &prefs, MenuActions acti
     layout->setSpacing(0);
 
     const Look look = Palette::lookOf(this);
-    auto *bar = new QFrame(this);
+    auto *bar = new SearchCapsule(this);
     bar->setObjectName(QStringLiteral("searchBar"));
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(12, 8, 12, 8);
@@ -168,17 +124,15 @@ LibraryView::LibraryView(InstructionStore &store, Prefs &prefs, MenuActions acti
     m_search->setFrame(false);
     m_search->setPlaceholderText(QStringLiteral("Search your saved instructions"));
     m_search->setAccessibleName(QStringLiteral("Search your saved instructions"));
-    m_search->setStyleSheet(QStringLiteral("background: transparent;"));
+    // On the capsule: no field background of its own.
+    m_search->setAutoFillBackground(false);
+    WBFont::apply(m_search, TextStyle::body);
     m_clear = symbolButton(QStringLiteral("xmark.circle.fill"), Palette::secondaryText(look),
                            QStringLiteral("Clear search"), bar);
     m_clear->hide();
     barLayout->addWidget(glass);
     barLayout->addWidget(m_search, 1);
     barLayout->addWidget(m_clear);
-    QColor capsule = Palette::primaryText(look);
-    capsule.setAlphaF(0.07f);
-    bar->setStyleSheet(QStringLiteral("QFrame#searchBar { background: %1; border-radius: 15px; }")
-                           .arg(capsule.name(QColor::HexArgb)));
     auto *barBox = new QWidget(this);
     auto *barBoxLayout = new QHBoxLayout(barBox);
     barBoxLayout->setContentsMargins(12, 12, 12, 0);
@@ -190,8 +144,9 @@ LibraryView::LibraryView(InstructionStore &store, Prefs &prefs, MenuActions acti
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+    // The style sheet only on the scroll bar: widgets under a style sheet lose the look's
+    // palette.
+    m_scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
         "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 0.45); border-radius: 3px;"
         " min-height: 24px; }"
@@ -219,6 +174,24 @@ LibraryView::LibraryView(InstructionStore &store, Prefs &prefs, MenuActions acti
     connect(&m_prefs, &Prefs::hotKeyCodeChanged, this, &LibraryView::updateTip);
     connect(&m_prefs, &Prefs::hotKeyModifiersChanged, this, &LibraryView::updateTip);
     rebuild();
+}
+
+bool LibraryView::event(QEvent *event) {
+    if (event->type() == WBRoot::lookChangeEvent())
+        applyLook();
+    return QWidget::event(event);
+}
+
+// The field sits on the search capsule; the list on the popover's own background.
+void LibraryView::applyLook() {
+    const Look look = Palette::lookOf(this);
+    QPalette palette = Palette::forLook(look);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_search->setPalette(palette);
+    if (QWidget *content = m_scroll->widget()) {
+        content->setPalette(palette);
+        WBFont::restyle(content, look);
+    }
 }
 
 QString LibraryView::query() const {
@@ -251,15 +224,30 @@ QStringList LibraryView::moreMenuItems() {
 void LibraryView::hoverEntered(const QUuid &id) {
     if (m_hovered == id)
         return;
+    const std::optional<QUuid> before = m_hovered;
     m_hovered = id;
-    scheduleRebuild();
+    showHover(before);
+    showHover(id);
 }
 
 void LibraryView::hoverLeft(const QUuid &id) {
     if (m_hovered != id)
         return;
     m_hovered.reset();
-    scheduleRebuild();
+    showHover(id);
+}
+
+// Only the rows concerned change: rebuilding the list would destroy the widgets under the
+// pointer and lose the enter and leave events that follow.
+void LibraryView::showHover(const std::optional<QUuid> &id) {
+    if (!id)
+        return;
+    if (LibraryRow *row = m_rows.value(*id))
+        row->setHovered(m_hovered == *id);
+}
+
+LibraryRow *LibraryView::row(const QUuid &id) const {
+    return m_rows.value(id);
 }
 
 void LibraryView::scheduleRebuild() {
@@ -300,7 +288,7 @@ void LibraryView::rebuild() {
     const QList<Instruction> list = listed();
     const bool playful = m_prefs.playful();
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    m_rows.clear();
     auto *column = new QVBoxLayout(content);
     if (list.isEmpty()) {
         column->setContentsMargins(16, 0, 16, 0);
@@ -311,20 +299,26 @@ void LibraryView::rebuild() {
         column->setContentsMargins(6, 0, 6, 8);
         column->setSpacing(2);
         for (const MenuPresenter::Group &group : MenuPresenter::groups(list)) {
-            auto *heading = new QLabel(group.heading(), content);
-            heading->setTextFormat(Qt::PlainText);
+            auto *heading = new HeadingLabel(group.heading());
             heading->setContentsMargins(14, 12, 14, 4);
-            heading->setAccessibleDescription(QStringLiteral("heading"));
             WBFont::apply(heading, TextStyle::caption, FontWeight::semibold);
             WBFont::secondary(heading);
             column->addWidget(heading);
-            for (const Instruction &item : group.items)
-                column->addWidget(makeRow(item));
+            for (const Instruction &item : group.items) {
+                LibraryRow *row = makeRow(item);
+                m_rows.insert(item.id, row);
+                column->addWidget(row);
+            }
         }
         column->addStretch(1);
     }
-    m_scroll->setWidget(content);
+    // Fonts first, so the rows are laid out at the text size they are shown in.
     WBFont::restyle(content, Palette::lookOf(this));
+    m_scroll->setWidget(content);
+    // The scroll area paints its content's background in a palette of its own; the popover's
+    // own background shows through instead, in every look.
+    content->setAutoFillBackground(false);
+    applyLook();
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -356,27 +350,29 @@ QWidget *LibraryView::makeEmptyState(bool libraryEmpty, bool playful) {
 }
 
 void LibraryView::askDelete(const Instruction &item) {
-    bool agreed = false;
     if (m_actions.confirmDelete) {
-        agreed = m_actions.confirmDelete(item);
-    } else {
-        QMessageBox box(QMessageBox::Warning, MenuPresenter::deleteQuestion(item.title),
-                        MenuPresenter::deleteQuestion(item.title), QMessageBox::NoButton, this);
-        box.setInformativeText(QStringLiteral("You can't undo this."));
-        QPushButton *remove = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-        box.addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
-        box.setDefaultButton(remove);
-        box.exec();
-        agreed = box.clickedButton() == remove;
+        if (m_actions.confirmDelete(item) && m_actions.remove)
+            m_actions.remove(item);
+        return;
     }
-    if (agreed && m_actions.remove)
-        m_actions.remove(item);
+    // Over the popover, which stays open behind the question; inside its root, so that it has
+    // the popover's look.
+    QWidget *over = window();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<WBRoot *>(w))
+            over = w;
+    const QPointer<LibraryView> self(this);
+    new DeleteQuestion(
+        item.title,
+        [self, item](bool agreed) {
+            if (agreed && self && self->m_actions.remove)
+                self->m_actions.remove(item);
+        },
+        over);
 }
 
-QWidget *LibraryView::makeRow(const Instruction &item) {
+LibraryRow *LibraryView::makeRow(const Instruction &item) {
     auto *row = new LibraryRow;
-    row->setCursor(Qt::PointingHandCursor);
-    row->highlighted = m_hovered == item.id;
     row->setAccessibleName(item.title);
     row->setAccessibleDescription(QStringLiteral("Pastes this into the app you were using"));
     auto *layout = new QHBoxLayout(row);
@@ -413,28 +409,28 @@ QWidget *LibraryView::makeRow(const Instruction &item) {
         if (m_actions.duplicate)
             m_actions.duplicate(item);
     };
-    if (row->highlighted) {
-        const QColor colour = Palette::secondaryText(Palette::lookOf(this));
-        auto *pencil = symbolButton(QStringLiteral("pencil"), colour,
-                                    QStringLiteral("Change ") + item.title, row);
-        connect(pencil, &QToolButton::clicked, this, change);
-        auto *more = symbolButton(QStringLiteral("ellipsis.circle"), colour,
-                                  QStringLiteral("More options for ") + item.title, row);
-        more->setPopupMode(QToolButton::InstantPopup);
-        more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-        auto *menu = new QMenu(more);
-        menu->addAction(QStringLiteral("Change…"), this, change);
-        menu->addAction(QStringLiteral("Make a copy"), this, copy);
-        menu->addAction(QStringLiteral("Copy the words"), this, [this, item] {
-            if (m_actions.copyText)
-                m_actions.copyText(item.text);
-        });
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("Delete…"), this, [this, item] { askDelete(item); });
-        more->setMenu(menu);
-        layout->addWidget(pencil);
-        layout->addWidget(more);
-    }
+    const QColor colour = Palette::secondaryText(Palette::lookOf(this));
+    auto *pencil =
+        symbolButton(QStringLiteral("pencil"), colour, QStringLiteral("Change ") + item.title, row);
+    connect(pencil, &QToolButton::clicked, this, change);
+    auto *more = symbolButton(QStringLiteral("ellipsis.circle"), colour,
+                              QStringLiteral("More options for ") + item.title, row);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto *options = new QMenu(more);
+    options->addAction(QStringLiteral("Change…"), this, change);
+    options->addAction(QStringLiteral("Make a copy"), this, copy);
+    options->addAction(QStringLiteral("Copy the words"), this, [this, item] {
+        if (m_actions.copyText)
+            m_actions.copyText(item.text);
+    });
+    options->addSeparator();
+    options->addAction(QStringLiteral("Delete…"), this, [this, item] { askDelete(item); });
+    more->setMenu(options);
+    layout->addWidget(pencil);
+    layout->addWidget(more);
+    row->setHoverButtons(pencil, more);
+    row->setHovered(m_hovered == id);
 
     row->entered = [this, id] { hoverEntered(id); };
     row->left = [this, id] { hoverLeft(id); };
@@ -442,6 +438,8 @@ QWidget *LibraryView::makeRow(const Instruction &item) {
         if (m_onPick)
             m_onPick(item);
     };
+    row->change = change;
+    row->remove = [this, item] { askDelete(item); };
     row->menu = [this, item, change, copy](const QPoint &at) {
         QMenu menu;
         menu.addAction(QStringLiteral("Paste"), [this, item] {

@@ -3,12 +3,16 @@
 #include "Quelp/menubar/MenuParts.h"
 #include "WimbleCore/instructions/Instruction.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class InstructionStore;
+class LibraryRow;
 class Prefs;
 class QLabel;
 class QLineEdit;
@@ -34,6 +38,8 @@ public:
     // The row under the pointer; a leave clears it only while it still names that row.
     void hoverEntered(const QUuid &id);
     void hoverLeft(const QUuid &id);
+    // The row of an instruction listed now.
+    LibraryRow *row(const QUuid &id) const;
     // The instructions listed now.
     QList<Instruction> listed() const;
     QLineEdit *searchField() const { return m_search; }
@@ -45,9 +51,14 @@ public:
     // A rebuild once the events of the moment are handled (and no row's menu is open).
     void scheduleRebuild();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void applyLook();
     bool rowsBusy() const;
-    QWidget *makeRow(const Instruction &item);
+    LibraryRow *makeRow(const Instruction &item);
+    void showHover(const std::optional<QUuid> &id);
     QWidget *makeEmptyState(bool libraryEmpty, bool playful);
     void pickFirst();
     void askDelete(const Instruction &item);
@@ -58,6 +69,7 @@ private:
     MenuActions m_actions;
     Pick m_onPick;
     std::optional<QUuid> m_hovered;
+    QHash<QUuid, QPointer<LibraryRow>> m_rows;
     QLineEdit *m_search = nullptr;
     QToolButton *m_clear = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -39,6 +39,7 @@ MenuBarItem::MenuBarItem(Services services, std::function<QWidget *()> buildPopo
                          std::function<void()> opened, QObject *parent)
     : QObject(parent), m_s(services), m_build(std::move(buildPopover)),
       m_opened(std::move(opened)) {
+    PopoverPanel::installAccessibility();
     m_moodBegan.start();
     m_moveTimer.setInterval(1000 / 15);
     connect(&m_moveTimer, &QTimer::timeout, this, &MenuBarItem::showFrame);
@@ -70,7 +71,9 @@ MenuBarItem::MenuBarItem(Services services, std::function<QWidget *()> buildPopo
     // Another window of ours coming to the front (settings, the editor, the tour) closes the
     // popover; its own menus and questions do not.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-        if (!window || !popoverShown())
+        if (!popoverShown())
+            return;
+        if (!window)
             return;
         const QWindow *own = m_popover->windowHandle();
         if (window == own || window->transientParent() == own ||
@@ -113,14 +116,27 @@ bool MenuBarItem::dark() const {
     return m_s.kit->look().dark;
 }
 
+// The popover is still up, but another program has come forward since it opened (a
+// notification click raises the chat's window; the popup's grab does not see the window
+// manager's activation): the user has moved on, and a click on the icon means "open", not
+// "close".
+bool MenuBarItem::userMovedOn(const std::optional<FrontAppInfo> &front) const {
+    if (!front || front->pid == QCoreApplication::applicationPid())
+        return false;
+    return !m_frontAtOpen || m_frontAtOpen->pid != front->pid;
+}
+
 void MenuBarItem::togglePopover() {
+    const std::optional<FrontAppInfo> front = m_s.frontApp ? m_s.frontApp->front() : std::nullopt;
     if (popoverShown()) {
+        const bool stale = userMovedOn(front);
         closePopover();
+        if (!stale)
+            return;
+    } else if (m_popover && m_popover->sinceClosed() < reopenGuardMs) {
         return;
     }
-    if (m_popover && m_popover->sinceClosed() < reopenGuardMs)
-        return;
-    const std::optional<FrontAppInfo> front = m_s.frontApp ? m_s.frontApp->front() : std::nullopt;
+    m_frontAtOpen = front;
     if (!front || front->unknown)
         m_previousApp.reset();
     else if (front->pid != QCoreApplication::applicationPid())

@@ -52,7 +52,8 @@ public:
     // The application in front when the popover last opened from another application.
     std::optional<FrontAppInfo> previousApp() const { return m_previousApp; }
 
-    // A click on the icon: opens the popover at the icon, or closes it when it is open.
+    // A click on the icon: opens the popover at the icon, or closes it when it is open; one the
+    // user has left open behind another program's window opens afresh.
     void togglePopover();
 
     // Whether the desktop has a tray host to show the icon in (a StatusNotifierItem host or an
@@ -85,6 +86,7 @@ private:
     void update();
     MenuBarIcon::ImageRef currentIcon(const MenuBarIcon::Pose &pose) const;
     void popoverDidClose();
+    bool userMovedOn(const std::optional<FrontAppInfo> &front) const;
     QIcon trayIcon(const MenuBarIcon::ImageRef &frame) const;
     double elapsed() const;
     bool reduceMotion() const;
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<PopoverPanel> m_popover;
     std::unique_ptr<QWidget> m_window;
     std::optional<FrontAppInfo> m_previousApp;
+    std::optional<FrontAppInfo> m_frontAtOpen; // the application in front at the last opening
     QElapsedTimer m_moodBegan;
     QTimer m_moveTimer;
     MenuBarIcon::ImageRef m_shown;

@@ -98,9 +98,12 @@ QSize MenuView::sizeHint() const {
 }
 
 bool MenuView::event(QEvent *event) {
-    // The root is walking its children when it sends this: rebuild after it is done.
-    if (event->type() == WBRoot::lookChangeEvent())
+    // The root is walking its children when it sends this: rebuild after it is done. The size
+    // follows at once, so that the popover is placed with it when it first opens.
+    if (event->type() == WBRoot::lookChangeEvent()) {
+        setFixedSize(sizeHint());
         QMetaObject::invokeMethod(this, &MenuView::refreshAll, Qt::QueuedConnection);
+    }
     return QWidget::event(event);
 }
 

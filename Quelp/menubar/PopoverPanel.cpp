@@ -1,5 +1,9 @@
 #include "Quelp/menubar/PopoverPanel.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +11,48 @@
 #include <algorithm>
 
 namespace {
+
+// Assistive tools list an application's windows but leave popups out (a menu is read through
+// the control that opened it). The popover is a window of its own with texts, rows and
+// buttons: while it is open it is listed after the other windows.
+class ApplicationWithPopover : public QAccessibleApplication {
+public:
+    static QList<QObject *> popovers() {
+        QList<QObject *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<PopoverPanel *>(widget) && widget->isVisible() &&
+                widget->windowType() == Qt::Popup)
+                found << widget;
+        return found;
+    }
+    int childCount() const override {
+        return QAccessibleApplication::childCount() + int(popovers().size());
+    }
+    QAccessibleInterface *child(int index) const override {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows)
+            return QAccessibleApplication::child(index);
+        const QList<QObject *> extra = popovers();
+        return index - windows < extra.size()
+                   ? QAccessible::queryAccessibleInterface(extra.at(index - windows))
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        const int index = QAccessibleApplication::indexOfChild(child);
+        if (index >= 0 || !child)
+            return index;
+        const qsizetype extra = popovers().indexOf(child->object());
+        return extra < 0 ? -1 : QAccessibleApplication::childCount() + int(extra);
+    }
+};
+
+QAccessibleInterface *factory(const QString &className, QObject *object) {
+    if (className == QLatin1String("QApplication") && object == qApp)
+        return new ApplicationWithPopover;
+    if (className == QLatin1String("PopoverPanel") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
 
 Qt::WindowFlags flagsFor(PopoverPanel::Kind kind) {
     const Qt::WindowFlags common = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
@@ -16,8 +62,17 @@ Qt::WindowFlags flagsFor(PopoverPanel::Kind kind) {
 
 } // namespace
 
+void PopoverPanel::installAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
 PopoverPanel::PopoverPanel(QWidget *content, QWidget *parent, Kind kind)
     : QWidget(parent, flagsFor(kind)), m_content(content), m_kind(kind) {
+    installAccessibility();
     setObjectName(QStringLiteral("quelpPopover"));
     // Frameless, so never shown; window lists and the window manager's own messages use it.
     setWindowTitle(QStringLiteral("Quelp menu"));

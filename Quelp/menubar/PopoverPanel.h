@@ -34,6 +34,9 @@ public:
     void openAtIcon(const QRect &icon);
     Kind kind() const { return m_kind; }
     QWidget *content() const { return m_content; }
+    // Lets assistive tools read the open popover as a window of the program. Before the first
+    // window shows: they keep the application's entry they first read.
+    static void installAccessibility();
     // Milliseconds since it last closed; large when it never did.
     qint64 sinceClosed() const;
 

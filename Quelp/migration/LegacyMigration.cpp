@@ -2,6 +2,7 @@
 
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/claude/ClaudeHooks.h"
 
 #include <QFile>
@@ -35,11 +36,9 @@ bool copyFile(const QString &name, const LegacyMigration::Sources &sources) {
     const QString target = sources.supportFolder + QLatin1Char('/') + name;
     if (!QFileInfo::exists(source) || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
-    if (!QFile::copy(source, target))
-        return false;
-    if (name == QLatin1String("LocalSecrets.json"))
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    // Whole or not at all: a half-copied file would count as there and never be copied again.
+    // Every one of them holds private words, topics or pairings: the user's only.
+    return AtomicFile::copy(source, target, 0600).ok;
 }
 
 // Connects Quelp's hooks in place of the earlier product's. True only when connecting succeeded,

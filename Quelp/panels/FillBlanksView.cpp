@@ -1,7 +1,9 @@
 #include "Quelp/panels/FillBlanksView.h"
 
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/WBButton.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/look/WBRoot.h"
 #include "Quelp/panels/QuickPasteModel.h"
 #include "WimbleCore/instructions/Templates.h"
 
@@ -24,9 +26,8 @@ FillBlanksView::FillBlanksView(const Instruction &instruction, QuickPasteModel &
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
 
-    auto *heading = new QLabel(QStringLiteral("Fill in the blanks"), this);
+    auto *heading = new HeadingLabel(QStringLiteral("Fill in the blanks"));
     WBFont::apply(heading, TextStyle::title3, FontWeight::semibold);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     auto *title = new QLabel(instruction.title, this);
     title->setTextFormat(Qt::PlainText);
@@ -34,17 +35,14 @@ FillBlanksView::FillBlanksView(const Instruction &instruction, QuickPasteModel &
     column->addWidget(title);
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget(scroll);
-    inner->setAutoFillBackground(false);
-    // The fields sit on the panel's own surface.
-    scroll->setObjectName(QStringLiteral("blanksScroll"));
-    inner->setObjectName(QStringLiteral("blanksList"));
-    scroll->setStyleSheet(
-        QStringLiteral("#blanksScroll, #blanksList { background: transparent; }"));
+    // The fields sit on the panel's own surface. No style sheet: the widgets under one keep
+    // neither the look's palette nor its text size.
     scroll->viewport()->setAutoFillBackground(false);
     auto *fields = new QVBoxLayout(inner);
     fields->setContentsMargins(0, 2, 0, 2);
@@ -62,16 +60,22 @@ FillBlanksView::FillBlanksView(const Instruction &instruction, QuickPasteModel &
         field->setPlaceholderText(name);
         field->setAccessibleName(FillBlanksView::label(name));
         field->setText(values.values().value(name));
+        WBFont::apply(field, TextStyle::body);
+        // However the focus gets there, the focused field is in sight: the user never types
+        // into a field scrolled out of view.
+        field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this,
                 [model, name](const QString &text) { model->setValue(name, text); });
         connect(field, &QLineEdit::returnPressed, this, [this, i] { submitted(i); });
         label->setBuddy(field);
+        m_labels << label;
         group->addWidget(field);
         fields->addLayout(group);
         m_fields << field;
     }
     fields->addStretch(1);
     scroll->setWidget(inner);
+    inner->setAutoFillBackground(false); // the scroll area switches it on
     column->addWidget(scroll, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -84,6 +88,35 @@ FillBlanksView::FillBlanksView(const Instruction &instruction, QuickPasteModel &
     buttons->addStretch(1);
     buttons->addWidget(paste);
     column->addLayout(buttons);
+    fitFields();
+}
+
+// Never squeezed below the height of their text, however many fields there are.
+void FillBlanksView::fitFields() {
+    for (QLineEdit *field : m_fields)
+        field->setMinimumHeight(field->sizeHint().height());
+    for (QLabel *label : m_labels)
+        label->setMinimumHeight(label->sizeHint().height());
+}
+
+bool FillBlanksView::event(QEvent *event) {
+    if (event->type() == WBRoot::lookChangeEvent())
+        fitFields();
+    return QWidget::event(event);
+}
+
+bool FillBlanksView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn)
+        if (auto *field = qobject_cast<QLineEdit *>(watched); field && m_fields.contains(field)) {
+            // After the layout has placed it, when the form has only just been shown.
+            QPointer<QLineEdit> focused(field);
+            QTimer::singleShot(0, this, [this, focused] {
+                if (focused && focused->hasFocus())
+                    m_scroll->ensureWidgetVisible(focused, 0, 12);
+            });
+            m_scroll->ensureWidgetVisible(field, 0, 12);
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString FillBlanksView::label(const QString &name) {

@@ -1,6 +1,7 @@
 #include "Quelp/panels/InstructionRow.h"
 
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/ElidedLabel.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/Symbols.h"
@@ -58,7 +59,9 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     texts->setSpacing(2);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    QLabel *title = plainLabel(item.title, this);
+    // A long title ends in an ellipsis within the panel; it never widens the list.
+    auto *title = new ElidedLabel(item.title, this);
+    m_title = title;
     WBFont::apply(title, TextStyle::body, FontWeight::medium);
     titleRow->addWidget(title);
     if (!Templates::blanks(item.text).isEmpty()) {

@@ -21,6 +21,8 @@ public:
     // Whether the row shows the blanks mark and the folder capsule.
     bool showsBlanksMark() const { return m_blanksMark != nullptr; }
     bool showsFolder() const { return m_folder != nullptr; }
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *folderTag() const { return m_folder; }
 
     static constexpr double highlightOpacity = 0.16;
     // The text cut to two lines of `width` in `font`, the cut marked with an ellipsis.
@@ -44,5 +46,6 @@ private:
     QLabel *m_blanksMark = nullptr;
     QLabel *m_folder = nullptr;
     QLabel *m_text = nullptr;
+    QLabel *m_title = nullptr;
     QString m_shown; // the text on one line
 };

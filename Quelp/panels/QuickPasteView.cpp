@@ -7,6 +7,7 @@
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
+#include "Quelp/menubar/FrogView.h"
 #include "Quelp/panels/FillBlanksView.h"
 #include "Quelp/panels/InstructionRow.h"
 #include "Quelp/panels/QuickPasteModel.h"
@@ -105,11 +106,14 @@ QWidget *QuickPasteView::buildSearch() {
 
     m_emptyBox = new QWidget(page);
     auto *emptyColumn = new QVBoxLayout(m_emptyBox);
+    emptyColumn->setSpacing(10);
+    m_emptyFrog = new FrogView(FrogPicture::thinking, 120, look.reduceMotion, m_emptyBox);
     m_empty = new QLabel(m_emptyBox);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     WBFont::secondary(m_empty);
     emptyColumn->addStretch(1);
+    emptyColumn->addWidget(m_emptyFrog, 0, Qt::AlignHCenter);
     emptyColumn->addWidget(m_empty);
     emptyColumn->addStretch(1);
     column->addWidget(m_emptyBox, 1);
@@ -147,7 +151,9 @@ void QuickPasteView::modeChanged() {
         const Instruction instruction = *m_model.filling();
         m_form = new FillBlanksView(
             instruction, m_model, [this, instruction] { m_onPick(instruction, m_model.values()); },
-            [this] { m_onClose(); });
+            [this] { m_onClose(); },
+            // Made inside the panel, so that its texts have the panel's text size from the start.
+            m_searchPage->parentWidget());
         m_pages->addWidget(m_form);
         m_pages->setCurrentWidget(m_form);
         return;
@@ -171,12 +177,28 @@ void QuickPasteView::refreshList() {
     m_scroll->setVisible(!none);
     m_emptyBox->setVisible(none);
     if (none) {
-        m_empty->setText(QuickPasteModel::emptyMessage(!m_store.items().isEmpty(),
-                                                       Palette::lookOf(this).playful));
+        refreshEmptyState();
         return;
     }
     refreshHighlight();
     m_scroll->verticalScrollBar()->setValue(0);
+}
+
+// The message and the mascot follow the look: the view is built before it sits in its root,
+// and the voice may change while the panel is hidden.
+void QuickPasteView::refreshEmptyState() {
+    const Look look = Palette::lookOf(this);
+    const bool hasInstructions = !m_store.items().isEmpty();
+    m_empty->setText(QuickPasteModel::emptyMessage(hasInstructions, look.playful));
+    m_emptyFrog->setVisible(look.playful);
+    m_emptyFrog->setPicture(hasInstructions ? FrogPicture::thinking : FrogPicture::sleepy);
+    m_emptyFrog->setReduceMotion(look.reduceMotion);
+}
+
+bool QuickPasteView::event(QEvent *event) {
+    if (event->type() == WBRoot::lookChangeEvent())
+        refreshEmptyState();
+    return QWidget::event(event);
 }
 
 void QuickPasteView::refreshHighlight() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class FrogView;
 class InstructionRow;
 class InstructionStore;
 class QLabel;
@@ -37,8 +38,10 @@ public:
     QList<InstructionRow *> rows() const { return m_rows; }
     QWidget *form() const { return m_form; }
     QLabel *emptyLabel() const { return m_empty; }
+    FrogView *emptyFrog() const { return m_emptyFrog; }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -47,6 +50,7 @@ private:
     void modeChanged();
     void refreshList();
     void refreshHighlight();
+    void refreshEmptyState();
     void pickSelected();
 
     QuickPasteModel &m_model;
@@ -62,6 +66,7 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_emptyBox = nullptr;
     QLabel *m_empty = nullptr;
+    FrogView *m_emptyFrog = nullptr;
     QList<Instruction> m_matches;
     QList<InstructionRow *> m_rows;
 };

@@ -49,21 +49,29 @@ void Paster::leaveForTheUser(const QString &text, const QString &details) {
 
 void Paster::paste(const QString &text, std::optional<quint64> target) {
     Pasteboard &board = *m_services.pasteboard;
-    const Pasteboard::Contents before = board.contents();
+    // A pick while an earlier one still waits to put the clipboard back: the clipboard holds
+    // that pick's text, not the user's. What the user had before the first pick comes back
+    // after the last, however fast they pick; a clipboard someone else wrote since is theirs.
+    const bool ownTextHeld = m_restore && board.changeCount() == m_restore->written;
+    const Pasteboard::Contents before = ownTextHeld ? m_restore->before : board.contents();
     board.write(contentsOf(text));
     const qint64 written = board.changeCount();
+    const quint64 pick = ++m_picks;
+    m_restore = Restore{before, written, pick};
     if (!holds(board.contents(), text)) {
+        m_restore.reset();
         leaveForTheUser(text, notConfirmedDetails);
         return;
     }
 
     KeyInjector *keys = m_services.keys;
     if (!keys || !keys->available()) {
+        m_restore.reset();
         leaveForTheUser(text, noKeysDetails);
         return;
     }
     if (m_services.nativeWindowsPossible && !target) {
-        pasteIntoNative(text, before, written);
+        pasteIntoNative(text, pick);
         return;
     }
     // The hot key's modifiers may still be down; let go of them before anything else, so that
@@ -73,57 +81,68 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
         (void)m_services.windows->activate(*target);
 
     QPointer<Paster> self(this);
-    QTimer::singleShot(beforePasteKey, this, [self, before, written, text] {
+    QTimer::singleShot(beforePasteKey, this, [self, pick, text] {
         if (!self)
             return;
         // Someone may have copied meanwhile: never paste anything but the picked text.
         if (!holds(self->m_services.pasteboard->contents(), text))
             return;
         self->pressPasteKey();
-        self->restoreLater(before, written);
+        self->restoreLater(pick);
     });
 }
 
-void Paster::restoreLater(const Pasteboard::Contents &before, qint64 written) {
+void Paster::restoreLater(quint64 pick) {
     QPointer<Paster> self(this);
-    QTimer::singleShot(beforeRestore, this, [self, before, written] {
-        if (!self)
-            return;
-        Pasteboard &pasteboard = *self->m_services.pasteboard;
-        if (pasteboard.changeCount() == written)
-            pasteboard.write(before);
+    QTimer::singleShot(beforeRestore, this, [self, pick] {
+        if (self)
+            self->restore(pick);
     });
 }
 
-void Paster::pasteIntoNative(const QString &text, const Pasteboard::Contents &before,
-                             qint64 written) {
+void Paster::restore(quint64 pick) {
+    // Only the last pick puts the clipboard back; an earlier one's text is not worth keeping.
+    if (!m_restore || m_restore->pick != pick)
+        return;
+    const Restore restoring = *m_restore;
+    m_restore.reset();
+    Pasteboard &board = *m_services.pasteboard;
+    if (board.changeCount() == restoring.written)
+        board.write(restoring.before);
+}
+
+void Paster::pasteIntoNative(const QString &text, quint64 pick) {
     NativeKeys *native = m_services.nativeKeys;
     if (!native || !native->offered() || native->state() == NativeKeys::State::refused ||
         native->state() == NativeKeys::State::asking) {
+        m_restore.reset();
         leaveForTheUser(text, nativeWindowDetails);
         return;
     }
     if (native->state() == NativeKeys::State::ready) {
-        pressNativePasteKey(text, before, written);
+        pressNativePasteKey(text, pick);
         return;
     }
     QPointer<Paster> self(this);
-    const auto askDesktop = [self, native, text, before, written] {
-        native->start([self, text, before, written](bool ready) {
+    const auto askDesktop = [self, native, text, pick] {
+        native->start([self, text, pick](bool ready) {
             if (!self)
                 return;
-            if (ready)
-                self->pressNativePasteKey(text, before, written);
-            else
-                self->leaveForTheUser(text, nativeWindowDetails);
+            if (ready) {
+                self->pressNativePasteKey(text, pick);
+                return;
+            }
+            self->m_restore.reset();
+            self->leaveForTheUser(text, nativeWindowDetails);
         });
     };
-    if (m_consentGiven || !m_services.consent) {
-        if (!m_services.consent) {
-            // Never ask the desktop without having told the user first.
-            leaveForTheUser(text, nativeWindowDetails);
-            return;
-        }
+    if (!m_services.consent) {
+        // Never ask the desktop without having told the user first.
+        m_restore.reset();
+        leaveForTheUser(text, nativeWindowDetails);
+        return;
+    }
+    if (m_consentGiven) {
         askDesktop();
         return;
     }
@@ -131,6 +150,7 @@ void Paster::pasteIntoNative(const QString &text, const Pasteboard::Contents &be
         if (!self)
             return;
         if (!agreed) {
+            self->m_restore.reset();
             self->leaveForTheUser(text, nativeWindowDetails);
             return;
         }
@@ -139,24 +159,25 @@ void Paster::pasteIntoNative(const QString &text, const Pasteboard::Contents &be
     });
 }
 
-void Paster::pressNativePasteKey(const QString &text, const Pasteboard::Contents &before,
-                                 qint64 written) {
+void Paster::pressNativePasteKey(const QString &text, quint64 pick) {
     if (m_services.keys)
         m_services.keys->releaseModifiers();
     QPointer<Paster> self(this);
-    QTimer::singleShot(beforePasteKey, this, [self, text, before, written] {
+    QTimer::singleShot(beforePasteKey, this, [self, text, pick] {
         if (!self)
             return;
         // What the native window would paste must be the picked text, never what was there.
         const NativeClipboard *reader = self->m_services.nativeClipboard;
         if (!holds(self->m_services.pasteboard->contents(), text) ||
             (reader && reader->text() != text.toUtf8())) {
+            if (self->m_restore && self->m_restore->pick == pick)
+                self->m_restore.reset();
             self->leaveForTheUser(text, notSeenDetails);
             return;
         }
         self->m_sincePasteKey.start();
         self->m_services.nativeKeys->tapWithControl(self->pasteKeycode() - 8);
-        self->restoreLater(before, written);
+        self->restoreLater(pick);
     });
 }
 

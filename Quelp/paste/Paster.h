@@ -19,7 +19,8 @@ class WindowSystem;
 // Pastes a text into another window as if the user had: puts the text on the clipboard
 // (marked as a secret for clipboard managers), brings the target window forward, lets go of
 // the hot key's modifiers and presses Ctrl+V, and a little later puts back what the clipboard
-// held before, unless someone else has written to it since. Where synthetic keys cannot reach
+// held before, unless someone else has written to it since; quick picks one after another put
+// back what it held before the first. Where synthetic keys cannot reach
 // other programs (Wayland, no XTest), the text stays on the clipboard and the user is told to
 // press Ctrl+V. No paste key goes out unless the clipboard was seen to hold the text: a desktop
 // may ignore the write (GNOME does, from a Wayland client without focus), and the key would then
@@ -84,18 +85,26 @@ public:
     static bool holds(const Pasteboard::Contents &contents, const QString &text);
 
 private:
+    // What to put back once the last pick has been pasted.
+    struct Restore {
+        Pasteboard::Contents before; // the clipboard before the first of quick picks
+        qint64 written = 0;          // the change count of our own write
+        quint64 pick = 0;            // the pick that restores
+    };
+    void restore(quint64 pick);
+    void restoreLater(quint64 pick);
     // The text stays on the clipboard for the user's own Ctrl+V: written again while the
     // notice is in front, in case the desktop ignored the first write.
     void leaveForTheUser(const QString &text, const QString &details);
     // A native Wayland window is (or may be) in front: the desktop's remote keyboard, once the
     // user agreed and the desktop allowed it.
-    void pasteIntoNative(const QString &text, const Pasteboard::Contents &before, qint64 written);
-    void pressNativePasteKey(const QString &text, const Pasteboard::Contents &before,
-                             qint64 written);
-    void restoreLater(const Pasteboard::Contents &before, qint64 written);
+    void pasteIntoNative(const QString &text, quint64 pick);
+    void pressNativePasteKey(const QString &text, quint64 pick);
     unsigned pasteKeycode() const;
 
     Services m_services;
     QElapsedTimer m_sincePasteKey;
+    std::optional<Restore> m_restore;
+    quint64 m_picks = 0;
     bool m_consentGiven = false; // for this run: the desktop asks again after the next login
 };

@@ -1,6 +1,7 @@
 #include "Quelp/phone/PhoneConnections.h"
 
 #include "Quelp/settings/Keychain.h"
+#include "Quelp/settings/SecretsFile.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/SharedInstance.h"
 
@@ -46,7 +47,10 @@ PhoneConnections::ListStore PhoneConnections::secretStore(const Keychain::Backen
     store.read = [backend](const QString &account) -> SecretLookup {
         if (backend.kind == Keychain::Backend::Kind::keychain)
             return Secrets::platform().lookup(backend.value, account);
-        const Keychain::AccountMap map = Keychain::fileRead(backend.value);
+        const SecretsFile::Contents contents = SecretsFile::load(backend.value);
+        if (contents.unreadable)
+            return {SecretLookup::Outcome::failed, {}}; // no answer: kept, read again later
+        const Keychain::AccountMap &map = contents.map;
         const auto found = map.constFind(account);
         if (found == map.constEnd())
             return {SecretLookup::Outcome::missing, {}};
@@ -55,9 +59,11 @@ PhoneConnections::ListStore PhoneConnections::secretStore(const Keychain::Backen
     store.write = [backend](const QString &account, const QByteArray &bytes) {
         if (backend.kind == Keychain::Backend::Kind::keychain)
             return Keychain::keychainWrite(backend.value, account, bytes);
-        Keychain::AccountMap map = Keychain::fileRead(backend.value);
-        map.insert(account, bytes);
-        return Keychain::fileWrite(backend.value, map);
+        SecretsFile::Contents contents = SecretsFile::load(backend.value);
+        if (contents.unreadable)
+            return false;
+        contents.map.insert(account, bytes);
+        return Keychain::fileWrite(backend.value, contents.map);
     };
     return store;
 }

@@ -86,9 +86,11 @@ void setCodable(const Backend &target, const QString &account, const QJsonValue 
         keychainWrite(target.value, account, bytes);
         return;
     }
-    AccountMap map = fileRead(target.value);
-    map.insert(account, bytes);
-    fileWrite(target.value, map);
+    SecretsFile::Contents contents = SecretsFile::load(target.value);
+    if (contents.unreadable)
+        return; // never written over: it may hold what it cannot show now
+    contents.map.insert(account, bytes);
+    fileWrite(target.value, contents.map);
 }
 
 std::optional<QJsonValue> getCodable(const Backend &source, const QString &account) {
@@ -136,9 +138,10 @@ bool fileWrite(const QString &path, const AccountMap &map) {
 void moveFromLocalFileIfNeeded(const Backend &target, const QString &path) {
     if (target.kind == Backend::Kind::localFile || !QFile::exists(path))
         return;
-    AccountMap map = fileRead(path);
-    if (!QFile::exists(path))
-        return; // it could not be read and was set aside; nothing to move
+    const SecretsFile::Contents contents = SecretsFile::load(path);
+    if (contents.unreadable || !QFile::exists(path))
+        return; // unreadable (left alone) or damaged and set aside: nothing to move
+    AccountMap map = contents.map;
     for (const QString &account : allAccounts()) {
         if (map.isEmpty())
             break;

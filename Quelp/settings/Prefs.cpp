@@ -1,19 +1,22 @@
 #include "Quelp/settings/Prefs.h"
 
 #include "Quelp/settings/PairedPhones.h"
+#include "Quelp/settings/SettingsFile.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>
+#include <QStandardPaths>
 
 Prefs &Prefs::shared() {
     return SharedInstance<Prefs>::get();
 }
 
 std::unique_ptr<QSettings> Prefs::openProgramStore() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("Quelp"), QStringLiteral("Quelp"));
+    return SettingsFile::open(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/Quelp/Quelp.ini"));
 }
 
 const QVariantMap &Prefs::registeredDefaults() {
@@ -29,7 +32,14 @@ const QVariantMap &Prefs::registeredDefaults() {
 }
 
 Prefs::Prefs(QSettings &settings, QObject *parent) : QObject(parent), m_d(settings) {
+    if (SettingsFile *file = SettingsFile::of(m_d))
+        connect(file, &SettingsFile::problemChanged, this, &Prefs::fileProblemChanged);
     load();
+}
+
+QString Prefs::fileProblem() const {
+    const SettingsFile *file = SettingsFile::of(m_d);
+    return file ? file->problem() : QString();
 }
 
 void Prefs::load() {

@@ -111,7 +111,7 @@ public:
         ~Batch() {
             if (m_prefs && --m_prefs->m_batches == 0 && m_prefs->m_unsynced) {
                 m_prefs->m_unsynced = false;
-                m_prefs->m_d.sync();
+                SettingsFile::sync(m_prefs->m_d);
             }
         }
         Batch(const Batch &) = delete;
@@ -129,6 +129,10 @@ public:
 
     // The alert settings as one value, built afresh on every read.
     AlertRules alertRules() const;
+
+    // What is wrong with the settings file, for the settings window: empty while all is well,
+    // else the sentence to show ("Quelp couldn't save your settings: the disk is full.").
+    QString fileProblem() const;
     // The legacy push topic is switched on (set from outside the program; absent is off).
     bool legacyNtfyPhoneAlerts() const { return get(Settings::legacyNtfyPhoneAlerts); }
     // Who knows whether a phone is paired (the phone connections); unset counts as none. A
@@ -239,6 +243,8 @@ signals:
     void hotKeyChanged();
     void pasteGuardConfigChanged();
     void usageDisplayChanged();
+    // The settings file could not be read or saved, or can again (fileProblem).
+    void fileProblemChanged();
 
 private:
     void load();

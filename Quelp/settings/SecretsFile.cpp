@@ -1,5 +1,6 @@
 #include "Quelp/settings/SecretsFile.h"
 
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QDateTime>
@@ -8,11 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <cerrno>
-#include <fcntl.h>
+#include <QSet>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace SecretsFile {
 
@@ -43,18 +41,13 @@ void setAside(const QString &path) {
         Log::line(QStringLiteral("Quelp: the secrets file could not be read, nor set aside"));
 }
 
-bool writeAll(int fd, const QByteArray &bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+// Said once per file and reason, not at every read.
+void logOnce(const QString &line) {
+    static QSet<QString> said;
+    if (said.contains(line))
+        return;
+    said.insert(line);
+    Log::line(line);
 }
 
 } // namespace
@@ -74,19 +67,26 @@ std::optional<QMap<QString, QByteArray>> decode(const QByteArray &bytes) {
     return map;
 }
 
-QMap<QString, QByteArray> read(const QString &path) {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    std::optional<QMap<QString, QByteArray>> map;
-    if (file.open(QIODevice::ReadOnly))
-        map = decode(file.readAll());
-    file.close();
+Contents load(const QString &path) {
+    AtomicFile::tightenMode(path, 0600); // a list from an earlier version may be wider
+    const AtomicFile::ReadResult file = AtomicFile::read(path);
+    Contents contents;
+    if (file.status == AtomicFile::ReadStatus::Missing)
+        return contents;
+    if (file.unreadable()) {
+        contents.unreadable = true;
+        logOnce(QStringLiteral("Quelp: can't read the secrets file %1 (%2); the paired phones "
+                               "are not used and the file is left as it is")
+                    .arg(path, AtomicFile::describeError(file.error)));
+        return contents;
+    }
+    std::optional<QMap<QString, QByteArray>> map = decode(file.bytes);
     if (!map) {
         setAside(path);
-        return {};
+        return contents;
     }
-    return *map;
+    contents.map = *map;
+    return contents;
 }
 
 bool write(const QString &path, const QMap<QString, QByteArray> &map) {
@@ -94,21 +94,20 @@ bool write(const QString &path, const QMap<QString, QByteArray> &map) {
     for (auto it = map.begin(); it != map.end(); ++it)
         object.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    const AtomicFile::WriteResult written = AtomicFile::write(path, json, {.mode = 0600});
+    if (!written)
+        logOnce(QStringLiteral("Quelp: couldn't save the secrets file %1: %2")
+                    .arg(written.written, AtomicFile::describeError(written.error)));
+    return written.ok;
+}
 
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".tmp-XXXXXX";
-    // mkstemp creates the file with mode 0600 before anything is written to it.
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, json) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    return ::chmod(target.constData(), S_IRUSR | S_IWUSR) == 0;
+QString problem(const QString &path) {
+    const AtomicFile::ReadResult file = AtomicFile::read(path);
+    if (!file.unreadable())
+        return {};
+    return QStringLiteral("Quelp can't read its list of paired phones: %1. It leaves the list "
+                          "as it is until it can read it.")
+        .arg(AtomicFile::describeError(file.error));
 }
 
 } // namespace SecretsFile

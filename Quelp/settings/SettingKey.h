@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quelp/settings/SettingsFile.h"
+
 #include <QLatin1String>
 #include <QSettings>
 #include <QString>
@@ -59,7 +61,7 @@ template <typename T>
 void write(QSettings &file, const Key<T> &key, const T &value, bool now = true) {
     file.setValue(QString(key.name), QVariant::fromValue(value));
     if (now)
-        file.sync();
+        SettingsFile::sync(file);
 }
 
 template <typename T> bool contains(const QSettings &file, const Key<T> &key) {
@@ -69,7 +71,7 @@ template <typename T> bool contains(const QSettings &file, const Key<T> &key) {
 // Removes the key from the file, at once.
 template <typename T> void remove(QSettings &file, const Key<T> &key) {
     file.remove(QString(key.name));
-    file.sync();
+    SettingsFile::sync(file);
 }
 
 } // namespace Settings

@@ -50,6 +50,12 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
 
     QVBoxLayout *library = form->section(header(0));
     m_header = form->lastHeader();
+    // The instructions file cannot be read or was not saved: the list shown is not what is on
+    // disk, and the user should know before editing it.
+    m_fileProblem = SettingsForm::note(QString(), this, false);
+    m_fileProblem->setObjectName(QStringLiteral("instructionsFileProblem"));
+    m_fileProblem->setStyleSheet(QStringLiteral("color: #c76a00;"));
+    library->addWidget(m_fileProblem);
     if (m_services.mascot) {
         m_mascot = m_services.mascot(this);
         library->addWidget(m_mascot, 0, Qt::AlignHCenter);
@@ -116,6 +122,9 @@ void LibrarySettings::refresh() {
     m_addToDesktop->setVisible(m_services.hotKey && m_services.hotKey->desktopOffer());
     m_what->setText(
         rowText(!m_services.hotKey || m_services.hotKey->reach() != HotKey::Reach::x11Windows));
+    const QString fileProblem = m_services.store.fileProblem();
+    m_fileProblem->setText(fileProblem);
+    m_fileProblem->setVisible(!fileProblem.isEmpty());
     if (m_shortcutText && m_services.hotKey)
         m_shortcutText->setText(m_services.hotKey->shortcut());
 }

@@ -44,6 +44,7 @@ public:
     QPushButton *addToDesktop() const { return m_addToDesktop; }
     static inline const QString addToDesktopTitle =
         QStringLiteral("Add to GNOME's keyboard shortcuts");
+    QLabel *fileProblem() const { return m_fileProblem; }
     QLabel *libraryHeader() const { return m_header; }
     QWidget *mascot() const { return m_mascot; }
 
@@ -56,6 +57,7 @@ private:
     QLabel *m_conflict = nullptr;
     QLabel *m_problem = nullptr;
     QPushButton *m_addToDesktop = nullptr;
+    QLabel *m_fileProblem = nullptr; // the instructions file cannot be read or saved
     QLabel *m_header = nullptr;
     QWidget *m_mascot = nullptr;
 };

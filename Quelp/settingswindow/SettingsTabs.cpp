@@ -2,11 +2,13 @@
 
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,9 +42,10 @@ QToolButton *tabButton(SettingsTab tab, QWidget *parent) {
 
 } // namespace
 
-SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, QWidget *parent)
+SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, Prefs *prefs,
+                           QWidget *parent)
     : QWidget(parent), m_selection(selection), m_group(new QButtonGroup(this)),
-      m_pages(new QStackedWidget(this)) {
+      m_pages(new QStackedWidget(this)), m_fileProblem(new QLabel(this)) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -72,7 +75,20 @@ SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePa
     line->setFrameShadow(QFrame::Plain);
     line->setEnabled(false);
     column->addWidget(line);
+    m_fileProblem->setObjectName(QStringLiteral("settingsFileProblem"));
+    m_fileProblem->setTextFormat(Qt::PlainText);
+    m_fileProblem->setWordWrap(true);
+    m_fileProblem->setContentsMargins(16, 8, 16, 8);
+    // The amber of the pages' other warnings: this one is about every page.
+    m_fileProblem->setStyleSheet(QStringLiteral("color: #c76a00;"));
+    WBFont::apply(m_fileProblem, TextStyle::body); // a style sheet alone drops the text size
+    m_fileProblem->setAccessibleName(QStringLiteral("Settings file"));
+    column->addWidget(m_fileProblem);
     column->addWidget(m_pages, 1);
+    showFileProblem(prefs ? prefs->fileProblem() : QString());
+    if (prefs)
+        connect(prefs, &Prefs::fileProblemChanged, this,
+                [this, prefs] { showFileProblem(prefs->fileProblem()); });
 
     m_group->setExclusive(true);
     showTab(m_selection.tab());
@@ -106,6 +122,11 @@ void SettingsTabs::picked(SettingsTab tab) {
     showTab(tab);
     if (m_selection.tab() != tab)
         m_selection.setTab(tab);
+}
+
+void SettingsTabs::showFileProblem(const QString &problem) {
+    m_fileProblem->setText(problem);
+    m_fileProblem->setVisible(!problem.isEmpty());
 }
 
 void SettingsTabs::showEvent(QShowEvent *event) {

@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
+class Prefs;
 class QButtonGroup;
+class QLabel;
 class QStackedWidget;
 class QToolButton;
 class SettingsSelection;
@@ -22,11 +24,15 @@ public:
     // Makes the page of a tab inside `parent`.
     using PageMaker = std::function<QWidget *(SettingsTab tab, QWidget *parent)>;
 
-    SettingsTabs(SettingsSelection &selection, const PageMaker &makePage,
+    // With `prefs`, a line under the toolbar says when the settings file cannot be read or
+    // saved.
+    SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, Prefs *prefs = nullptr,
                  QWidget *parent = nullptr);
 
     SettingsTab shown() const;
     QWidget *page(SettingsTab tab) const;
+    // The line about the settings file (hidden while all is well).
+    QLabel *fileProblem() const { return m_fileProblem; }
     QToolButton *button(SettingsTab tab) const;
 
 protected:
@@ -36,9 +42,11 @@ protected:
 private:
     void showTab(SettingsTab tab);
     void picked(SettingsTab tab);
+    void showFileProblem(const QString &problem);
 
     SettingsSelection &m_selection;
     QButtonGroup *m_group;
     QStackedWidget *m_pages;
+    QLabel *m_fileProblem;
     std::vector<QToolButton *> m_buttons;
 };

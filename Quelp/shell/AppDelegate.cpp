@@ -56,6 +56,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     chooseSecretStore();
     if (answerClaudeCodeSwitches())
         return;
+    watchSession();
     m_root->buildServices();
     installChromeAddonCopy();
     startLocalServer();
@@ -82,6 +83,19 @@ void AppDelegate::runLegacyMigration() {
                                        m_root->claudeCode());
 }
 
+// Without the session bus or the X server no alert reaches the user: one line, and a status
+// that says the program failed.
+void AppDelegate::watchSession() {
+    SessionLink *link = m_platform->session();
+    if (!link)
+        return;
+    QObject::connect(link, &SessionLink::lost, this, [](const QString &line) {
+        Log::line(line);
+        QCoreApplication::exit(1);
+    });
+    link->watch();
+}
+
 void AppDelegate::chooseSecretStore() {
     (void)Keychain::backend();
 }
@@ -91,16 +105,17 @@ bool AppDelegate::answerClaudeCodeSwitches() {
     if (which == Switches::ClaudeCode::none)
         return false;
     ClaudeCodeConnector &connector = m_root->claudeCode();
-    if (which == Switches::ClaudeCode::connect)
-        connector.connect();
-    else
-        connector.disconnect();
+    const bool done =
+        which == Switches::ClaudeCode::connect ? connector.connect() : connector.disconnect();
     const QString message = connector.message().value_or(QString());
     const bool connected = connector.connected();
+    // The status says whether the asked-for state was reached: connecting that ends "(not
+    // connected)" failed, and so did any step that threw.
+    const bool reached = which == Switches::ClaudeCode::connect ? done && connected : done;
     std::printf("%s\n", Switches::claudeCodeLine(message, connected).toUtf8().constData());
     std::fflush(stdout);
     m_endedBySwitch = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(reached ? 0 : 1);
     return true;
 }
 

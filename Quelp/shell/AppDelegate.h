@@ -29,7 +29,7 @@ public:
 
 public slots:
     void applicationDidFinishLaunching();
-    // Termination (Quit, SIGTERM, SIGINT): records the time for the running watch.
+    // Termination (Quit, SIGTERM, SIGINT, SIGHUP): records the time for the running watch.
     void applicationWillTerminate();
     // Quelp was started again while it runs.
     void applicationShouldHandleReopen();
@@ -41,6 +41,7 @@ private:
     void runLegacyMigration();       // 1
     void chooseSecretStore();        // 2
     bool answerClaudeCodeSwitches(); // 3: true when the process ends here
+    void watchSession();             // with 3: a lost bus or X server ends the program
     // Then the composition root builds every other service, in the order of these steps.
     void installChromeAddonCopy();      // 4
     void startLocalServer();            // 5

@@ -636,7 +636,7 @@ void CompositionRoot::buildQuickPaste() {
     m_keyboardLayout = std::make_unique<KeyboardLayout>(m_platform.currentKeymap());
     m_hotKey = std::make_unique<HotKey>(HotKey::Services{
         &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes(),
-        m_platform.session(), m_platform.desktopShortcut()});
+        m_platform.desktopSession(), m_platform.desktopShortcut()});
     registerAs(m_hotKey);
     HotKey *hotKey = m_hotKey.get();
     QObject::connect(m_prefs.get(), &Prefs::hotKeyChanged, hotKey, &HotKey::registerHotKey);
@@ -647,7 +647,7 @@ void CompositionRoot::buildQuickPaste() {
     m_paster = std::make_unique<Paster>(Paster::Services{
         m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
         m_keyboardLayout.get(), m_pasteNotice.get(),
-        SessionRules::nativeWindowsPossible(m_platform.session()), m_platform.nativeKeys(),
+        SessionRules::nativeWindowsPossible(m_platform.desktopSession()), m_platform.nativeKeys(),
         m_pasteConsent.get(), m_platform.nativeClipboard()});
     registerAs(m_paster);
 
@@ -674,9 +674,10 @@ void CompositionRoot::buildSettingsWindow() {
     QObject::connect(m_windows.get(), &WindowManager::settingsTabSelected, selection,
                      &SettingsSelection::setTab);
     m_windows->setSettingsBuilder([this, selection]() -> QWidget * {
-        return new SettingsTabs(*selection, [this](SettingsTab tab, QWidget *parent) {
-            return settingsPage(tab, parent);
-        });
+        return new SettingsTabs(
+            *selection,
+            [this](SettingsTab tab, QWidget *parent) { return settingsPage(tab, parent); },
+            m_prefs.get());
     });
 }
 

@@ -20,6 +20,7 @@
 #include "Quelp/platform/remotedesktop/WlPasteClipboard.h"
 #include "Quelp/platform/safari/NoSafari.h"
 #include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/session/LinuxSessionLink.h"
 #include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
 #include "Quelp/platform/sound/QtSoundOutput.h"
@@ -73,7 +74,7 @@ std::unique_ptr<PlatformServices>
 PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
                                const DesktopSession &session) {
     Parts parts;
-    parts.session = session;
+    parts.desktopSession = session;
     parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
     parts.sound = std::make_unique<QtSoundOutput>();
@@ -88,6 +89,7 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     // An installed program outlives the build folder it may have been started from.
     parts.loginItem = std::make_unique<XdgAutostart>(InstallLayout::programToStart());
     parts.display = display ? std::move(display) : makeDisplayProbe();
+    parts.session = std::make_unique<LinuxSessionLink>();
     parts.appearance = std::make_unique<PortalAppearance>(parts.x11.get());
     parts.desktopSettings = std::make_unique<XdgDesktopSettings>(
         Desktop::kindFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));

@@ -17,6 +17,7 @@
 #include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/session/SessionLink.h"
 #include "Quelp/platform/shortcuts/DesktopShortcut.h"
 #include "Quelp/platform/sound/SoundOutput.h"
 #include "Quelp/platform/updates/UpdateController.h"
@@ -69,7 +70,8 @@ public:
         std::unique_ptr<DesktopShortcut> desktopShortcut; // may be unset: none offered
         std::unique_ptr<NativeKeys> nativeKeys;           // may be unset: X11 only
         std::unique_ptr<NativeClipboard> nativeClipboard; // may be unset: natives read X's
-        DesktopSession session; // X11 or Wayland, GNOME or KDE (tests: none)
+        DesktopSession desktopSession;        // X11 or Wayland, GNOME or KDE (tests: none)
+        std::unique_ptr<SessionLink> session; // may be unset: nothing watches the session
     };
 
     // This desktop: EWMH windows and front app over one X connection, idle time from the X
@@ -110,10 +112,11 @@ public:
     DesktopSettings &desktopSettings() const { return *m_parts.desktopSettings; }
     const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
     KeyGrabber &keyGrabber() const { return *m_parts.keyGrabber; }
+    SessionLink *session() const { return m_parts.session.get(); }
     KeyInjector &keyInjector() const { return *m_parts.keyInjector; }
     PasteKeyTap &pasteKeyTap() const { return *m_parts.pasteKeyTap; }
     const CurrentKeymap &currentKeymap() const { return m_parts.currentKeymap; }
-    const DesktopSession &session() const { return m_parts.session; }
+    const DesktopSession &desktopSession() const { return m_parts.desktopSession; }
     DesktopShortcut *desktopShortcut() const { return m_parts.desktopShortcut.get(); }
     NativeKeys *nativeKeys() const { return m_parts.nativeKeys.get(); }
     const NativeClipboard *nativeClipboard() const { return m_parts.nativeClipboard.get(); }

@@ -36,9 +36,12 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
     });
     install(SIGTERM);
     install(SIGINT);
+    // A closed terminal or a session ending sends SIGHUP: the same orderly shutdown.
+    install(SIGHUP);
 }
 
 TerminationSignals::~TerminationSignals() {
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
 }

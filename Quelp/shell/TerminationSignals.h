@@ -4,7 +4,7 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into an orderly quit of the event loop, so that the termination
+// Turns SIGTERM, SIGINT and SIGHUP into an orderly quit of the event loop, so that the termination
 // handler runs as it does for the Quit action. The signal handler only writes one byte to a
 // pipe; the main thread reads it.
 class TerminationSignals : public QObject {

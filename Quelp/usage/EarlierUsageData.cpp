@@ -3,6 +3,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/SecretsFile.h"
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/AtomicFile.h"
 
 #include <QFile>
 
@@ -16,12 +17,12 @@ const QStringList earlierAccounts{QStringLiteral("signin.claude"),
 // The secrets file as its account map; nothing when it exists but cannot be read or decoded
 // (such a file is left alone). A missing file is the empty map.
 std::optional<Keychain::AccountMap> readSecretsFile(const QString &path) {
-    QFile file(path);
-    if (!file.exists())
+    const AtomicFile::ReadResult file = AtomicFile::read(path);
+    if (file.status == AtomicFile::ReadStatus::Missing)
         return Keychain::AccountMap();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.ok())
         return std::nullopt;
-    return SecretsFile::decode(file.readAll());
+    return SecretsFile::decode(file.bytes);
 }
 
 void removeAccount(const Keychain::Backend &backend, const QString &account) {

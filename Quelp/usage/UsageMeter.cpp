@@ -74,6 +74,11 @@ void UsageMeter::load() {
     else if (result.kind == UsageStore::LoadResult::Kind::lost)
         Log::line(QStringLiteral("Quelp: usage counts file was ") + result.reason +
                   QStringLiteral(" and there was no good backup"));
+    m_fileUnreadable = result.kind == UsageStore::LoadResult::Kind::unreadable;
+    if (m_fileUnreadable)
+        Log::line(QStringLiteral("Quelp: can't read the usage counts file (%1); counting in "
+                                 "memory and leaving the file as it is")
+                      .arg(result.reason));
 }
 
 void UsageMeter::loadAlerts() {
@@ -145,6 +150,8 @@ void UsageMeter::checkWarnings(UsageServiceID service) {
 
 void UsageMeter::save(const std::optional<QDateTime> &mayRemoveSince,
                       const QSet<qint64> &mayRemoveExactly) {
+    if (m_fileUnreadable)
+        return; // never written over while it cannot be read
     if (!m_saver) {
         Records merged = m_store.save(m_records, mayRemoveSince, mayRemoveExactly);
         if (merged != m_records)

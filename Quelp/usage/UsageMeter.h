@@ -110,6 +110,7 @@ private:
     std::unique_ptr<QTimer> m_timer;
     UsageStore m_store;
     QString m_loadResult;
+    bool m_fileUnreadable = false; // the counts file exists but cannot be read: not saved
     Prefs *m_prefs;
     const Settings::Key<QByteArray> *m_trackerKey;
     UsageStore::Clock m_clock;

@@ -73,13 +73,6 @@ QJsonArray withoutQuelpEntries(const QJsonArray &groups, bool &changed) {
     return kept;
 }
 
-QJsonObject quelpGroup(const QString &scriptPath, const QString &arg) {
-    const QJsonObject entry{{QStringLiteral("type"), QStringLiteral("command")},
-                            {commandKey, ClaudeHooks::command(scriptPath, arg)},
-                            {QStringLiteral("timeout"), 10}};
-    return QJsonObject{{hooksKey, QJsonArray{entry}}};
-}
-
 // Inside single quotes the shell expands nothing; a quote itself is closed, escaped, reopened.
 QString singleQuoted(const QString &text) {
     QString quoted = text;
@@ -167,6 +160,20 @@ QJsonObject install(const QJsonObject &settings, const QString &scriptPath) {
     }
     result.insert(hooksKey, hooks);
     return result;
+}
+
+QJsonObject quelpGroup(const QString &scriptPath, const QString &arg) {
+    const QJsonObject entry{{QStringLiteral("type"), QStringLiteral("command")},
+                            {commandKey, command(scriptPath, arg)},
+                            {QStringLiteral("timeout"), 10}};
+    return QJsonObject{{hooksKey, QJsonArray{entry}}};
+}
+
+bool isBlank(const QByteArray &bytes) {
+    for (const char c : bytes)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    return true;
 }
 
 QString command(const QString &scriptPath, const QString &arg) {

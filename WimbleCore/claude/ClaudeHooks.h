@@ -12,9 +12,9 @@
 // they run. Claude Code runs the command of every hook entry on its "Stop" and "Notification"
 // events with the event's JSON on standard input; the script hands that JSON to the local server.
 //
-// The editor reads tolerantly, never touches a file it cannot parse, keeps a dated backup beside
-// the file before every change, leaves every member it does not own as it was, and writes the
-// file back atomically in one canonical form. It holds no state; everything is synchronous.
+// The editor reads tolerantly, never touches a file it cannot parse or whose shape it cannot
+// edit, keeps a dated backup beside the file before every change, changes only the bytes of its
+// own entries, and writes the file back atomically. It holds no state; everything is synchronous.
 //
 // Failures: HookError for a settings file that is not a JSON object, FileError for the file
 // system (reading, backing up, creating the folder, writing).
@@ -50,19 +50,30 @@ QJsonObject install(const QJsonObject &settings, const QString &scriptPath);
 // with removeEmptyHooksKey so does an emptied "hooks" member.
 QJsonObject uninstall(const QJsonObject &settings, bool removeEmptyHooksKey);
 
+// The same edits on the file's bytes: every byte outside Quelp's own entries stays as written.
+// An empty text (or one of white space) gets a new document. Throws HookError for text that is
+// not a JSON object, and for a "hooks" that is not an object or an event of Quelp's that is not
+// a list (Quelp cannot edit those without losing what it does not own).
+QByteArray installText(const QByteArray &bytes, const QString &scriptPath);
+QByteArray uninstallText(const QByteArray &bytes);
+
 // Copies the settings file to "settings.json.quelp-backup-<yyyyMMdd-HHmmss>" (then "-2", "-3"...
-// while taken) beside it, stamped in local time. None when there is no file.
+// while taken) beside it, stamped in local time, with mode 0600; then only the newest ten of
+// those backups are kept. None when there is no file or it is empty.
 std::optional<QString> backup(const QString &settingsPath, const QDateTime &now);
+// Removes all but the newest ten of Quelp's backups in the folder (links are not Quelp's).
+void pruneBackups(const QString &folder);
 
 // Pretty-printed (two spaces, sorted keys, `"key": value`, plain slashes), a final line feed,
 // written atomically. A settings file that is a symbolic link is written through to its target.
 void write(const QJsonObject &settings, const QString &settingsPath);
 
-// read, backup, install, write. Returns the backup's location (none when there was no file).
+// read, installText, and when that changed anything, backup and write. Returns the backup's
+// location (none when there was no file or nothing to change).
 std::optional<QString> connect(const QString &settingsPath, const QString &scriptPath,
                                const QDateTime &now = QDateTime::currentDateTime());
-// read; nothing when there is no file; else backup, uninstall and write (also when nothing was
-// removed). Returns the backup's location.
+// read; nothing when there is no file or nothing to take out; else backup, uninstallText and
+// write. Returns the backup's location.
 std::optional<QString> disconnect(const QString &settingsPath,
                                   const QDateTime &now = QDateTime::currentDateTime());
 
@@ -70,6 +81,12 @@ std::optional<QString> disconnect(const QString &settingsPath,
 // curl at `curlPath` (absolute; quoted for the shell when it holds more than letters, digits and
 // "/._+-").
 QString hookScript(int port, const QString &curlPath);
+
+// The group Quelp adds under one event: one command entry running the script, 10 s time-out.
+QJsonObject quelpGroup(const QString &scriptPath, const QString &arg);
+
+// Empty or only white space: a settings file that counts as an empty document.
+bool isBlank(const QByteArray &bytes);
 
 // The command line of one hook entry: the script's path in POSIX single quotes (so that no
 // character of the home folder's path can end the word or be expanded), a space, the argument.

@@ -60,6 +60,8 @@ QString UsageStore::LoadResult::text() const {
         return QStringLiteral("new");
     case Kind::fine:
         return QStringLiteral("fine");
+    case Kind::unreadable:
+        return QStringLiteral("unreadable(\"%1\")").arg(reason);
     }
     return {};
 }

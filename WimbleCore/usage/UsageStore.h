@@ -25,7 +25,8 @@ public:
     using Clock = std::function<QDateTime()>;
 
     struct LoadResult {
-        enum class Kind { restored, lost, newStart, fine };
+        // unreadable: the file exists but cannot be read; nothing is restored over it.
+        enum class Kind { restored, lost, newStart, fine, unreadable };
         Kind kind = Kind::newStart;
         QString reason; // "empty", "damaged" or "missing", for restored and lost
 
@@ -33,6 +34,7 @@ public:
         static LoadResult lost(const QString &reason) { return {Kind::lost, reason}; }
         static LoadResult newStart() { return {Kind::newStart, {}}; }
         static LoadResult fine() { return {Kind::fine, {}}; }
+        static LoadResult unreadable(const QString &why) { return {Kind::unreadable, why}; }
 
         // new, fine, restored("damaged"), lost("empty"), ...
         QString text() const;

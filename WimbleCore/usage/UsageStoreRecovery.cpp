@@ -1,5 +1,6 @@
 #include "WimbleCore/usage/UsageStore.h"
 
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/usage/UsageCounter.h"
 
 #include <QDir>
@@ -191,6 +192,10 @@ void UsageStore::setAside() {
 
 UsageStore::Loaded UsageStore::load() {
     QString reason;
+    // A file that is there but cannot be read (no permission, a folder in its place) is neither
+    // empty nor damaged: nothing is restored over it or set aside.
+    if (const AtomicFile::ReadResult probe = AtomicFile::read(m_url); probe.unreadable())
+        return {{}, LoadResult::unreadable(AtomicFile::describeError(probe.error))};
     const bool exists = QFileInfo::exists(m_url);
     if (exists) {
         const auto bytes = readCounts();

@@ -1,9 +1,10 @@
 #include "Quelp/platform/autostart/XdgAutostart.h"
 
+#include "WimbleCore/base/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -102,15 +103,10 @@ std::optional<QString> XdgAutostart::registerApp() {
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("couldn't create the folder ") + QFileInfo(path).absolutePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(*text) != text->size()) {
-        file.cancelWriting();
-        return file.errorString();
-    }
-    if (!file.commit())
-        return file.errorString();
+    // The entry is the desktop's to read: the mode of an ordinary desktop file.
+    const AtomicFile::WriteResult written = AtomicFile::write(path, *text, {.mode = 0644});
+    if (!written)
+        return AtomicFile::describeError(written.error);
     return std::nullopt;
 }
 

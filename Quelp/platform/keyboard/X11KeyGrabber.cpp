@@ -83,21 +83,46 @@ void X11KeyGrabber::ungrab() {
         return;
     release(*m_held, m_heldNumLock);
     m_held.reset();
+    m_down = false;
     XFlush(m_display);
+}
+
+// Whether the release just read is half of an auto-repeat: without detectable auto-repeat, a
+// held key sends a release and a press with the same time, one right after the other.
+bool X11KeyGrabber::releaseRepeats(const XEvent &release) {
+    Display *display = m_display;
+    if (XEventsQueued(display, QueuedAfterReading) == 0)
+        return false;
+    XEvent next;
+    XPeekEvent(display, &next);
+    if (next.type != KeyPress || next.xkey.keycode != release.xkey.keycode ||
+        next.xkey.time != release.xkey.time)
+        return false;
+    XNextEvent(display, &next); // the repeat's press goes too
+    return true;
 }
 
 void X11KeyGrabber::readEvents() {
     Display *display = m_display;
     if (!display)
         return;
-    bool presses = false;
+    int presses = 0;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == KeyPress && m_held && event.xkey.keycode == m_held->keycode) {
+        const bool ours = m_held && (event.type == KeyPress || event.type == KeyRelease) &&
+                          event.xkey.keycode == m_held->keycode;
+        if (ours && event.type == KeyPress) {
+            // A held chord opens once: its auto-repeat comes as presses without releases.
+            if (m_down)
+                continue;
+            m_down = true;
             m_lastPressTime = event.xkey.time;
             m_sincePress.start();
-            presses = true;
+            ++presses;
+        } else if (ours && event.type == KeyRelease) {
+            if (!releaseRepeats(event))
+                m_down = false;
         } else if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
             if (m_held && event.xmapping.request != MappingPointer) {
@@ -106,8 +131,9 @@ void X11KeyGrabber::readEvents() {
             }
         }
     }
-    // One call per batch: the action runs outside the event reading.
-    if (presses && m_press)
+    // The action runs outside the event reading, once for each press: two presses read in one
+    // batch (while the program was busy) are two presses, not one.
+    for (int i = 0; i < presses && m_press; ++i)
         m_press(m_lastPressTime);
 }
 

@@ -15,7 +15,8 @@ struct _XDisplay;
 // BadAccess belongs to another client. The grab is renewed when the keyboard mapping changes
 // (Num Lock may move to another modifier bit). The grabber has an X connection of its own:
 // the other layers sync the shared one, which would pull a press into Xlib's queue where no
-// socket notice reports it. Presses are read on the main thread.
+// socket notice reports it. Presses are read on the main thread; a held chord is one press,
+// whether or not the server can tell its auto-repeat apart.
 class X11KeyGrabber : public QObject, public KeyGrabber {
     Q_OBJECT
 public:
@@ -38,9 +39,13 @@ private:
     unsigned numLockMask() const;
     void release(const Chord &chord, unsigned numLock);
 
+    bool releaseRepeats(const union _XEvent &release);
+
     _XDisplay *m_display = nullptr;
     QSocketNotifier *m_notifier = nullptr;
+
     std::optional<Chord> m_held;
+    bool m_down = false; // the chord's key is held down now
     unsigned m_heldNumLock = 0;
     unsigned long m_lastPressTime = 0;
     QElapsedTimer m_sincePress;

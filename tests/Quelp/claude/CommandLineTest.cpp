@@ -96,7 +96,7 @@ TEST_F(CommandLine, AnUnparseableSettingsFileIsLeftByteForByte) {
     for (const char *option : {"--connect-claude-code", "--disconnect-claude-code"}) {
         SCOPED_TRACE(option);
         const TestEnv::ProcessResult result = quelp({option});
-        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(result.out.startsWith(
             "Claude Code's settings file isn't valid JSON, so it was left untouched. ("))
             << result.out.toStdString();
@@ -111,7 +111,7 @@ TEST_F(CommandLine, WithoutCurlOnThePathConnectingFailsAndSaysWhatToInstall) {
     QDir().mkpath(bin);
     const TestEnv::ProcessResult result = quelp({"--connect-claude-code"}, bin);
     ASSERT_TRUE(result.finished) << result.err.toStdString();
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, QString("Claude Code can't reach Quelp without curl, which isn't "
                                   "installed. Install the “curl” package, then connect again. "
                                   "(not connected)\n")

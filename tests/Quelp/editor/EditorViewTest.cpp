@@ -5,6 +5,7 @@
 #include "Quelp/mood/MoodCenter.h"
 #include "Quelp/settings/Settings.h"
 #include "tests/Quelp/look/LookRig.h"
+#include "tests/support/NoDialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,16 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoDialogs : public InstructionDialogs {
-public:
-    void bringToFront() override {}
-    std::optional<QString> chooseSaveLocation(const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
-    void showAlert(const QString &, const QString &) override {}
-};
 
 struct EditorRig {
     EditorRig() : store(std::make_shared<NoDialogs>()) {}

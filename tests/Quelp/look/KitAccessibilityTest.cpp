@@ -3,6 +3,7 @@
 #include "Quelp/look/AccessTrust.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
+#include "tests/support/AccessibilityOn.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDBusConnection>
@@ -12,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void switchAccessibilityOn() {
-    QDBusMessage set = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    set.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
-                      QVariant::fromValue(QDBusVariant(true))});
-    QDBusConnection::sessionBus().call(set);
-}
 
 struct Seen {
     QString title;

@@ -63,6 +63,10 @@ TEST(PanelSurfaceLook, OpaqueOrTranslucentWithItsOutline) {
             EXPECT_NEAR(centre.alpha(), 219, 3);
         }
         expectNear(centre, Palette::windowBackground(look), 2);
+        // A corner: see-through only where a compositor blends it; without one it would show
+        // black, so the surface is square there.
+        const QColor corner = image.pixelColor(0, 0);
+        EXPECT_EQ(corner.alpha(), c.compositing ? 0 : 255);
         // The top edge's first row lies wholly under the outline.
         if (c.opaque) {
             expectNear(

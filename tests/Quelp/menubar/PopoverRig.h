@@ -12,23 +12,26 @@
 #include "Quelp/platform/appearance/FakeAppearance.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/usage/UsageMeter.h"
+#include "tests/support/NoDialogs.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
+#include <gtest/gtest.h>
 #include <memory>
 
-class NoDialogs : public InstructionDialogs {
-public:
-    void bringToFront() override {}
-    std::optional<QString> chooseSaveLocation(const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
-    void showAlert(const QString &, const QString &) override {}
-};
+// A PNG of the widget in the build folder's screenshots/, named after the view and its state.
+inline QImage shoot(QWidget *widget, const QString &name) {
+    QApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    const QString dir = TestEnv::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    return image;
+}
 
 struct PopoverRig {
     PopoverRig()

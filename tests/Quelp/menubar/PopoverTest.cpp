@@ -2,6 +2,7 @@
 // hover actions and delete question, and screenshots in every text size and both voices.
 #include "Quelp/menubar/FrogPictures.h"
 #include "Quelp/menubar/FrogView.h"
+#include "Quelp/menubar/LibraryRow.h"
 #include "Quelp/menubar/LibraryView.h"
 #include "Quelp/menubar/MenuPresenter.h"
 #include "tests/Quelp/menubar/PopoverRig.h"
@@ -19,15 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage shoot(QWidget *widget, const QString &name) {
-    QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    const QString dir = TestEnv::binaryDir() + QStringLiteral("/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    return image;
-}
 
 QStringList texts(QWidget *widget) {
     QStringList found;
@@ -234,8 +226,8 @@ TEST(MascotPictures, ScreenshotOfEveryPicture) {
 
 namespace {
 
-// The pointer leaves a row for the row's own menu: the row, and the menu with it, stay until
-// the menu closes.
+// The pointer leaves a row for the row's own menu: the row, and its buttons with the menu,
+// stay until the menu closes; then the buttons go, as the pointer is no longer on the row.
 TEST(Popover, ARowStaysWhileItsMenuIsOpen) {
     TestEnv::resetHome();
     PopoverRig rig;
@@ -244,24 +236,24 @@ TEST(Popover, ARowStaysWhileItsMenuIsOpen) {
     const Instruction item = library->listed().first();
     library->hoverEntered(item.id);
     QApplication::processEvents();
-    auto pencil = [&] {
-        for (QToolButton *button : root->findChildren<QToolButton *>())
-            if (button->accessibleName() == QStringLiteral("Change ") + item.title)
-                return QPointer<QToolButton>(button);
-        return QPointer<QToolButton>();
-    };
-    const QPointer<QToolButton> before = pencil();
-    ASSERT_TRUE(before);
-    QMenu menu;
-    menu.addAction(QStringLiteral("Paste"));
-    menu.popup(QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }, 2000));
+    QPointer<QToolButton> more;
+    for (QToolButton *button : root->findChildren<QToolButton *>())
+        if (button->accessibleName() == QStringLiteral("More options for ") + item.title)
+            more = button;
+    ASSERT_TRUE(more);
+    const QPointer<LibraryRow> row(library->row(item.id));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->buttonsShown());
+    QMenu *menu = more->menu();
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 2000));
     library->hoverLeft(item.id);
     QTest::qWait(150);
-    EXPECT_TRUE(before) << "the row was rebuilt under its open menu";
-    menu.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !before; }, 2000));
-    EXPECT_FALSE(pencil());
+    EXPECT_TRUE(row) << "the row was rebuilt under its open menu";
+    EXPECT_TRUE(more && more->isVisible()) << "the menu's button went while it was open";
+    menu->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row && !row->buttonsShown(); }, 2000));
+    EXPECT_TRUE(row) << "a hover change keeps the row";
 }
 
 } // namespace

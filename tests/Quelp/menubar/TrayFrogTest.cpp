@@ -3,6 +3,7 @@
 // second click closes it; a pick from the popover reaches the paster.
 #include "tests/support/FakeStatusWatcher.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TextFieldWindow.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -133,6 +134,29 @@ TEST_F(TrayFrog, AClickOpensThePopoverAndASecondOneClosesIt) {
                       {QStringLiteral("mousemove"), QStringLiteral("20"), QStringLiteral("780"),
                        QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitLine("popover closed")) << "an outside click closes the popover";
+}
+
+// A notification click brings another program's window forward (the chat's terminal or
+// browser) while the popover is up: the next click on the icon opens it afresh, in front,
+// instead of closing what the user had left behind.
+TEST_F(TrayFrog, AfterAnotherWindowCameForwardTheFirstClickOpensThePopover) {
+    FakeStatusWatcher::activate(item, 600, 10);
+    ASSERT_TRUE(waitLine("popover open"));
+    TextFieldWindow other;
+    ASSERT_TRUE(other.waitUntilReady());
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--name"),
+                       QStringLiteral("paste target"), QStringLiteral("windowactivate"),
+                       QStringLiteral("--sync")});
+    send(QByteArrayLiteral("front ") + QByteArray::number(other.process.processId()));
+    ASSERT_TRUE(waitLine("sleepy"));
+    output.clear();
+    FakeStatusWatcher::activate(item, 600, 10);
+    EXPECT_TRUE(waitLine("popover opening", 3000)) << "the first click did not open it";
+    // The user is back with the popover: a click closes it, as ever.
+    output.clear();
+    FakeStatusWatcher::activate(item, 600, 10);
+    EXPECT_TRUE(waitLine("popover closed", 3000));
 }
 
 } // namespace

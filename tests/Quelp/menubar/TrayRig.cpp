@@ -1,7 +1,8 @@
 // A small program that shows the tray frog and its popover over real services in a temporary
 // home, for the tray test: it reads one command a line on standard input ("working",
-// "finished", "needs-you", "seen", "quit") and writes "popover open" and "popover closed" on
-// standard output as the popover opens and closes.
+// "finished", "needs-you", "seen", "front PID" for the application in front, "quit") and writes
+// "popover open" and "popover closed" on standard output as the popover opens and closes, and
+// "popover opening" at each opening.
 #include "Quelp/menubar/MenuBarItem.h"
 #include "Quelp/menubar/PickRoad.h"
 #include "Quelp/menubar/PopoverPanel.h"
@@ -48,6 +49,8 @@ int main(int argc, char **argv) {
             });
         },
         [&] {
+            std::printf("popover opening\n");
+            std::fflush(stdout);
             if (view)
                 view->opened();
         });
@@ -86,6 +89,8 @@ int main(int argc, char **argv) {
                 state.needsYou(QStringLiteral("tab"), QStringLiteral("Claude"), false, now);
             else if (command == QLatin1String("pick") && view)
                 QTest::keyClick(view->library()->searchField(), Qt::Key_Return);
+            else if (command.startsWith(QLatin1String("front ")))
+                front.info = FrontAppInfo{std::nullopt, command.mid(6).toLongLong(), {}};
             else if (command == QLatin1String("quit"))
                 app.quit();
             rig.moods.refresh();

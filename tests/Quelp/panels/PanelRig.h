@@ -11,20 +11,11 @@
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/windows/FakeWindows.h"
 #include "tests/Quelp/look/LookRig.h"
+#include "tests/support/NoDialogs.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
 #include <memory>
-
-class NoDialogs : public InstructionDialogs {
-public:
-    void bringToFront() override {}
-    std::optional<QString> chooseSaveLocation(const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToOpen() override { return std::nullopt; }
-    void showAlert(const QString &, const QString &) override {}
-};
 
 inline Instruction instruction(const QString &title, const QString &text,
                                std::optional<QString> folder = std::nullopt) {

@@ -75,14 +75,33 @@ TEST(Paster, LeavesAClipboardSomeoneElseWroteMeanwhile) {
     EXPECT_EQ(rig.board.held, theirs);
 }
 
-TEST(Paster, TwoQuickPastesRestoreWhatTheSecondFound) {
+// However fast the picks come, the clipboard the user had before the first comes back after
+// the last, and no pick's text is left behind marked secret.
+TEST(Paster, QuickPicksPutBackTheClipboardFromBeforeTheFirst) {
+    const int gaps[] = {0, 100, 500, int(Paster::beforePasteKey.count()) + 200};
+    for (int gap : gaps) {
+        SCOPED_TRACE(gap);
+        Rig rig;
+        rig.board.write(earlier);
+        rig.paster.paste(QStringLiteral("one"));
+        QTest::qWait(gap);
+        rig.paster.paste(QStringLiteral("two"));
+        QTest::qWait(gap);
+        rig.paster.paste(QStringLiteral("three"));
+        EXPECT_EQ(rig.board.held, pasted("three"));
+        QTest::qWait(wholeRoad + 300);
+        EXPECT_EQ(rig.board.held, earlier);
+    }
+    // Someone else copied between two picks: what they copied is what comes back.
     Rig rig;
-    rig.paster.paste(QStringLiteral("one")); // the clipboard was empty
+    rig.board.write(earlier);
+    rig.paster.paste(QStringLiteral("one"));
     QTest::qWait(100);
+    const Pasteboard::Contents theirs{{QStringLiteral("text/plain"), "theirs"}};
+    rig.board.copyElsewhere(theirs);
     rig.paster.paste(QStringLiteral("two"));
     QTest::qWait(wholeRoad + 300);
-    // The first restore is skipped; the second puts back the first paste's text.
-    EXPECT_EQ(rig.board.held, pasted("one"));
+    EXPECT_EQ(rig.board.held, theirs);
 }
 
 TEST(Paster, AnEmptyClipboardIsEmptyAgain) {

@@ -1,10 +1,14 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/platform/autostart/FakeLoginItem.h"
+#include "Quelp/settings/SettingsFile.h"
 #include "Quelp/settingswindow/GeneralSettings.h"
 #include "Quelp/settingswindow/PasteGuardSettings.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 #include "Quelp/settingswindow/SettingsTabs.h"
 #include "tests/Quelp/look/LookRig.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
 
 #include <QFontInfo>
 #include <QLabel>
@@ -74,6 +78,42 @@ TEST(SettingsScreens, pasteGuardPageAtEveryTextSize) {
             QApplication::processEvents();
             screenshot(&root,
                        QStringLiteral("settings-pasteguard-%1-%2")
+                           .arg(QLatin1String(sizeName(size)),
+                                playful ? QStringLiteral("playful") : QStringLiteral("plain")));
+        }
+    }
+}
+
+// A settings file that cannot be read is said under the toolbar, on every page.
+TEST(SettingsScreens, theSettingsFileProblemAtEveryTextSize) {
+    const QString path = TestEnv::home() + "/.config/Quelp/Quelp.ini";
+    QDir().mkpath(path + "/inside"); // a folder in its place
+    auto store = SettingsFile::open(path);
+    Prefs unreadable(*store);
+    for (bool playful : {true, false}) {
+        for (qint64 size : {0, 1, 2}) {
+            LookRig rig;
+            rig.prefs.setTextSize(size);
+            rig.prefs.setPlayful(playful);
+            SettingsSelection selection;
+            selection.setTab(SettingsTab::general);
+            SettingsTabs *tabs = nullptr;
+            WBRoot root(rig.kit, [&]() -> QWidget * {
+                tabs = new SettingsTabs(
+                    selection, [&](SettingsTab, QWidget *parent) { return new QWidget(parent); },
+                    &unreadable);
+                return tabs;
+            });
+            root.setFixedSize(680, 300);
+            root.show();
+            QApplication::processEvents();
+            ASSERT_NE(tabs, nullptr);
+            EXPECT_TRUE(tabs->fileProblem()->isVisible());
+            EXPECT_EQ(tabs->fileProblem()->text(),
+                      "Quelp can't read your settings file: a folder is in its place. It is "
+                      "using the defaults and won't change the file until it can read it.");
+            screenshot(&root,
+                       QStringLiteral("settings-file-problem-%1-%2")
                            .arg(QLatin1String(sizeName(size)),
                                 playful ? QStringLiteral("playful") : QStringLiteral("plain")));
         }

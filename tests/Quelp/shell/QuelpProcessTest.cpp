@@ -2,6 +2,7 @@
 // switch, the Claude Code switches, one instance per user with reopen, the no-display fallback
 // and the time written on termination.
 #include "Quelp/shell/DisplayFallback.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -97,6 +99,52 @@ TEST_F(QuelpProcess, QtsOwnOptionsAreNoMistake) {
     EXPECT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
         << quelp.log().join('\n').toStdString();
     EXPECT_EQ(quelp.end(SIGTERM), 0);
+}
+
+// A closed terminal sends SIGHUP: the same orderly end as SIGTERM, and the settings file it
+// leaves is the user's only.
+TEST_F(QuelpProcess, HangUpEndsInOrder) {
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        TestEnv::resetHome();
+        RunningQuelp quelp({"-platform", "offscreen", "--self-test"}, headless);
+        ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
+            << quelp.log().join('\n').toStdString();
+        EXPECT_EQ(quelp.end(signalNumber), 0) << quelp.log().join('\n').toStdString();
+        const QString settings = TestEnv::home() + "/.config/Quelp/Quelp.ini";
+        const QFileDevice::Permissions others(0x0077); // group and other
+        EXPECT_EQ((QFileInfo(settings).permissions() & others).toInt(), 0);
+        EXPECT_EQ((QFileInfo(QFileInfo(settings).absolutePath()).permissions() & others).toInt(),
+                  0);
+    }
+}
+
+// Without its session bus no alert can reach the user: one line, and a status that says so.
+TEST_F(QuelpProcess, ALostSessionBusEndsItWithOneLineAndAFailure) {
+    // A bus of the case's own that activates nothing.
+    QTemporaryDir busFolder;
+    QDir().mkpath(busFolder.filePath("services"));
+    QByteArray config = readBytes(TestEnv::sourceDir() + "/tests/support/session-no-services.conf");
+    config.replace("@SERVICEDIR@", busFolder.filePath("services").toUtf8());
+    const QString configPath = busFolder.filePath("bus.conf");
+    QFile file(configPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(config);
+    file.close();
+    QProcess bus;
+    bus.start("dbus-daemon", {"--config-file=" + configPath, "--print-address=1", "--nofork"});
+    ASSERT_TRUE(TestEnv::waitFor([&] { return bus.canReadLine(); }, 10000));
+    const QString address = QString::fromUtf8(bus.readLine().trimmed());
+
+    RunningQuelp quelp({"-platform", "offscreen", "--self-test"},
+                       headless + QStringList{"DBUS_SESSION_BUS_ADDRESS=" + address});
+    ASSERT_TRUE(quelp.waitForLine(QStringLiteral("Quelp: started")))
+        << quelp.log().join('\n').toStdString();
+    bus.terminate();
+    bus.waitForFinished(5000);
+    EXPECT_EQ(quelp.end(0), 1) << quelp.log().join('\n').toStdString();
+    EXPECT_EQ(quelp.log().filter("lost the connection to the session bus").size(), 1)
+        << quelp.log().join('\n').toStdString();
 }
 
 TEST_F(QuelpProcess, SafariSwitchAnswersMissingAndStartsNothing) {

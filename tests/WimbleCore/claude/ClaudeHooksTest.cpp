@@ -241,21 +241,22 @@ TEST_F(ClaudeHooksFiles, ConnectAndDisconnectKeepEverythingElse) {
     EXPECT_EQ(readBytes(*first), userSettings);
     EXPECT_TRUE(ClaudeHooks::isInstalled(ClaudeHooks::read(settingsPath())));
 
-    // A second connect in the same second gets the next free name and changes nothing else.
+    // A second connect finds nothing to change: no write, no second backup.
     const QByteArray afterFirst = readBytes(settingsPath());
-    const std::optional<QString> second = ClaudeHooks::connect(settingsPath(), script, at);
-    EXPECT_EQ(QFileInfo(*second).fileName(), "settings.json.quelp-backup-20250131-170409-2");
+    EXPECT_EQ(ClaudeHooks::connect(settingsPath(), script, at), std::nullopt);
     EXPECT_EQ(readBytes(settingsPath()), afterFirst);
 
+    // A change in the same second gets the next free name.
     const std::optional<QString> third = ClaudeHooks::disconnect(settingsPath(), at);
-    EXPECT_EQ(QFileInfo(*third).fileName(), "settings.json.quelp-backup-20250131-170409-3");
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(QFileInfo(*third).fileName(), "settings.json.quelp-backup-20250131-170409-2");
     QJsonObject expected = parse(userSettings);
     QJsonObject hooks = expected["hooks"].toObject();
     hooks["Stop"] = QJsonArray{
         parse(R"({"matcher": "", "hooks": [{"type": "command", "command": "say done"}]})")};
     expected["hooks"] = hooks;
     EXPECT_EQ(ClaudeHooks::read(settingsPath()), expected);
-    EXPECT_EQ(backups().size(), 3);
+    EXPECT_EQ(backups().size(), 2);
 }
 
 TEST_F(ClaudeHooksFiles, WriteUsesTheCanonicalForm) {

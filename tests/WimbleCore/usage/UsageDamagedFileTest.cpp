@@ -22,8 +22,8 @@ const Case cases[] = {
     {"wrong checksum", Damage::wrongChecksum, "damaged"},
     {"not JSON", Damage::notJson, "damaged"},
     {"empty file", Damage::emptyFile, "empty"},
-    {"folder", Damage::folder, "empty"},
 };
+// A folder in the file's place is not damage: see AFolderInItsPlaceIsNeitherEmptyNorRestoredOver.
 
 QByteArray damaged(const QByteArray &good, Damage damage) {
     switch (damage) {
@@ -138,4 +138,16 @@ TEST_F(DamagedFileTest, SaveSetsADamagedFileAsideAndMergesTheCopy) {
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             EXPECT_EQ(read(it.key()), it.value());
     }
+}
+
+TEST_F(DamagedFileTest, AFolderInItsPlaceIsNeitherEmptyNorRestoredOver) {
+    UsageStore s = store();
+    s.save(records(2));
+    s.save(records(3));
+    damage({}, Damage::folder);
+    const auto loaded = s.load();
+    EXPECT_EQ(loaded.result, UsageStore::LoadResult::unreadable("a folder is in its place"));
+    EXPECT_TRUE(loaded.records.isEmpty());
+    EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+    EXPECT_TRUE(names("damaged-").isEmpty());
 }
