@@ -76,6 +76,8 @@ PopoverPanel::PopoverPanel(QWidget *content, QWidget *parent, Kind kind)
     setObjectName(QStringLiteral("quelpPopover"));
     // Frameless, so never shown; window lists and the window manager's own messages use it.
     setWindowTitle(QStringLiteral("Quelp menu"));
+    // Screen readers name the window after the program, as its other windows are.
+    setAccessibleName(QStringLiteral("Quelp"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
