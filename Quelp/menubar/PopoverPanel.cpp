@@ -74,7 +74,10 @@ PopoverPanel::PopoverPanel(QWidget *content, QWidget *parent, Kind kind)
     : QWidget(parent, flagsFor(kind)), m_content(content), m_kind(kind) {
     installAccessibility();
     setObjectName(QStringLiteral("quelpPopover"));
-    setWindowTitle(QStringLiteral("Quelp"));
+    // Frameless, so never shown; window lists and the window manager's own messages use it.
+    setWindowTitle(QStringLiteral("Quelp menu"));
+    // Screen readers name the window after the program, as its other windows are.
+    setAccessibleName(QStringLiteral("Quelp"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

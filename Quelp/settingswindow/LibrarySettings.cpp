@@ -18,7 +18,8 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
 
     QVBoxLayout *keys = form->section(QStringLiteral("Keyboard shortcut"));
     auto *row = new QHBoxLayout;
-    auto *what = new QLabel(QStringLiteral("Open the search box from any app"), this);
+    m_what = new QLabel(this);
+    QLabel *what = m_what;
     WBFont::apply(what, TextStyle::body);
     what->setWordWrap(true); // the recorder keeps its width at every text size
     row->addWidget(what, 1);
@@ -34,6 +35,14 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
     m_problem = SettingsForm::note(QString(), this, false);
     m_problem->setStyleSheet(QStringLiteral("color: #c76a00;"));
     keys->addWidget(m_problem);
+    // Only on the user's click: it changes the desktop's own settings.
+    m_addToDesktop = new QPushButton(addToDesktopTitle, this);
+    connect(m_addToDesktop, &QPushButton::clicked, this, [this] {
+        if (m_services.hotKey)
+            (void)m_services.hotKey->addToDesktop();
+        refresh();
+    });
+    keys->addWidget(m_addToDesktop, 0, Qt::AlignLeft);
     m_conflict = SettingsForm::note(QString(), this, false);
     m_conflict->setStyleSheet(QStringLiteral("color: #c76a00;"));
     keys->addWidget(m_conflict);
@@ -97,6 +106,11 @@ QString LibrarySettings::conflictNote(const QStringList &programs) {
                           "different shortcut here (for example Alt+Shift+Space).");
 }
 
+QString LibrarySettings::rowText(bool everyApp) {
+    return everyApp ? QStringLiteral("Open the search box from any app")
+                    : QStringLiteral("Open the search box from X11 apps");
+}
+
 QString LibrarySettings::header(qsizetype count) {
     return QStringLiteral("Your saved instructions (%1)").arg(count);
 }
@@ -123,6 +137,9 @@ void LibrarySettings::refresh() {
     const QString problem = m_services.hotKey ? m_services.hotKey->problem() : QString();
     m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
+    m_addToDesktop->setVisible(m_services.hotKey && m_services.hotKey->desktopOffer());
+    m_what->setText(
+        rowText(!m_services.hotKey || m_services.hotKey->reach() != HotKey::Reach::x11Windows));
     const QString fileProblem = m_services.store.fileProblem();
     m_fileProblem->setText(fileProblem);
     m_fileProblem->setVisible(!fileProblem.isEmpty());

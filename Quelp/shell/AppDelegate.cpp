@@ -219,6 +219,25 @@ void AppDelegate::applicationShouldHandleReopen() {
     QTimer::singleShot(ReopenRule::checkDelayMs, this, &AppDelegate::checkReopen);
 }
 
+void AppDelegate::handleRequest(InstanceRequest request) {
+    // Before start-up has built the services there is nothing to open yet.
+    if (!m_root->quickPanel() || !m_root->windows())
+        return;
+    switch (request) {
+    case InstanceRequest::quickPaste:
+        Log::line(QStringLiteral("Quelp: quick paste asked for from the command line"));
+        m_root->quickPanel()->toggle();
+        break;
+    case InstanceRequest::settings:
+        Log::line(QStringLiteral("Quelp: settings asked for from the command line"));
+        m_root->windows()->openSettings();
+        break;
+    case InstanceRequest::reopen:
+        applicationShouldHandleReopen();
+        break;
+    }
+}
+
 void AppDelegate::checkReopen() {
     const std::optional<QDateTime> lastClick =
         lastNotificationClick ? lastNotificationClick() : std::nullopt;

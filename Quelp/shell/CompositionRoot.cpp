@@ -33,6 +33,7 @@
 #include "Quelp/onboarding/BrowserConnectCard.h"
 #include "Quelp/onboarding/OnboardingView.h"
 #include "Quelp/panels/QuickPanel.h"
+#include "Quelp/paste/MessageBoxConsent.h"
 #include "Quelp/paste/MessageBoxNotice.h"
 #include "Quelp/paste/Paster.h"
 #include "Quelp/paste/QtPasteboard.h"
@@ -59,6 +60,7 @@
 #include "Quelp/settingswindow/PasteGuardSettings.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 #include "Quelp/settingswindow/SettingsTabs.h"
+#include "Quelp/settingswindow/ShortcutOffer.h"
 #include "Quelp/settingswindow/ShortcutRecorder.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/RunningWatch.h"
@@ -163,6 +165,7 @@ CompositionRoot::~CompositionRoot() {
     m_warningPanel.reset();
     withdraw(m_paster);
     m_pasteNotice.reset();
+    m_pasteConsent.reset();
     m_pasteboard.reset();
     withdraw(m_hotKey);
     m_keyboardLayout.reset();
@@ -581,6 +584,20 @@ void CompositionRoot::buildMenuBar(bool withTray) {
     actions.describeShortcut = [layout](qint64 code, qint64 modifiers) {
         return HotKey::describe(code, modifiers, layout);
     };
+    HotKey *hotKey = m_hotKey.get();
+    actions.shortcutReach = [hotKey] {
+        if (!hotKey)
+            return MenuPresenter::ShortcutReach::everyApp;
+        switch (hotKey->reach()) {
+        case HotKey::Reach::everyWindow:
+            return MenuPresenter::ShortcutReach::everyApp;
+        case HotKey::Reach::x11Windows:
+            return MenuPresenter::ShortcutReach::x11Apps;
+        case HotKey::Reach::none:
+            break;
+        }
+        return MenuPresenter::ShortcutReach::none;
+    };
     actions.openEditor = [windows](const std::optional<Instruction> &item) {
         windows->openEditor(item);
     };
@@ -618,16 +635,20 @@ void CompositionRoot::buildMenuBar(bool withTray) {
 void CompositionRoot::buildQuickPaste() {
     m_keyboardLayout = std::make_unique<KeyboardLayout>(m_platform.currentKeymap());
     m_hotKey = std::make_unique<HotKey>(HotKey::Services{
-        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes()});
+        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes(),
+        m_platform.desktopSession(), m_platform.desktopShortcut()});
     registerAs(m_hotKey);
     HotKey *hotKey = m_hotKey.get();
     QObject::connect(m_prefs.get(), &Prefs::hotKeyChanged, hotKey, &HotKey::registerHotKey);
 
     m_pasteboard = std::make_unique<QtPasteboard>();
     m_pasteNotice = std::make_unique<MessageBoxNotice>();
-    m_paster = std::make_unique<Paster>(
-        Paster::Services{m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
-                         m_keyboardLayout.get(), m_pasteNotice.get()});
+    m_pasteConsent = std::make_unique<MessageBoxConsent>();
+    m_paster = std::make_unique<Paster>(Paster::Services{
+        m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
+        m_keyboardLayout.get(), m_pasteNotice.get(),
+        SessionRules::nativeWindowsPossible(m_platform.desktopSession()), m_platform.nativeKeys(),
+        m_pasteConsent.get(), m_platform.nativeClipboard()});
     registerAs(m_paster);
 
     QuickPanel::Services panel;
@@ -823,6 +844,10 @@ void CompositionRoot::buildOnboarding() {
     tour.safariHere = [connector] { return connector->isInstalled(BrowserKind::safari); };
     tour.defaultBrowser = [safari] { return safari->defaultBrowser(); };
     tour.refreshSafari = [safari] { safari->refresh(); };
+    HotKey *hotKey = m_hotKey.get();
+    tour.shortcutOffer = [hotKey](QWidget *parent) -> QWidget * {
+        return hotKey ? ShortcutOffer::makeIfOffered(*hotKey, parent) : nullptr;
+    };
     Prefs *prefs = m_prefs.get();
     m_windows->setOnboardingBuilder(
         [prefs, tour](int page, std::function<void()> finish) -> QWidget * {

@@ -16,14 +16,19 @@
 #include "Quelp/platform/keyboard/XTestKeyInjector.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/remotedesktop/PortalRemoteKeys.h"
+#include "Quelp/platform/remotedesktop/WlPasteClipboard.h"
 #include "Quelp/platform/safari/NoSafari.h"
 #include "Quelp/platform/secrets/KeyringSecrets.h"
 #include "Quelp/platform/session/LinuxSessionLink.h"
+#include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
+#include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
 #include "Quelp/platform/sound/QtSoundOutput.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
 #include "Quelp/platform/windows/XdgAppLauncher.h"
 #include "Quelp/platform/x11/X11Connection.h"
+#include "Quelp/shell/DisplayFallback.h"
 
 #ifndef QUELP_VERSION
 #define QUELP_VERSION "0"
@@ -59,7 +64,17 @@ std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
 
 std::unique_ptr<PlatformServices>
 PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
+    if (!display)
+        display = makeDisplayProbe();
+    const DesktopSession session = DisplayFallback::sessionFromEnvironment(*display);
+    return linuxDesktop(std::move(display), session);
+}
+
+std::unique_ptr<PlatformServices>
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                               const DesktopSession &session) {
     Parts parts;
+    parts.desktopSession = session;
     parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
     parts.sound = std::make_unique<QtSoundOutput>();
@@ -85,6 +100,20 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     parts.keyGrabber = std::make_unique<X11KeyGrabber>();
     parts.keyInjector = std::make_unique<XTestKeyInjector>(*parts.x11);
     parts.pasteKeyTap = std::make_unique<X11PasteKeyTap>();
+    // GNOME on Wayland gives apps no global shortcut, but runs a command on a shortcut of its own.
+    // KDE Plasma offers the GlobalShortcuts portal.
+    if (session.gnomeWayland())
+        parts.desktopShortcut =
+            std::make_unique<GnomeCustomKeybinding>(InstallLayout::programToStart());
+    else if (session.wayland())
+        parts.desktopShortcut = std::make_unique<PortalGlobalShortcuts>();
+    // Native Wayland windows get the paste key through the desktop's remote control. On KDE
+    // Plasma they did not see text set on the X side, so what they read is checked first; on
+    // GNOME they read the X clipboard (and wl-paste would take the keyboard to read it).
+    if (session.wayland())
+        parts.nativeKeys = std::make_unique<PortalRemoteKeys>();
+    if (session.kdeWayland())
+        parts.nativeClipboard = std::make_unique<WlPasteClipboard>();
     X11Connection *x11 = parts.x11.get();
     parts.currentKeymap = [x11] { return Keymap::fromServer(x11->display()); };
     return fromParts(std::move(parts));

@@ -34,6 +34,12 @@ public:
         return session(QStringLiteral("NotifyPointerMotionRelative"), {dx, dy}).type() ==
                QDBusMessage::ReplyMessage;
     }
+    // Presses or releases one key, named by its X keysym (0xffe1 is the left Shift), so that
+    // modifiers can be held around another key.
+    bool key(quint32 keysym, bool down) {
+        return session(QStringLiteral("NotifyKeyboardKeysym"), {keysym, down}).type() ==
+               QDBusMessage::ReplyMessage;
+    }
     // Presses and releases one key, named by its X keysym (0xffe1 is the left Shift).
     bool tapKey(quint32 keysym) {
         return session(QStringLiteral("NotifyKeyboardKeysym"), {keysym, true}).type() ==

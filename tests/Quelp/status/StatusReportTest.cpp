@@ -338,7 +338,7 @@ TEST_F(StatusReportTest, ARecentAlertKeepsOnlyItsFourMembers) {
     EXPECT_EQ(o["safariAddonOn"], false);
     EXPECT_EQ(o["browserSetup"].toObject()["chrome"].toObject()["waitingForConnect"], true);
     EXPECT_EQ(o["browserSetup"].toObject()["safari"].toObject()["waitingForConnect"], false);
-    EXPECT_EQ(o["shortcut"], "49/2048");
+    EXPECT_EQ(o["shortcut"].toString(), "49/2560");
     EXPECT_EQ(o["version"], "?");
     EXPECT_EQ(o["bundleID"], "");
 }
