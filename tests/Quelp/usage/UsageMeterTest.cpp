@@ -252,10 +252,12 @@ TEST(UsageMeterRules, SelfTestAndRenderRunsKeepApart) {
 }
 
 TEST(UsageTimeTest, TodayTimeElseWeekdayAndTime) {
+    // Under Debian's default locale, whose short format carries seconds: hours and minutes.
+    QLocale::setDefault(QLocale::c());
     const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
-    const QString time = QLocale().toString(QTime(15, 45), QLocale::ShortFormat);
-    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 10), QTime(15, 45)), now), time);
-    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 9), QTime(15, 45)), now),
+    const QString time = QStringLiteral("15:45");
+    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 10), QTime(15, 45, 20)), now), time);
+    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 9), QTime(15, 45, 20)), now),
               QLocale().dayName(1, QLocale::ShortFormat) + " " + time);
 }
 
