@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 void AlertCenter::stillWorkingNote(const QString &project, const QString &what,
                                    const AlertFocus &focus) {
@@ -153,22 +154,34 @@ void AlertCenter::sendTest() {
             QStringLiteral("Sent to this computer. Connect your phone to get alerts there too."));
         return;
     }
+    // The relay test and the legacy push answer in either order. A success never hides a
+    // failure of the same test: a later failure is added to an earlier one, and a later success
+    // is shown only while nothing failed.
+    struct TestRun {
+        QStringList failures;
+    };
+    const auto run = std::make_shared<TestRun>();
     QPointer<AlertCenter> self(this);
-    if (m_services.phone) {
-        m_services.phone->sendTest([self] {
-            if (self && self->m_services.phone) {
+    const auto report = [self, run](const QString &text, bool reached) {
+        if (!self)
+            return;
+        if (reached) {
+            if (run->failures.isEmpty())
+                self->setLastPhoneResult(text);
+            return;
+        }
+        run->failures << text;
+        self->setLastPhoneResult(run->failures.join(QLatin1Char(' ')));
+    };
+    if (paired) {
+        m_services.phone->sendTest([self, report](bool reached) {
+            if (self && self->m_services.phone)
                 if (const auto result = self->m_services.phone->lastTestResult())
-                    self->setLastPhoneResult(*result);
-            }
+                    report(*result, reached);
         });
     }
-    if (legacy && m_services.legacy) {
-        m_services.legacy->sendNtfy(title, body, AlertKind::done, std::nullopt,
-                                    [self](const QString &outcome) {
-                                        if (self)
-                                            self->setLastPhoneResult(outcome);
-                                    });
-    }
+    if (legacy && m_services.legacy)
+        m_services.legacy->sendNtfy(title, body, AlertKind::done, std::nullopt, report);
 }
 
 void AlertCenter::previewSound(AlertKind kind) {

@@ -4,6 +4,7 @@
 #include "Quelp/alerts/PhoneDelivery.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/alerts/LastAlertNote.h"
+#include "WimbleCore/base/ClockTime.h"
 
 #include <QLocale>
 
@@ -38,7 +39,7 @@ void AlertLog::updateNote(const AlertRecord &record) {
     if (!kind)
         return;
     const QDateTime at = record.at.isValid() ? record.at : m_services.clock();
-    const QString time = QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = ClockTime::text(at.toLocalTime().time());
     const QString reason = stillWorking ? LastAlertNote::backgroundReason : record.reason;
     const Prefs &prefs = *m_services.prefs;
     const bool phoneConnected = prefs.phoneAlerts() && m_phone && m_phone->hasPairedPhones();

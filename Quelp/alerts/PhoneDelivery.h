@@ -20,8 +20,9 @@ public:
     virtual void send(const PhoneAlert &alert, const std::optional<PhoneAlert> &plainTwin,
                       bool test, std::function<void(int sent, int failed)> done = {}) = 0;
 
-    // Sends the phone test alert; `lastTestResult` holds its outcome text when `done` runs.
-    virtual void sendTest(std::function<void()> done) = 0;
+    // Sends the phone test alert; `lastTestResult` holds its outcome text when `done` runs, and
+    // `reached` says whether every paired phone got it.
+    virtual void sendTest(std::function<void(bool reached)> done) = 0;
 
     // Whether at least one phone is paired through the relay.
     virtual bool hasPairedPhones() const = 0;

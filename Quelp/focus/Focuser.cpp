@@ -88,11 +88,19 @@ QList<ClientWindow> Focuser::windowsOf(const QString &appID) const {
 void Focuser::activate(const QString &appID) {
     const QList<ClientWindow> windows = windowsOf(appID);
     if (windows.isEmpty()) {
-        // Not running (no window): start it, which brings it to the front.
-        if (m_services.launcher && m_services.launcher->locate(appID))
-            (void)m_services.launcher->launch(appID);
+        // No X window: a native Wayland app is reached through its D-Bus activation, which
+        // also starts it; else start it, which brings it to the front.
+        m_raised = QStringLiteral("not installed");
+        if (!m_services.launcher)
+            return;
+        if (m_services.launcher->activate(appID))
+            m_raised = QStringLiteral("activated");
+        else if (m_services.launcher->locate(appID))
+            m_raised = m_services.launcher->launch(appID) ? QStringLiteral("started")
+                                                          : QStringLiteral("not started");
         return;
     }
+    m_raised = QStringLiteral("window");
     // Its active window when it has one, else its topmost.
     const quint64 target =
         focusedWindowOfApp(*m_services.windows, appID).value_or(windows.last().id);
@@ -110,6 +118,7 @@ void Focuser::activate(const QString &appID) {
 }
 
 void Focuser::raise(quint64 window) {
+    m_raised = QStringLiteral("window");
     m_services.windows->activate(window);
     QPointer<Focuser> self(this);
     after(recheckMs, [self, window] {
@@ -134,6 +143,7 @@ void Focuser::raiseWindow(const QString &appID, const QString &title) {
 // ---- clicks ----
 
 void Focuser::focus(const QVariantMap &values) {
+    m_raised.clear();
     const AlertFocus focus(values);
     const QString type = focus.type().value_or(QString());
     if (type == QLatin1String("browser")) {
@@ -164,9 +174,15 @@ void Focuser::focus(const QVariantMap &values) {
             m_services.settings->openSettings(tab);
     }
     QPointer<Focuser> self(this);
-    after(clickResultMs, [self, values] {
-        if (self && self->m_services.clickResult)
-            self->m_services.clickResult(self->clickResult(values));
+    const QString raised = m_raised;
+    after(clickResultMs, [self, values, raised] {
+        if (!self || !self->m_services.clickResult)
+            return;
+        QVariantMap record = self->clickResult(values);
+        // How the app came forward, or that nothing on this desktop could bring it.
+        if (!raised.isEmpty())
+            record.insert(QStringLiteral("raised"), raised);
+        self->m_services.clickResult(record);
     });
 }
 
@@ -219,11 +235,14 @@ QVariantMap Focuser::clickResult(const QVariantMap &values) const {
         wanted = *appID;
     else if (type == QLatin1String("browser"))
         wanted = browserApp(focus.string(QStringLiteral("browser")).value_or(QString()));
-    const auto front = m_services.frontApp ? m_services.frontApp->frontmostAppID() : std::nullopt;
+    const auto frontInfo = m_services.frontApp ? m_services.frontApp->front() : std::nullopt;
+    const auto front = frontInfo ? frontInfo->appID : std::nullopt;
+    const bool unknown = frontInfo && frontInfo->unknown;
     return {
         {QStringLiteral("type"), type},
         {QStringLiteral("wanted"), wanted},
-        {QStringLiteral("frontmost"), front.value_or(QString())},
+        {QStringLiteral("frontmost"),
+         unknown ? QStringLiteral("unknown") : front.value_or(QString())},
         {QStringLiteral("settingsOpen"),
          m_services.settings ? m_services.settings->settingsVisible() : false},
         {QStringLiteral("at"), m_services.clock().toUTC().toString(Qt::ISODate)},

@@ -82,6 +82,7 @@ public:
     std::optional<quint64> terminalWindow(const QString &tty, qint64 appPid) const;
 
 private:
+    QString m_raised; // how the latest click's app came forward; empty: nothing was raised
     void focusClaudeCode(const QVariantMap &focus);
     bool openFolderInEditor(const QString &editor, const QString &cwd);
     void raise(quint64 window);

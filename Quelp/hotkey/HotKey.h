@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Quelp/platform/keyboard/KeyGrabber.h"
+#include "WimbleCore/session/DesktopSession.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class DesktopShortcut;
 class KeyboardLayout;
 class Prefs;
 class ProcessTable;
@@ -22,16 +24,29 @@ public:
         Prefs *prefs = nullptr;
         const KeyboardLayout *layout = nullptr;  // names letter keys; may be unset
         const ProcessTable *processes = nullptr; // for possibleConflicts; may be unset
+        DesktopSession session;                  // which windows the X grab reaches
+        DesktopShortcut *desktop = nullptr;      // the desktop's own shortcuts; may be unset
     };
     enum class State { unregistered, registered, taken, unavailable };
+    // Which windows the shortcut works in, as far as this session lets it.
+    enum class Reach { everyWindow, x11Windows, none };
 
     static HotKey &shared();
     explicit HotKey(Services services, QObject *parent = nullptr);
     ~HotKey() override;
 
     // Replaces the grab with one for the stored shortcut. A shortcut held by another program
-    // logs "Quelp: shortcut <shortcut> is taken by another app (<X error code>)".
+    // logs "Quelp: shortcut <shortcut> is taken by another app (<X error code>)". Where the
+    // desktop holds our shortcut (a GNOME custom shortcut), that one is changed to the stored
+    // shortcut instead, and nothing is grabbed: the desktop's own runs `quelp --quick-paste`.
     void registerHotKey();
+    Reach reach() const;
+    // Whether the desktop offers a shortcut of its own that would reach every window, and ours
+    // is not there yet: the settings page then offers to add it.
+    bool desktopOffer() const;
+    // Adds the stored shortcut to the desktop's own shortcuts (on the user's click); false when
+    // the desktop refused or the key has no name there.
+    bool addToDesktop();
     // While the shortcut recorder listens, the chord is let go, so that pressing the current
     // shortcut reaches the recorder's window instead of opening the panel; `resume` holds the
     // stored shortcut again. A shortcut stored in between is held at `resume`.
@@ -48,8 +63,8 @@ public:
     // The line the tray and the shortcut recorder show while the shortcut could not be held;
     // empty otherwise.
     QString problem() const;
-    // The programs running now that are known to claim Alt+Space too; empty unless the stored
-    // shortcut is exactly Alt+Space.
+    // The programs of the user's own session running now that are known to claim Alt+Space
+    // too, each named once; empty unless the stored shortcut is exactly Alt+Space.
     QStringList possibleConflicts() const;
 
     // "Ctrl+Alt+Shift+Super+<key>", modifiers in that order and only those set.
@@ -70,8 +85,16 @@ signals:
 
 private:
     void setState(State state);
+    // A press reported from inside the grabber's or the portal's own handling runs later.
+    void pressLater();
+    std::optional<QString> storedAccelerator() const;
+    bool desktopHoldsIt() const { return m_desktopBound.has_value(); }
 
     Services m_services;
     State m_state = State::unregistered;
     bool m_suspended = false;
+    std::optional<QString> m_desktopBound; // our shortcut as the desktop holds it
+    bool m_desktopRefused = false;
+    bool m_desktopAsked = false; // the portal was asked once (it shows its own dialog)
+    mutable std::optional<bool> m_desktopOffered; // asked once: it runs gsettings
 };

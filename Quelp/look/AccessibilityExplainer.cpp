@@ -72,6 +72,7 @@ void AccessibilityExplainer::check() {
         return;
     m_allowed = allowed;
     showState();
+    emit allowedChanged(m_allowed);
 }
 
 void AccessibilityExplainer::showState() {

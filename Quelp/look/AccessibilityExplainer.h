@@ -25,6 +25,10 @@ public:
     bool checking() const { return m_timer.isActive(); }
     static constexpr int checkMs = 1000;
 
+signals:
+    // A check found the answer changed (the user gave or took away the permission).
+    void allowedChanged(bool allowed);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayoutItem>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +85,11 @@ QString LegalLinks::hint(const QUrl &url) {
 void LegalLinks::refresh() {
     const Look look = Palette::lookOf(this);
     QList<Row> rows = LegalLinks::rows(m_lookup);
+    // Without a single link the row takes no room at all: no gap where it would be.
+    const bool any = std::any_of(rows.cbegin(), rows.cend(),
+                                 [](const Row &entry) { return entry.link.has_value(); });
+    if (any == isHidden())
+        setVisible(any);
     QStringList shown;
     for (const Row &entry : rows)
         shown.append(entry.title + QLatin1Char(' ') +

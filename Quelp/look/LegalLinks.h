@@ -10,7 +10,7 @@
 
 // A row of small text links to the help page and the privacy policy, whose addresses come from
 // the build configuration. A row without a usable address (missing, a placeholder, not an http
-// or https address) is left out without a gap.
+// or https address) is left out without a gap; without any, the row is hidden.
 class LegalLinks : public QWidget {
     Q_OBJECT
 public:

@@ -29,6 +29,27 @@ Explainer explainer(const MacSettingsGuide &guide, bool allowed) {
     return text;
 }
 
+QString noNotificationService(const MacSettingsGuide &guide, const QString &button) {
+    QString remedy;
+    switch (guide.desktop) {
+    case DesktopKind::gnome:
+        remedy = QStringLiteral("GNOME Shell shows them here: log out and back in to start it "
+                                "again, then click **");
+        break;
+    case DesktopKind::kde:
+        remedy = QStringLiteral("Plasma shows them here: log out and back in to start it again, "
+                                "then click **");
+        break;
+    case DesktopKind::other:
+        remedy = QStringLiteral("Start your desktop's notification service (or install one, such "
+                                "as dunst), then click **");
+        break;
+    }
+    return QStringLiteral("No notification service answers on this computer, so alerts can't "
+                          "show. ") +
+           remedy + button + QStringLiteral("**.");
+}
+
 std::optional<Note> previewsNote(const MacSettingsGuide &guide,
                                  std::optional<bool> notificationsAllowed, bool previewsHidden) {
     if (notificationsAllowed != true || !previewsHidden)

@@ -21,6 +21,11 @@ struct Explainer {
 };
 Explainer explainer(const MacSettingsGuide &guide, bool allowed);
 
+// When no notification service answers on the session bus no alert can show, and no switch in
+// the desktop's settings changes that: what to do about it on this desktop, ending with a click
+// on `button`, which asks again. Marked. The welcome tour and the Alerts page both say it.
+QString noNotificationService(const MacSettingsGuide &guide, const QString &button);
+
 struct Note {
     QString symbol;
     QString line;  // plain

@@ -271,7 +271,9 @@ void LibraryView::updateTip() {
         m_actions.describeShortcut
             ? m_actions.describeShortcut(m_prefs.hotKeyCode(), m_prefs.hotKeyModifiers())
             : plainShortcutText(m_prefs.hotKeyCode(), m_prefs.hotKeyModifiers());
-    m_tip->setText(MenuPresenter::tip(shortcut, m_prefs.playful()));
+    const auto reach = m_actions.shortcutReach ? m_actions.shortcutReach()
+                                               : MenuPresenter::ShortcutReach::everyApp;
+    m_tip->setText(MenuPresenter::tip(shortcut, m_prefs.playful(), reach));
 }
 
 void LibraryView::rebuild() {

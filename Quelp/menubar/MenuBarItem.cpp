@@ -11,7 +11,9 @@
 #include <QCursor>
 #include <QPainter>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWindow>
+#include <cmath>
 
 namespace {
 
@@ -135,17 +137,50 @@ void MenuBarItem::togglePopover() {
         return;
     }
     m_frontAtOpen = front;
-    if (!front)
+    if (!front || front->unknown)
         m_previousApp.reset();
     else if (front->pid != QCoreApplication::applicationPid())
         m_previousApp = front; // our own process is never the place a pick goes
+    const bool wayland = waylandSession();
     if (!m_popover) {
-        m_popover = std::make_unique<PopoverPanel>(m_build ? m_build() : new QWidget);
+        m_popover = std::make_unique<PopoverPanel>(m_build ? m_build() : new QWidget, nullptr,
+                                                   wayland ? PopoverPanel::Kind::focusedWindow
+                                                           : PopoverPanel::Kind::popup);
         connect(m_popover.get(), &PopoverPanel::closed, this, &MenuBarItem::popoverDidClose);
     }
     if (m_opened)
         m_opened();
-    m_popover->openAt(m_tray.geometry(), QCursor::pos());
+    if (m_popover->kind() == PopoverPanel::Kind::focusedWindow)
+        m_popover->openAtIcon(m_tray.geometry());
+    else
+        m_popover->openAt(m_tray.geometry(), QCursor::pos());
+}
+
+bool MenuBarItem::waylandSession() {
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+bool MenuBarItem::trayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void MenuBarItem::openAsWindow() {
+    if (!m_window) {
+        m_window = std::make_unique<QWidget>(nullptr, Qt::Window);
+        m_window->setWindowTitle(QStringLiteral("Quelp"));
+        m_window->setObjectName(QStringLiteral("quelpMenuWindow"));
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_build ? m_build() : new QWidget);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+    m_previousApp.reset(); // a pick from this window has no other app to go back to
+    if (m_opened)
+        m_opened();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 void MenuBarItem::popoverDidClose() {
@@ -184,6 +219,38 @@ void MenuBarItem::showFrame() {
     m_tray.setIcon(trayIcon(frame));
 }
 
+namespace {
+
+QImage tinted(const QImage &silhouette, const QColor &colour) {
+    QImage image = silhouette;
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), colour);
+    return image;
+}
+
+} // namespace
+
+QImage MenuBarItem::panelPicture(const QImage &silhouette, bool dark) {
+    const QImage source = silhouette.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QColor body = dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1E, 0x1E);
+    const QColor edge = dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xF2, 0xF2, 0xF2);
+    // The halo: the head in the other colour, spread a little in every direction.
+    const QImage halo = tinted(source, edge);
+    const double reach = std::max(1.0, source.height() / 16.0);
+    QImage picture(source.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int step = 0; step < 16; ++step) {
+        const double angle = step * 3.14159265358979 / 8.0;
+        painter.drawImage(QPointF(reach * std::cos(angle), reach * std::sin(angle)), halo);
+    }
+    painter.drawImage(0, 0, tinted(source, body));
+    painter.end();
+    return picture;
+}
+
 QIcon MenuBarItem::trayIcon(const MenuBarIcon::ImageRef &frame) const {
     // One colour heads take the panel's text colour; the badge shows the usage dot.
     QImage picture = frame->picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -191,10 +258,10 @@ QIcon MenuBarItem::trayIcon(const MenuBarIcon::ImageRef &frame) const {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     if (frame->isTemplate) {
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(picture.rect(),
-                         dark() ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1E, 0x1E));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.end();
+        picture = panelPicture(picture, dark());
+        painter.begin(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
     }
     if (m_dot) {
         const double r = picture.height() * 0.17;

@@ -55,6 +55,22 @@ public:
     // A click on the icon: opens the popover at the icon, or closes it when it is open; one the
     // user has left open behind another program's window opens afresh.
     void togglePopover();
+
+    // Whether the desktop has a tray host to show the icon in (a StatusNotifierItem host or an
+    // XEmbed tray).
+    static bool trayAvailable();
+    // Quelp's windows go through Xwayland in a Wayland session: the popover is then a focused
+    // window rather than a popup (see PopoverPanel).
+    static bool waylandSession();
+    // Where no tray shows the icon: the popover's content in a normal window of its own,
+    // brought to the front (made on first use, kept while the program runs).
+    void openAsWindow();
+    QWidget *window() const { return m_window.get(); }
+
+    // A one-colour head as the tray shows it: in the text colour of the look (`dark` or not),
+    // with a thin halo of the other colour, so it stands out on a black panel and a white one
+    // alike (the panel's own colour is not known: GNOME's top bar is black in a light look).
+    static QImage panelPicture(const QImage &silhouette, bool dark);
     // The frame shown now and whether the animation runs.
     MenuBarIcon::ImageRef shownFrame() const { return m_shown; }
     bool animating() const { return m_moveTimer.isActive(); }
@@ -82,6 +98,7 @@ private:
     QSystemTrayIcon m_tray;
     QMenu m_menu;
     std::unique_ptr<PopoverPanel> m_popover;
+    std::unique_ptr<QWidget> m_window;
     std::optional<FrontAppInfo> m_previousApp;
     std::optional<FrontAppInfo> m_frontAtOpen; // the application in front at the last opening
     QElapsedTimer m_moodBegan;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quelp/menubar/MenuPresenter.h"
 #include "WimbleCore/instructions/Instruction.h"
 #include "WimbleCore/usage/UsageServiceID.h"
 
@@ -45,6 +46,8 @@ struct MenuActions {
     std::function<bool(const Instruction &)> confirmDelete;
     // The quick-paste shortcut as the desktop writes it ("Alt+Space").
     std::function<QString(qint64 keyCode, qint64 modifiers)> describeShortcut;
+    // Where the shortcut works now; unset: everywhere.
+    std::function<MenuPresenter::ShortcutReach()> shortcutReach;
 };
 
 // The shortcut in the desktop's words from the stored key code and modifier mask, for the keys

@@ -56,10 +56,15 @@ EmptyState emptyState(bool libraryEmpty, bool playful) {
             true};
 }
 
-QString tip(const QString &shortcut, bool playful) {
-    return QStringLiteral("Tip: press ") + shortcut +
-           (playful ? QStringLiteral(" in any app and I'll hop right over.")
-                    : QStringLiteral(" in any app to search and paste."));
+QString tip(const QString &shortcut, bool playful, ShortcutReach reach) {
+    if (reach == ShortcutReach::none)
+        return playful ? QStringLiteral("Tip: pick a shortcut in Settings and I'll hop right over.")
+                       : QStringLiteral("Tip: set up a shortcut in Settings to search and paste.");
+    const QString where = reach == ShortcutReach::everyApp ? QStringLiteral(" in any app")
+                                                           : QStringLiteral(" in an X11 app");
+    return QStringLiteral("Tip: press ") + shortcut + where +
+           (playful ? QStringLiteral(" and I'll hop right over.")
+                    : QStringLiteral(" to search and paste."));
 }
 
 bool headerSleeps(bool playful) {

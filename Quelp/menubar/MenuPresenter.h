@@ -42,7 +42,10 @@ struct EmptyState {
 EmptyState emptyState(bool libraryEmpty, bool playful);
 
 // "Tip: press Alt+Space in any app ..." with the shortcut as the desktop writes it.
-QString tip(const QString &shortcut, bool playful);
+// Where the shortcut works: everywhere, only while an X11 app is in front (Wayland), or not at
+// all; the tip never says "in any app" where it is not so.
+enum class ShortcutReach { everyApp, x11Apps, none };
+QString tip(const QString &shortcut, bool playful, ShortcutReach reach = ShortcutReach::everyApp);
 
 // The header's small head: the sleeping one in the playful look, else the finished one.
 bool headerSleeps(bool playful);

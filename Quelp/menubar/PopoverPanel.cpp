@@ -4,12 +4,19 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
+
+Qt::WindowFlags flagsFor(PopoverPanel::Kind kind) {
+    const Qt::WindowFlags common = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    // A managed window (not override-redirect), so that the window manager hands it the keyboard.
+    return kind == PopoverPanel::Kind::popup ? Qt::Popup | common : Qt::Tool | common;
+}
 
 // Assistive tools list an application's windows but leave popups out (a menu is read through
 // the control that opened it). The popover is a window of its own with texts, rows and
@@ -63,12 +70,14 @@ void PopoverPanel::installAccessibility() {
     (void)installed;
 }
 
-PopoverPanel::PopoverPanel(QWidget *content, QWidget *parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_content(content) {
+PopoverPanel::PopoverPanel(QWidget *content, QWidget *parent, Kind kind)
+    : QWidget(parent, flagsFor(kind)), m_content(content), m_kind(kind) {
     installAccessibility();
     setObjectName(QStringLiteral("quelpPopover"));
-    setWindowTitle(QStringLiteral("Quelp"));
+    // Frameless, so never shown; window lists and the window manager's own messages use it.
+    setWindowTitle(QStringLiteral("Quelp menu"));
+    // Screen readers name the window after the program, as its other windows are.
+    setAccessibleName(QStringLiteral("Quelp"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -86,6 +95,20 @@ QRect PopoverPanel::place(const QRect &icon, const QPoint &pointer, const QRect 
     return {QPoint(x, y), size};
 }
 
+QRect PopoverPanel::placeAtPanel(const QRect &full, const QRect &available, const QSize &size) {
+    constexpr int gap = 4;
+    const int right = std::max(available.left(), available.right() + 1 - size.width() - gap);
+    const int top = available.top() + gap;
+    const int bottom = std::max(available.top(), available.bottom() + 1 - size.height() - gap);
+    const bool panelAtBottom = available.bottom() < full.bottom() && available.top() == full.top();
+    const bool panelAtLeft = available.left() > full.left();
+    if (panelAtBottom) // KDE Plasma's default
+        return {QPoint(right, bottom), size};
+    if (panelAtLeft)
+        return {QPoint(available.left() + gap, bottom), size};
+    return {QPoint(right, top), size}; // GNOME's top bar, a right panel, or none known
+}
+
 void PopoverPanel::openAt(const QRect &icon, const QPoint &pointer) {
     adjustSize();
     const QPoint probe = icon.isValid() && !icon.isEmpty() ? icon.center() : pointer;
@@ -93,10 +116,34 @@ void PopoverPanel::openAt(const QRect &icon, const QPoint &pointer) {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    setGeometry(place(icon, pointer, area, sizeHint()));
+    showPlaced(place(icon, pointer, area, sizeHint()));
+}
+
+void PopoverPanel::openAtIcon(const QRect &icon) {
+    if (icon.isValid() && !icon.isEmpty()) {
+        openAt(icon, icon.center());
+        return;
+    }
+    adjustSize();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
+    const QRect area = screen ? screen->availableGeometry() : full;
+    showPlaced(placeAtPanel(full, area, sizeHint()));
+}
+
+void PopoverPanel::showPlaced(const QRect &geometry) {
+    setGeometry(geometry);
     show();
     raise();
     activateWindow();
+}
+
+void PopoverPanel::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // Another window took the keyboard: the user moved on. A popup closes by itself.
+    if (m_kind == Kind::focusedWindow && event->type() == QEvent::ActivationChange && isVisible() &&
+        !isActiveWindow())
+        hide();
 }
 
 qint64 PopoverPanel::sinceClosed() const {

@@ -235,14 +235,10 @@ void AlertsStep::showPhoneSetup() {
 }
 
 void AlertsStep::turnOnAlerts() {
-    if (!m_services.permissions)
-        return;
-    const bool switchedOff = m_services.permissions->notificationsAllowed() == false;
-    // This desktop asks no question of its own: asking again is reading the server's answer anew.
-    m_services.permissions->refresh();
-    // Asking changes nothing once alerts are off: the desktop's settings turn them on.
-    if (switchedOff && m_services.desktopSettings)
-        m_services.desktopSettings->open(SettingsPlace::appNotifications);
+    // This desktop asks no question of its own: asking again is reading the server's answer
+    // anew. No settings page brings back a server that does not answer, so none is opened.
+    if (m_services.permissions)
+        m_services.permissions->refresh();
 }
 
 void AlertsStep::colour() {

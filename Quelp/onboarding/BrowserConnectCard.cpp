@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +66,35 @@ QLabel *plainLabel(const QString &text, QWidget *parent, TextStyle style = TextS
     label->setWordWrap(true);
     WBFont::apply(label, style);
     return label;
+}
+
+// The disclosure's picture: its arrow (right while folded, down while open) and the hammer of
+// the test build, each as tall as the text beside them.
+QIcon disclosureIcon(bool open, const QColor &colour, int side, qreal ratio) {
+    const int gap = std::max(2, side / 4);
+    QPixmap picture(QSize(2 * side + gap, side) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const double s = side;
+    QPainterPath arrow;
+    if (open) {
+        arrow.moveTo(s * 0.2, s * 0.35);
+        arrow.lineTo(s * 0.8, s * 0.35);
+        arrow.lineTo(s * 0.5, s * 0.7);
+    } else {
+        arrow.moveTo(s * 0.35, s * 0.2);
+        arrow.lineTo(s * 0.7, s * 0.5);
+        arrow.lineTo(s * 0.35, s * 0.8);
+    }
+    arrow.closeSubpath();
+    painter.drawPath(arrow);
+    painter.drawPixmap(QPoint(side + gap, 0),
+                       Symbols::pixmap(QStringLiteral("hammer"), colour, side, ratio));
+    return QIcon(picture);
 }
 
 } // namespace
@@ -183,6 +213,15 @@ void BrowserConnectCard::rebuild() {
     auto *header = new QWidget(m_content);
     addStatus(header);
     column->addWidget(header);
+    // "Almost there" is a sentence of what to do: it takes the card's whole width under the
+    // name, not a narrow column beside it.
+    if (m_model.status == CardStatus::almostThere) {
+        QLabel *text = markedLabel(m_model.statusText, m_content, TextStyle::callout);
+        text->setObjectName(QStringLiteral("almostThere"));
+        text->setAccessibleName(m_model.statusSpoken);
+        m_orange.append(text);
+        column->addWidget(text);
+    }
 
     if (m_model.showTabs) {
         const QMap<QString, BrowserHello> hellos =
@@ -231,14 +270,9 @@ void BrowserConnectCard::addStatus(QWidget *header) {
         line->addWidget(text);
         break;
     }
-    case CardStatus::almostThere: {
-        QLabel *text = markedLabel(m_model.statusText, status, TextStyle::caption);
-        text->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        text->setMaximumWidth(300);
-        m_orange.append(text);
-        line->addWidget(text);
-        break;
-    }
+    case CardStatus::almostThere:
+        break; // its sentence stands under the header
+
     case CardStatus::waiting: {
         auto *spinner = new QProgressBar(status);
         spinner->setRange(0, 0);
@@ -314,11 +348,17 @@ void BrowserConnectCard::addExtras(QVBoxLayout *column) {
     inside->setSpacing(4);
     auto *toggle = new QToolButton(group);
     toggle->setText(BrowserCardPresenter::extrasTitle);
-    toggle->setArrowType(m_showExtras ? Qt::DownArrow : Qt::RightArrow);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setAutoRaise(true);
     toggle->setAccessibleDescription(BrowserCardPresenter::extrasHint);
     WBFont::apply(toggle, TextStyle::caption);
+    // The root styled the card before this part was made: its font is set here.
+    toggle->setFont(
+        WBFont::font(TextStyle::caption, std::nullopt, false, Palette::lookOf(this).scale));
+    const int side = QFontMetrics(toggle->font()).height();
+    toggle->setIcon(disclosureIcon(m_showExtras, Palette::secondaryText(Palette::lookOf(this)),
+                                   side, devicePixelRatioF()));
+    toggle->setIconSize(QSize(2 * side + std::max(2, side / 4), side));
     toggle->setObjectName(QStringLiteral("extrasToggle"));
     QObject::connect(toggle, &QToolButton::clicked, this, [this] {
         m_showExtras = !m_showExtras;

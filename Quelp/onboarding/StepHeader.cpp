@@ -1,6 +1,7 @@
 #include "Quelp/onboarding/StepHeader.h"
 
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
@@ -35,10 +36,9 @@ StepHeader::StepHeader(int number, const QString &icon, const QString &title,
     QLabel *step = RichLabel::plain(stepText(number), this);
     WBFont::apply(step, TextStyle::caption, FontWeight::semibold);
     WBFont::secondary(step);
-    QLabel *heading = RichLabel::plain(title, this);
+    QLabel *heading = new HeadingLabel(title);
     heading->setWordWrap(true);
     WBFont::apply(heading, TextStyle::title);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
     QLabel *below = RichLabel::plain(subtitle, this);
     below->setWordWrap(true);
     WBFont::apply(below, TextStyle::body);

@@ -26,4 +26,7 @@ struct TourServices {
     std::function<bool()> safariHere;        // the platform knows a Safari
     std::function<QString()> defaultBrowser; // "safari", "chrome" or ""
     std::function<void()> refreshSafari;     // asks Safari for the add-on's state
+    // Where the quick-paste shortcut cannot reach every window: why, and GNOME's own shortcut
+    // on a click; nullptr where there is nothing to say.
+    std::function<QWidget *(QWidget *parent)> shortcutOffer;
 };

@@ -1,5 +1,7 @@
 #include "Quelp/onboarding/TourTexts.h"
 
+#include "Quelp/look/NoteTexts.h"
+
 namespace TourTexts {
 
 Heading alertsHeading(bool playful) {
@@ -46,12 +48,11 @@ QString alertsTitle() {
 
 PermissionLine permissionLine(std::optional<bool> notificationsAllowed,
                               const MacSettingsGuide &guide) {
+    // No desktop here asks the user for permission, nor has a switch that stops a notification
+    // server answering: not allowed means no server answered. Until the server has answered
+    // the line says we are checking, and afterwards that alerts show.
     if (notificationsAllowed == false)
-        return {QStringLiteral("They're switched off. Click **Turn on alerts** to open ") +
-                    guide.notificationsPath(QStringLiteral("Quelp")) + QStringLiteral("."),
-                true, false};
-    // No desktop here asks the user for permission: until the notification server has
-    // answered the line says we are checking, and afterwards that alerts show.
+        return {NoteTexts::noNotificationService(guide, turnOnAlerts), true, false};
     if (notificationsAllowed == true)
         return {QStringLiteral("Your desktop shows alerts from Quelp."), false, true};
     return {QStringLiteral("Checking that your desktop can show alerts from Quelp…"), false, false};

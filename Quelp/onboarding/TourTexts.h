@@ -26,8 +26,8 @@ struct PermissionLine {
 
     bool operator==(const PermissionLine &) const = default;
 };
-// Undecided and allowed keep the sentence about the question; switched off says where to turn
-// them on in the desktop's settings.
+// Undecided says Quelp is checking, allowed that alerts show; not allowed that no notification
+// service answers, and what to do about it.
 PermissionLine permissionLine(std::optional<bool> notificationsAllowed,
                               const MacSettingsGuide &guide);
 inline const QString turnOnAlerts = QStringLiteral("Turn on alerts");

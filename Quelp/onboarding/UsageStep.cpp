@@ -22,4 +22,7 @@ UsageStep::UsageStep(const TourServices &services, bool playful, QWidget *parent
     column->addWidget(lead);
     if (services.usageIntro)
         column->addWidget(services.usageIntro(this));
+    if (services.shortcutOffer)
+        if (QWidget *offer = services.shortcutOffer(this))
+            column->addWidget(offer);
 }

@@ -115,8 +115,10 @@ void QuickPanel::pick(const Instruction &instruction,
         return;
     }
     const QString text = values ? Templates::fill(instruction.text, *values) : instruction.text;
-    if (m_panel)
-        m_panel->hide();
+    // The clipboard is written while the panel still has the keyboard: a desktop may ignore a
+    // write from a program without focus (GNOME does, from a Wayland client).
     if (m_services.paster)
         m_services.paster->paste(text, m_target);
+    if (m_panel)
+        m_panel->hide();
 }

@@ -1,8 +1,10 @@
 #include "Quelp/paste/MessageBoxNotice.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
-void MessageBoxNotice::show(const QString &message, const QString &details) {
+void MessageBoxNotice::show(const QString &message, const QString &details,
+                            std::function<void()> shown) {
     QMessageBox box;
     box.setIcon(QMessageBox::Information);
     box.setText(message);
@@ -11,5 +13,7 @@ void MessageBoxNotice::show(const QString &message, const QString &details) {
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.activateWindow();
+    if (shown)
+        QTimer::singleShot(0, &box, std::move(shown));
     box.exec();
 }

@@ -5,5 +5,5 @@
 // A modal message box with one "OK" button.
 class MessageBoxNotice : public PasteNotice {
 public:
-    void show(const QString &message, const QString &details) override;
+    void show(const QString &message, const QString &details, std::function<void()> shown) override;
 };

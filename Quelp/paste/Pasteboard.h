@@ -24,9 +24,14 @@ class FakePasteboard : public Pasteboard {
 public:
     Contents held;
     qint64 count = 0;
+    int ignoredWrites = 0; // the next writes the desktop ignores (an unfocused Wayland client)
 
     Contents contents() const override { return held; }
     void write(const Contents &contents) override {
+        if (ignoredWrites > 0) {
+            --ignoredWrites;
+            return;
+        }
         held = contents;
         ++count;
     }

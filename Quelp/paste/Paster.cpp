@@ -1,9 +1,12 @@
 #include "Quelp/paste/Paster.h"
 
 #include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/paste/NativePasteConsent.h"
 #include "Quelp/paste/PasteNotice.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/remotedesktop/NativeClipboard.h"
+#include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/windows/WindowSystem.h"
 #include "WimbleCore/base/SharedInstance.h"
 
@@ -17,6 +20,33 @@ Paster &Paster::shared() {
 Paster::Paster(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {}
 
+namespace {
+
+Pasteboard::Contents contentsOf(const QString &text) {
+    return {{Paster::textType, text.toUtf8()}, {Paster::transientType, Paster::transientValue}};
+}
+
+} // namespace
+
+bool Paster::holds(const Pasteboard::Contents &contents, const QString &text) {
+    for (const auto &[type, bytes] : contents)
+        if (type == textType)
+            return bytes == text.toUtf8();
+    return false;
+}
+
+void Paster::leaveForTheUser(const QString &text, const QString &details) {
+    if (!m_services.notice) {
+        m_services.pasteboard->write(contentsOf(text));
+        return;
+    }
+    Pasteboard *board = m_services.pasteboard;
+    m_services.notice->show(noKeysMessage, details, [board, text] {
+        if (!holds(board->contents(), text))
+            board->write(contentsOf(text));
+    });
+}
+
 void Paster::paste(const QString &text, std::optional<quint64> target) {
     Pasteboard &board = *m_services.pasteboard;
     // A pick while an earlier one still waits to put the clipboard back: the clipboard holds
@@ -24,17 +54,24 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
     // after the last, however fast they pick; a clipboard someone else wrote since is theirs.
     const bool ownTextHeld = m_restore && board.changeCount() == m_restore->written;
     const Pasteboard::Contents before = ownTextHeld ? m_restore->before : board.contents();
-    board.write({{textType, text.toUtf8()}, {transientType, transientValue}});
+    board.write(contentsOf(text));
     const qint64 written = board.changeCount();
     const quint64 pick = ++m_picks;
     m_restore = Restore{before, written, pick};
+    if (!holds(board.contents(), text)) {
+        m_restore.reset();
+        leaveForTheUser(text, notConfirmedDetails);
+        return;
+    }
 
     KeyInjector *keys = m_services.keys;
     if (!keys || !keys->available()) {
-        // The text stays on the clipboard for the user's own Ctrl+V.
         m_restore.reset();
-        if (m_services.notice)
-            m_services.notice->show(noKeysMessage, noKeysDetails);
+        leaveForTheUser(text, noKeysDetails);
+        return;
+    }
+    if (m_services.nativeWindowsPossible && !target) {
+        pasteIntoNative(text, pick);
         return;
     }
     // The hot key's modifiers may still be down; let go of them before anything else, so that
@@ -44,14 +81,22 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
         (void)m_services.windows->activate(*target);
 
     QPointer<Paster> self(this);
-    QTimer::singleShot(beforePasteKey, this, [self, pick] {
+    QTimer::singleShot(beforePasteKey, this, [self, pick, text] {
         if (!self)
             return;
+        // Someone may have copied meanwhile: never paste anything but the picked text.
+        if (!holds(self->m_services.pasteboard->contents(), text))
+            return;
         self->pressPasteKey();
-        QTimer::singleShot(beforeRestore, self, [self, pick] {
-            if (self)
-                self->restore(pick);
-        });
+        self->restoreLater(pick);
+    });
+}
+
+void Paster::restoreLater(quint64 pick) {
+    QPointer<Paster> self(this);
+    QTimer::singleShot(beforeRestore, this, [self, pick] {
+        if (self)
+            self->restore(pick);
     });
 }
 
@@ -64,6 +109,81 @@ void Paster::restore(quint64 pick) {
     Pasteboard &board = *m_services.pasteboard;
     if (board.changeCount() == restoring.written)
         board.write(restoring.before);
+}
+
+void Paster::pasteIntoNative(const QString &text, quint64 pick) {
+    NativeKeys *native = m_services.nativeKeys;
+    if (!native || !native->offered() || native->state() == NativeKeys::State::refused ||
+        native->state() == NativeKeys::State::asking) {
+        m_restore.reset();
+        leaveForTheUser(text, nativeWindowDetails);
+        return;
+    }
+    if (native->state() == NativeKeys::State::ready) {
+        pressNativePasteKey(text, pick);
+        return;
+    }
+    QPointer<Paster> self(this);
+    const auto askDesktop = [self, native, text, pick] {
+        native->start([self, text, pick](bool ready) {
+            if (!self)
+                return;
+            if (ready) {
+                self->pressNativePasteKey(text, pick);
+                return;
+            }
+            self->m_restore.reset();
+            self->leaveForTheUser(text, nativeWindowDetails);
+        });
+    };
+    if (!m_services.consent) {
+        // Never ask the desktop without having told the user first.
+        m_restore.reset();
+        leaveForTheUser(text, nativeWindowDetails);
+        return;
+    }
+    if (m_consentGiven) {
+        askDesktop();
+        return;
+    }
+    m_services.consent->ask([self, askDesktop, text](bool agreed) {
+        if (!self)
+            return;
+        if (!agreed) {
+            self->m_restore.reset();
+            self->leaveForTheUser(text, nativeWindowDetails);
+            return;
+        }
+        self->m_consentGiven = true;
+        askDesktop();
+    });
+}
+
+void Paster::pressNativePasteKey(const QString &text, quint64 pick) {
+    if (m_services.keys)
+        m_services.keys->releaseModifiers();
+    QPointer<Paster> self(this);
+    QTimer::singleShot(beforePasteKey, this, [self, text, pick] {
+        if (!self)
+            return;
+        // What the native window would paste must be the picked text, never what was there.
+        const NativeClipboard *reader = self->m_services.nativeClipboard;
+        if (!holds(self->m_services.pasteboard->contents(), text) ||
+            (reader && reader->text() != text.toUtf8())) {
+            if (self->m_restore && self->m_restore->pick == pick)
+                self->m_restore.reset();
+            self->leaveForTheUser(text, notSeenDetails);
+            return;
+        }
+        self->m_sincePasteKey.start();
+        self->m_services.nativeKeys->tapWithControl(self->pasteKeycode() - 8);
+        self->restoreLater(pick);
+    });
+}
+
+unsigned Paster::pasteKeycode() const {
+    const qint64 code = m_services.layout ? m_services.layout->keyCode(u'v') : MacKeys::vKey;
+    return MacKeys::xKeycode(code).value_or(55u);
 }
 
 void Paster::pressPasteKey() {

@@ -10,6 +10,9 @@
 
 class KeyInjector;
 class KeyboardLayout;
+class NativeClipboard;
+class NativeKeys;
+class NativePasteConsent;
 class PasteNotice;
 class WindowSystem;
 
@@ -19,7 +22,9 @@ class WindowSystem;
 // held before, unless someone else has written to it since; quick picks one after another put
 // back what it held before the first. Where synthetic keys cannot reach
 // other programs (Wayland, no XTest), the text stays on the clipboard and the user is told to
-// press Ctrl+V. Main thread only; nothing blocks the caller.
+// press Ctrl+V. No paste key goes out unless the clipboard was seen to hold the text: a desktop
+// may ignore the write (GNOME does, from a Wayland client without focus), and the key would then
+// paste whatever the user had copied before. Main thread only; nothing blocks the caller.
 class Paster : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +34,15 @@ public:
         WindowSystem *windows = nullptr;        // activates the target; may be unset
         const KeyboardLayout *layout = nullptr; // the key that types v; may be unset
         PasteNotice *notice = nullptr;          // the message without synthetic keys
+        // Under Wayland: the window in front may be a native one, which synthetic X keys never
+        // reach; without an X11 window to paste into, the text stays on the clipboard.
+        bool nativeWindowsPossible = false;
+        // The paste key for native windows through the desktop (may be unset), asked for only
+        // after the user agreed; what native programs read from the clipboard (may be unset:
+        // they read the X clipboard, as on GNOME).
+        NativeKeys *nativeKeys = nullptr;
+        NativePasteConsent *consent = nullptr;
+        const NativeClipboard *nativeClipboard = nullptr;
     };
 
     // From the request to the synthetic Ctrl+V: time for the target to come forward.
@@ -47,6 +61,14 @@ public:
     static inline const QString noKeysDetails =
         QStringLiteral("To have Quelp paste for you next time, use a desktop session that "
                        "runs on X11.");
+    static inline const QString nativeWindowDetails =
+        QStringLiteral("On this desktop Quelp can paste for you only into X11 apps.");
+    static inline const QString notSeenDetails =
+        QStringLiteral("The app in front doesn't see the text on the clipboard yet, so Quelp "
+                       "didn't paste for you.");
+    static inline const QString notConfirmedDetails =
+        QStringLiteral("The desktop didn't let Quelp put the text on the clipboard in time, so "
+                       "Quelp didn't paste for you.");
 
     static Paster &shared();
     explicit Paster(Services services, QObject *parent = nullptr);
@@ -59,6 +81,9 @@ public:
     // Whether a Ctrl+V seen now is most likely our own (pressed within ownPasteKeyWindow).
     bool ownPasteKeyRecent() const;
 
+    // Whether the clipboard holds `text` as its plain text now.
+    static bool holds(const Pasteboard::Contents &contents, const QString &text);
+
 private:
     // What to put back once the last pick has been pasted.
     struct Restore {
@@ -67,9 +92,19 @@ private:
         quint64 pick = 0;            // the pick that restores
     };
     void restore(quint64 pick);
+    void restoreLater(quint64 pick);
+    // The text stays on the clipboard for the user's own Ctrl+V: written again while the
+    // notice is in front, in case the desktop ignored the first write.
+    void leaveForTheUser(const QString &text, const QString &details);
+    // A native Wayland window is (or may be) in front: the desktop's remote keyboard, once the
+    // user agreed and the desktop allowed it.
+    void pasteIntoNative(const QString &text, quint64 pick);
+    void pressNativePasteKey(const QString &text, quint64 pick);
+    unsigned pasteKeycode() const;
 
     Services m_services;
     QElapsedTimer m_sincePasteKey;
     std::optional<Restore> m_restore;
     quint64 m_picks = 0;
+    bool m_consentGiven = false; // for this run: the desktop asks again after the next login
 };

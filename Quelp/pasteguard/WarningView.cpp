@@ -1,5 +1,6 @@
 #include "Quelp/pasteguard/WarningView.h"
 
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/PanelSurface.h"
@@ -48,10 +49,9 @@ WarningView::WarningView(const QStringList &rows, const QString &appName, double
     header->addWidget(shield, 0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(4);
-    auto *title = new QLabel(WarningModel::title, surface);
+    auto *title = new HeadingLabel(WarningModel::title);
     title->setTextFormat(Qt::PlainText);
     WBFont::apply(title, TextStyle::title2);
-    title->setAccessibleDescription(QStringLiteral("heading"));
     words->addWidget(title);
     auto *intro = new QLabel(WarningModel::intro(appName), surface);
     intro->setTextFormat(Qt::PlainText);

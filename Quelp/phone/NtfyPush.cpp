@@ -59,7 +59,7 @@ QString NtfyPush::outcome(bool transportFailed, int status) {
 
 void NtfyPush::sendNtfy(const QString &title, const QString &message, AlertKind kind,
                         const std::optional<QString> &click,
-                        std::function<void(const QString &outcome)> report) {
+                        std::function<void(const QString &outcome, bool sent)> report) {
     const QString topic = trimmedTopic(m_topic());
     if (topic.isEmpty())
         return;
@@ -76,7 +76,8 @@ void NtfyPush::sendNtfy(const QString &title, const QString &message, AlertKind 
         // server answered with an HTTP status.
         const bool transportFailed =
             reply->error() != QNetworkReply::NoError && reply->error() < 200;
+        const int status = code.isValid() ? code.toInt() : 0;
         if (report)
-            report(outcome(transportFailed, code.isValid() ? code.toInt() : 0));
+            report(outcome(transportFailed, status), !transportFailed && status == 200);
     });
 }

@@ -23,7 +23,7 @@ public:
 
     void sendNtfy(const QString &title, const QString &body, AlertKind kind,
                   const std::optional<QString> &click,
-                  std::function<void(const QString &outcome)> report) override;
+                  std::function<void(const QString &outcome, bool sent)> report) override;
 
     // The publish body; exposed for tests.
     static QJsonObject body(const QString &topic, const QString &title, const QString &message,

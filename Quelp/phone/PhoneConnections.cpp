@@ -355,11 +355,11 @@ void PhoneConnections::finishSend(const SendRun &run) {
         run.done(run.sent, run.failed);
 }
 
-void PhoneConnections::sendTest(std::function<void()> done) {
+void PhoneConnections::sendTest(std::function<void(bool reached)> done) {
     if (m_phones.isEmpty()) {
         setLastTestResult(QStringLiteral("Connect your phone first."));
         if (done)
-            done();
+            done(false);
         return;
     }
     const QDateTime now = m_env.now();
@@ -384,7 +384,7 @@ void PhoneConnections::sendTest(std::function<void()> done) {
             setLastTestResult(
                 QStringLiteral("Sent to %1 phone(s); %2 didn't go through.").arg(sent).arg(failed));
         if (done)
-            done();
+            done(failed == 0);
     });
 }
 

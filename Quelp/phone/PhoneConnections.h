@@ -68,7 +68,7 @@ public:
     // PhoneDelivery
     void send(const PhoneAlert &alert, const std::optional<PhoneAlert> &plainTwin, bool test,
               std::function<void(int sent, int failed)> done = {}) override;
-    void sendTest(std::function<void()> done) override;
+    void sendTest(std::function<void(bool reached)> done) override;
     bool hasPairedPhones() const override { return !m_phones.isEmpty(); }
     std::optional<QString> lastTestResult() const override { return m_lastTestResult; }
     // PairedPhones

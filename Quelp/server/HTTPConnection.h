@@ -5,32 +5,47 @@
 #include <QObject>
 
 class QSocketNotifier;
+class TimerWheel;
 
 // One connection to the HTTP listener, on the server thread, over the accepted socket itself.
 // It reads in pieces of at most 65,536 bytes until the buffer holds a whole request, hands that
-// on once and stops reading; the reply closes it. A read error, a buffer past 2,000,000 bytes, or
-// a peer that stops sending before a usable request arrived closes it without a reply.
+// on once and stops reading; the reply closes it. A read error, a buffer past 2,000,000 bytes
+// (or past what all connections together may hold), a request not whole within
+// `requestTimeoutMs`, or a peer that stops sending before a usable request arrived closes it
+// without a reply.
 //
 // The socket is driven directly rather than through QTcpSocket, which tears the whole connection
 // down as soon as the peer ends its sending side: a client that half-closes after its request
 // (nc -N, socat, shutdown(SHUT_WR)) must still get its reply. After the reply our own side is
 // shut, and what the peer still sends is read and dropped until it closes (or `lingerMs` pass),
 // so that unread bytes never make the system reset the connection under the reply.
-// It deletes itself when closed.
+// Its deadlines are kept by the transport's one timer wheel, which calls `checkDeadline` with
+// the connection's id. It deletes itself when closed.
 class HTTPConnection : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype readChunk = 65'536;
     static constexpr qsizetype maxBuffer = 2'000'000;
     static constexpr int lingerMs = 2'000;
+    static constexpr int requestTimeoutMs = 5'000;
+    static constexpr int writeTimeoutMs = 5'000;
 
-    // Takes over `descriptor`, an accepted TCP socket.
-    HTTPConnection(quint64 id, qintptr descriptor, QObject *parent = nullptr);
+    // Takes over `descriptor`, an accepted TCP socket. `buffered` counts the request bytes that
+    // all connections hold, which may not pass `bufferedLimit`.
+    HTTPConnection(quint64 id, qintptr descriptor, TimerWheel &wheel, qsizetype &buffered,
+                   qsizetype bufferedLimit, QObject *parent = nullptr);
     ~HTTPConnection() override;
 
     quint64 id() const { return m_id; }
+    // Reads what has arrived already; the request, if whole, is handed on from here.
+    void start();
     // Sends the reply, then shuts our side and closes once the peer has gone.
     void reply(const QByteArray &bytes);
+    // Closes when the deadline of the current phase has passed.
+    void checkDeadline();
+    // Waiting for the peer (its request, or its close after our reply): may be shed.
+    bool idle() const { return m_phase == Phase::reading || m_phase == Phase::draining; }
+    void close();
 
 signals:
     void requestReady(quint64 id, const HTTPRequest &request);
@@ -42,13 +57,18 @@ private:
     void readRequest();
     void drain();
     void writeSome();
-    void close();
+    void setDeadline(qint64 fromNowMs);
+    void release();
 
     quint64 m_id;
     int m_fd;
+    TimerWheel &m_wheel;
+    qsizetype &m_buffered;
+    qsizetype m_bufferedLimit;
     QSocketNotifier *m_reader;
-    QSocketNotifier *m_writer;
+    QSocketNotifier *m_writer = nullptr; // made when a reply does not fit at once
     Phase m_phase = Phase::reading;
+    qint64 m_deadline = 0;
     QByteArray m_buffer;
     QByteArray m_outgoing;
     qsizetype m_sent = 0;

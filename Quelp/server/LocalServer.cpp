@@ -7,6 +7,8 @@
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/JsonWriter.h"
 #include "WimbleCore/base/SharedInstance.h"
+#include "WimbleCore/base/UrgentCall.h"
+#include "WimbleCore/server/HTTPReply.h"
 
 #include <QThread>
 #include <QTimer>
@@ -46,10 +48,10 @@ void LocalServer::start() {
     ServerTransport::Hooks hooks;
     // Each hook runs on the server thread and posts to this object; the destructor stops that
     // thread first, so the target is alive whenever a hook runs.
+    // A request (a hook's Stop, an add-on's post) goes ahead of the socket messages queued:
+    // one client waits for its answer, while a burst of messages waits for no one.
     hooks.request = [this](quint64 connection, const HTTPRequest &request) {
-        QMetaObject::invokeMethod(
-            this, [this, connection, request] { answer(connection, request); },
-            Qt::QueuedConnection);
+        callUrgently(this, [this, connection, request] { answer(connection, request); });
     };
     hooks.socketReady = [this](quint64 socket) {
         QMetaObject::invokeMethod(
@@ -59,10 +61,25 @@ void LocalServer::start() {
         QMetaObject::invokeMethod(
             this, [this, socket] { socketGone(socket); }, Qt::QueuedConnection);
     };
-    hooks.message = [this](quint64 socket, const QByteArray &content) {
+    hooks.message = [this](quint64 socket, const QByteArray &content,
+                           ServerTransport::Handled handled) {
         QMetaObject::invokeMethod(
-            this, [this, socket, content] { messageArrived(socket, content); },
+            this,
+            [this, socket, content, handled = std::move(handled)] {
+                messageArrived(socket, content, handled);
+            },
             Qt::QueuedConnection);
+    };
+    // A ping or a refusal needs nothing of this thread: answered where it was read, it costs
+    // no hop to the main thread and back.
+    RouteState fixed;
+    fixed.httpPort = m_httpPort;
+    fixed.origins = m_services.origins;
+    hooks.answerHere = [fixed](const HTTPRequest &request) -> std::optional<QByteArray> {
+        if (!ServerRoutes::answersAlone(request))
+            return std::nullopt;
+        const HTTPRouteResult result = ServerRoutes::route(request, fixed);
+        return HTTPReply::bytes(result.status, result.body);
     };
     // The handshake must be decided on the server thread; the policy is a copy fixed for the
     // life of the server, so it needs no lock.

@@ -101,7 +101,8 @@ signals:
 private:
     // Hand-overs from the server thread, run on the main thread.
     void answer(quint64 connection, const HTTPRequest &request);
-    void messageArrived(quint64 socket, const QByteArray &content);
+    void messageArrived(quint64 socket, const QByteArray &content,
+                        const std::function<void()> &handled);
     void socketReady(quint64 socket);
     void socketGone(quint64 socket);
 

@@ -38,11 +38,13 @@ void LocalServer::answer(quint64 connection, const HTTPRequest &request) {
         reply();
 }
 
-void LocalServer::messageArrived(quint64 socket, const QByteArray &content) {
+void LocalServer::messageArrived(quint64 socket, const QByteArray &content,
+                                 const std::function<void()> &handled) {
     const MessageRouteResult result = ServerRoutes::message(content, m_routeState);
     apply(result.contact, result.signal, socket);
     if (result.answer)
         sendTo({socket}, *result.answer);
+    handled();
 }
 
 void LocalServer::apply(const std::optional<ContactNoted> &contact, const RouteSignal &signal,

@@ -1,20 +1,29 @@
 #include "Quelp/server/ServerTransport.h"
 
 #include "Quelp/server/HTTPConnection.h"
+#include "Quelp/server/TimerWheel.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/server/WebSocketFrameScanner.h"
 
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 #include <QWebSocketServer>
+#include <sys/resource.h>
 
 namespace {
 
 // Many add-on tabs and hook calls may connect at once; the default backlog of 50 would drop some.
 constexpr int listenBacklog = 1024;
+constexpr int minimumCap = 64;
+constexpr int maximumCap = 16'384;
+constexpr qint64 shedLogQuietMs = 60'000;
+constexpr int acceptRetryMs = 100;
 
-// Hands each accepted HTTP socket on as it is, for HTTPConnection to drive itself.
+// Hands each accepted socket on as it is.
 class DescriptorListener final : public QTcpServer {
 public:
     DescriptorListener(std::function<void(qintptr)> accepted, QObject *parent)
@@ -27,49 +36,81 @@ private:
     std::function<void(qintptr)> accepted_;
 };
 
-bool listenOn(QTcpServer *server, quint16 port, const char *what) {
-    server->setListenBacklogSize(listenBacklog);
-    server->setMaxPendingConnections(std::numeric_limits<int>::max());
-    if (server->listen(QHostAddress::LocalHost, port))
-        return true;
-    Log::line(QStringLiteral("Quelp: local server could not listen for %1 on 127.0.0.1:%2 (%3)")
-                  .arg(QLatin1String(what))
-                  .arg(port)
-                  .arg(server->errorString()));
-    return false;
-}
-
 } // namespace
 
+// One accepted WebSocket connection: its TCP socket from the accept on, the WebSocket over it
+// once the handshake is done, and what the bounds keep of it.
+struct ServerTransport::Socket {
+    quint64 id = 0;
+    QTcpSocket *tcp = nullptr;
+    QWebSocket *ws = nullptr;
+    WebSocketFrameScanner scanner{ServerTransport::maxMessageBytes};
+    qint64 scanned = 0; // bytes at the front of the read buffer that were scanned already
+    std::shared_ptr<std::atomic<int>> unhandled = std::make_shared<std::atomic<int>>(0);
+    bool paused = false;
+    qint64 lastActivity = 0;
+};
+
 ServerTransport::ServerTransport(quint16 httpPort, quint16 wsPort, Hooks hooks, QObject *parent)
-    : QObject(parent), m_httpPort(httpPort), m_wsPort(wsPort), m_hooks(std::move(hooks)) {}
+    : QObject(parent), m_httpPort(httpPort), m_wsPort(wsPort), m_hooks(std::move(hooks)),
+      m_cap(connectionCap()), m_unhandled(std::make_shared<std::atomic<int>>(0)) {}
 
 ServerTransport::~ServerTransport() {
     // The connections are deleted after our maps; let none of their last signals reach us.
     const QObjectList children = this->children();
     for (QObject *child : children)
         disconnect(child, nullptr, this, nullptr);
+    for (const auto &socket : std::as_const(m_wsConnections))
+        if (socket->tcp)
+            disconnect(socket->tcp, nullptr, this, nullptr);
+}
+
+int ServerTransport::connectionCap() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return maximumCap;
+    const auto soft = qint64(limit.rlim_cur);
+    return int(std::clamp<qint64>(soft - reservedDescriptors, minimumCap, maximumCap));
 }
 
 void ServerTransport::listen() {
+    m_wheel = new TimerWheel([this](quint64 id) { deadlineDue(id); }, this);
+    const auto start = [this](QTcpServer *server, quint16 port, const char *what) -> bool {
+        server->setListenBacklogSize(listenBacklog);
+        server->setMaxPendingConnections(std::numeric_limits<int>::max());
+        // Out of descriptors, Qt stops accepting: make room and take up accepting again.
+        connect(server, &QTcpServer::acceptError, this, [this, server] {
+            shedOldestIdle();
+            noteShedding();
+            QTimer::singleShot(acceptRetryMs, server, [server] { server->resumeAccepting(); });
+        });
+        if (server->listen(QHostAddress::LocalHost, port))
+            return true;
+        Log::line(QStringLiteral("Quelp: local server could not listen for %1 on 127.0.0.1:%2 (%3)")
+                      .arg(QLatin1String(what))
+                      .arg(port)
+                      .arg(server->errorString()));
+        return false;
+    };
     m_http = new DescriptorListener([this](qintptr descriptor) { acceptHTTP(descriptor); }, this);
-    if (!listenOn(m_http, m_httpPort, "HTTP")) {
+    if (!start(m_http, m_httpPort, "HTTP")) {
         delete m_http;
         m_http = nullptr;
     }
 
     // The WebSocket layer handles connections we accept ourselves, so that the listening
-    // socket gets the same backlog as the HTTP one.
+    // socket gets the same backlog as the HTTP one and each connection is watched from its
+    // first byte.
     m_ws = new QWebSocketServer(QStringLiteral("Quelp"), QWebSocketServer::NonSecureMode, this);
     m_ws->setMaxPendingConnections(std::numeric_limits<int>::max());
+    m_ws->setHandshakeTimeout(std::chrono::milliseconds(handshakeTimeoutMs));
     connect(m_ws, &QWebSocketServer::originAuthenticationRequired, this,
             [this](QWebSocketCorsAuthenticator *check) {
                 check->setAllowed(m_hooks.originAllowed && m_hooks.originAllowed(check->origin()));
             });
     connect(m_ws, &QWebSocketServer::newConnection, this, &ServerTransport::socketOpened);
-    m_wsTcp = new QTcpServer(this);
-    connect(m_wsTcp, &QTcpServer::newConnection, this, &ServerTransport::acceptWSConnection);
-    if (!listenOn(m_wsTcp, m_wsPort, "WebSocket")) {
+    m_wsTcp = new DescriptorListener([this](qintptr descriptor) { acceptWS(descriptor); }, this);
+    if (!start(m_wsTcp, m_wsPort, "WebSocket")) {
         delete m_wsTcp;
         m_wsTcp = nullptr;
     }
@@ -82,16 +123,31 @@ bool ServerTransport::wsListening() const {
     return m_wsTcp && m_wsTcp->isListening();
 }
 
+int ServerTransport::openConnections() const {
+    return int(m_httpConnections.size() + m_wsConnections.size());
+}
+
 void ServerTransport::acceptHTTP(qintptr descriptor) {
+    if (!makeRoom()) {
+        ::close(int(descriptor));
+        return;
+    }
     const quint64 id = m_nextID++;
-    auto *connection = new HTTPConnection(id, descriptor, this);
+    auto *connection =
+        new HTTPConnection(id, descriptor, *m_wheel, m_bufferedRequests, maxBufferedRequests, this);
     m_httpConnections.insert(id, connection);
     connect(connection, &QObject::destroyed, this, [this, id] { m_httpConnections.remove(id); });
     connect(connection, &HTTPConnection::requestReady, this,
             [this](quint64 connectionID, const HTTPRequest &request) {
+                if (m_hooks.answerHere)
+                    if (const std::optional<QByteArray> answer = m_hooks.answerHere(request)) {
+                        reply(connectionID, *answer);
+                        return;
+                    }
                 if (m_hooks.request)
                     m_hooks.request(connectionID, request);
             });
+    connection->start();
 }
 
 void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
@@ -99,45 +155,219 @@ void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
         target->reply(bytes);
 }
 
-void ServerTransport::acceptWSConnection() {
-    while (QTcpSocket *socket = m_wsTcp->nextPendingConnection())
-        m_ws->handleConnection(socket);
+void ServerTransport::deadlineDue(quint64 id) {
+    if (HTTPConnection *connection = m_httpConnections.value(id)) {
+        connection->checkDeadline();
+        return;
+    }
+    // A handshake not done in time (the WebSocket layer's own time-out does not cover the
+    // connections handed to it).
+    if (const auto socket = m_wsConnections.value(id); socket && !socket->ws)
+        closeHandshake(id);
+}
+
+void ServerTransport::closeHandshake(quint64 id) {
+    const auto socket = m_wsConnections.value(id);
+    if (!socket)
+        return;
+    forgetSocket(id);
+    socket->tcp->abort();
+}
+
+void ServerTransport::acceptWS(qintptr descriptor) {
+    if (!makeRoom()) {
+        ::close(int(descriptor));
+        return;
+    }
+    auto socket = std::make_shared<Socket>();
+    socket->id = m_nextID++;
+    // No parent: the WebSocket layer takes the socket over and deletes it.
+    socket->tcp = new QTcpSocket;
+    if (!socket->tcp->setSocketDescriptor(descriptor)) {
+        delete socket->tcp;
+        ::close(int(descriptor));
+        return;
+    }
+    socket->tcp->setReadBufferSize(socketReadBuffer);
+    socket->lastActivity = m_wheel->now();
+    const quint64 id = socket->id;
+    m_wsConnections.insert(id, socket);
+    m_handshaking.insert(socket->tcp->peerPort(), id);
+    // Connected before the WebSocket layer's own reader, so each piece is scanned before that
+    // reader takes it.
+    Socket *raw = socket.get();
+    connect(socket->tcp, &QIODevice::readyRead, this, [this, raw] { scan(*raw); });
+    connect(socket->tcp, &QObject::destroyed, this, [this, id] { forgetSocket(id); });
+    m_wheel->schedule(id, m_wheel->now() + handshakeTimeoutMs);
+    m_ws->handleConnection(socket->tcp);
+}
+
+void ServerTransport::scan(Socket &socket) {
+    if (!socket.ws)
+        return; // the handshake, which the WebSocket layer reads and checks itself
+    const qint64 available = socket.tcp->bytesAvailable();
+    if (available <= socket.scanned)
+        return;
+    const QByteArray bytes = socket.tcp->peek(available);
+    const auto verdict =
+        socket.scanner.feed(bytes.constData() + socket.scanned, bytes.size() - socket.scanned);
+    socket.scanned = bytes.size();
+    if (verdict == WebSocketFrameScanner::Verdict::unmasked)
+        socket.ws->close(QWebSocketProtocol::CloseCodeProtocolError,
+                         QStringLiteral("frames from a client must be masked"));
+    else if (verdict == WebSocketFrameScanner::Verdict::tooLarge)
+        socket.ws->close(QWebSocketProtocol::CloseCodeTooMuchData);
 }
 
 void ServerTransport::socketOpened() {
     while (QWebSocket *socket = m_ws->nextPendingConnection())
-        watchSocket(m_nextID++, socket);
+        watchSocket(socket);
 }
 
-void ServerTransport::watchSocket(quint64 id, QWebSocket *socket) {
-    socket->setParent(this);
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        socket->deleteLater(); // gone during the handshake: it never counted as open
+void ServerTransport::watchSocket(QWebSocket *webSocket) {
+    webSocket->setParent(this);
+    std::shared_ptr<Socket> socket;
+    const QList<quint64> candidates = m_handshaking.values(webSocket->peerPort());
+    for (quint64 candidate : candidates) {
+        const auto found = m_wsConnections.value(candidate);
+        if (found && !found->ws && found->tcp->peerAddress() == webSocket->peerAddress()) {
+            socket = found;
+            m_handshaking.remove(webSocket->peerPort(), candidate);
+            break;
+        }
+    }
+    if (!socket || webSocket->state() != QAbstractSocket::ConnectedState) {
+        webSocket->deleteLater(); // gone during the handshake: it never counted as open
         return;
     }
-    socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
-    m_sockets.insert(id, socket);
-    connect(socket, &QWebSocket::textMessageReceived, this,
+    const quint64 id = socket->id;
+    socket->ws = webSocket;
+    socket->scanned = 0; // what followed the handshake is the first frame
+    webSocket->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
+    webSocket->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
+    Socket *raw = socket.get();
+    // After the WebSocket layer's reader: what it left in the buffer was scanned already.
+    connect(socket->tcp, &QIODevice::readyRead, this,
+            [raw] { raw->scanned = raw->tcp->bytesAvailable(); });
+    connect(webSocket, &QWebSocket::textMessageReceived, this,
             [this, id](const QString &text) { messageArrived(id, text.toUtf8()); });
-    connect(socket, &QWebSocket::binaryMessageReceived, this,
+    connect(webSocket, &QWebSocket::binaryMessageReceived, this,
             [this, id](const QByteArray &bytes) { messageArrived(id, bytes); });
-    connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
-        m_sockets.remove(id);
-        socket->deleteLater();
-        if (m_hooks.socketGone)
-            m_hooks.socketGone(id);
-    });
+    connect(webSocket, &QWebSocket::disconnected, this, [this, id] { forgetSocket(id); });
     if (m_hooks.socketReady)
         m_hooks.socketReady(id);
 }
 
+void ServerTransport::forgetSocket(quint64 id) {
+    const std::shared_ptr<Socket> socket = m_wsConnections.take(id);
+    if (!socket)
+        return;
+    if (!socket->ws) {
+        // Gone during the handshake; the WebSocket layer deletes the TCP socket itself.
+        m_handshaking.remove(m_handshaking.key(id), id);
+        return;
+    }
+    disconnect(socket->tcp, nullptr, this, nullptr);
+    disconnect(socket->ws, nullptr, this, nullptr);
+    socket->tcp->blockSignals(false);
+    socket->ws->deleteLater();
+    if (m_hooks.socketGone)
+        m_hooks.socketGone(id);
+}
+
 void ServerTransport::messageArrived(quint64 id, const QByteArray &content) {
-    if (m_hooks.message)
-        m_hooks.message(id, content);
+    const std::shared_ptr<Socket> socket = m_wsConnections.value(id);
+    if (!socket || !m_hooks.message)
+        return;
+    socket->lastActivity = m_wheel->now();
+    const int own = ++*socket->unhandled;
+    const int all = ++*m_unhandled;
+    if (!socket->paused && (own >= maxUnhandledPerSocket || all >= maxUnhandledTotal)) {
+        // Not read any further until the main thread has caught up: its bytes wait in the
+        // system's buffers, and the peer's sending slows down.
+        socket->paused = true;
+        socket->tcp->blockSignals(true);
+    }
+    QPointer<ServerTransport> self(this);
+    m_hooks.message(id, content, [self, mine = socket->unhandled, total = m_unhandled] {
+        const int ownLeft = --*mine;
+        const int allLeft = --*total;
+        const bool wake = ownLeft == 0 || ownLeft == maxUnhandledPerSocket / 2 || allLeft == 0 ||
+                          allLeft == maxUnhandledTotal / 2;
+        if (wake && self)
+            QMetaObject::invokeMethod(
+                self, [self] { self->resumeSockets(); }, Qt::QueuedConnection);
+    });
+}
+
+void ServerTransport::resumeSockets() {
+    if (*m_unhandled >= maxUnhandledTotal)
+        return;
+    const QList<std::shared_ptr<Socket>> sockets = m_wsConnections.values();
+    for (const std::shared_ptr<Socket> &socket : sockets) {
+        if (!socket->paused || *socket->unhandled >= maxUnhandledPerSocket)
+            continue;
+        socket->paused = false;
+        socket->tcp->blockSignals(false);
+        if (socket->tcp->state() != QAbstractSocket::ConnectedState) {
+            forgetSocket(socket->id); // it closed while its signals were held
+            continue;
+        }
+        // What waits in the buffer is read now, as if it had just come.
+        if (socket->tcp->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(socket->tcp, "readyRead", Qt::QueuedConnection);
+    }
+}
+
+bool ServerTransport::makeRoom() {
+    if (openConnections() < m_cap)
+        return true;
+    noteShedding();
+    return shedOldestIdle();
+}
+
+bool ServerTransport::shedOldestIdle() {
+    // First the connections that have sent nothing usable yet (oldest first: they came in
+    // order of their ids), then the open sockets quiet the longest.
+    quint64 oldest = 0;
+    for (auto it = m_httpConnections.cbegin(); it != m_httpConnections.cend(); ++it)
+        if (it.value()->idle() && (oldest == 0 || it.key() < oldest))
+            oldest = it.key();
+    for (auto it = m_wsConnections.cbegin(); it != m_wsConnections.cend(); ++it)
+        if (!it.value()->ws && (oldest == 0 || it.key() < oldest))
+            oldest = it.key();
+    if (oldest != 0) {
+        if (HTTPConnection *connection = m_httpConnections.value(oldest)) {
+            connection->close();
+            m_httpConnections.remove(oldest);
+        } else {
+            closeHandshake(oldest);
+        }
+        return true;
+    }
+    std::shared_ptr<Socket> quiet;
+    for (const std::shared_ptr<Socket> &socket : std::as_const(m_wsConnections))
+        if (*socket->unhandled == 0 && (!quiet || socket->lastActivity < quiet->lastActivity))
+            quiet = socket;
+    if (!quiet)
+        return false;
+    quiet->ws->abort();
+    forgetSocket(quiet->id);
+    return true;
+}
+
+void ServerTransport::noteShedding() {
+    const qint64 now = m_wheel->now();
+    if (m_lastShedLogMs >= 0 && now - m_lastShedLogMs < shedLogQuietMs)
+        return;
+    m_lastShedLogMs = now;
+    Log::line(QStringLiteral("Quelp: local server reached its limit of %1 open connections; "
+                             "closing the oldest idle ones")
+                  .arg(m_cap));
 }
 
 void ServerTransport::send(const QList<quint64> &sockets, const QString &text) {
     for (quint64 id : sockets)
-        if (QWebSocket *socket = m_sockets.value(id))
-            socket->sendTextMessage(text);
+        if (const auto socket = m_wsConnections.value(id); socket && socket->ws)
+            socket->ws->sendTextMessage(text);
 }

@@ -1,5 +1,6 @@
 #include "Quelp/settings/SettingRules.h"
 
+#include "Quelp/settings/Settings.h"
 #include "WimbleCore/phone/PhoneLink.h"
 
 #include <initializer_list>
@@ -82,9 +83,8 @@ std::optional<qint64> wholeNumber(const QVariant &stored) {
 }
 
 std::optional<qint64> minutesAway(const QVariant &stored) {
-    constexpr qint64 week = 7 * 24 * 60;
     const std::optional<qint64> value = wholeNumber(stored);
-    if (!value || *value > week)
+    if (!value || *value > Settings::mostAwayMinutes)
         return std::nullopt;
     return *value < 2 ? 1 : *value;
 }

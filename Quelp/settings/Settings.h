@@ -2,6 +2,7 @@
 
 #include "Quelp/settings/SettingKey.h"
 #include "Quelp/settings/SettingRules.h"
+#include "WimbleCore/session/DefaultShortcut.h"
 
 // Every key of the program's settings file (~/.config/Quelp/Quelp.ini), one definition each:
 //   name, type, default (the value while the key is absent, or when the stored value is not one
@@ -20,6 +21,8 @@ constexpr Kept live = Kept::readEachTime;
 // Ranges of the loading rules.
 constexpr qint64 minutesInADay = 24 * 60;
 constexpr qint64 largestKeyNumber = 4294967295; // the hot-key registration takes 32 bits
+// The most minutes away the loader keeps and the Alerts page's field accepts: a week.
+constexpr qint64 mostAwayMinutes = 7 * minutesInADay;
 
 // The user's settings, loaded once when Prefs is built.
 inline const Key<bool> doneAlerts{L("doneAlerts"), true, Rules::truth, loaded};
@@ -36,10 +39,14 @@ inline const Key<bool> awayOnly{L("awayOnly"), true, Rules::truth, loaded};
 inline const Key<qint64> awayMinutes{L("awayMinutes"), 2, Rules::minutesAway, loaded};
 inline const Key<bool> skipWhenLooking{L("skipWhenLooking"), false, Rules::truth, loaded};
 inline const Key<bool> startAtLoginChoice{L("startAtLoginChoice"), true, Rules::truth, loaded};
-inline const Key<qint64> hotKeyCode{L("hotKeyCode"), 49, Rules::wholeNumberIn<0, largestKeyNumber>,
-                                    loaded, Effect::hotKey};
-inline const Key<qint64> hotKeyModifiers{
-    L("hotKeyModifiers"), 2048, Rules::wholeNumberIn<0, largestKeyNumber>, loaded, Effect::hotKey};
+// The quick-paste shortcut: by default one the common desktops leave free (Alt+Shift+Space; see
+// DefaultShortcut). A shortcut the user stored is read as stored.
+inline const Key<qint64> hotKeyCode{L("hotKeyCode"), DefaultShortcut::chosen().code,
+                                    Rules::wholeNumberIn<0, largestKeyNumber>, loaded,
+                                    Effect::hotKey};
+inline const Key<qint64> hotKeyModifiers{L("hotKeyModifiers"), DefaultShortcut::chosen().modifiers,
+                                         Rules::wholeNumberIn<0, largestKeyNumber>, loaded,
+                                         Effect::hotKey};
 inline const Key<bool> pasteGuardEnabled{L("pasteGuardEnabled"), true, Rules::truth, loaded,
                                          Effect::pasteGuardConfig};
 inline const Key<QStringList> customWords{L("customWords"), QStringList(), Rules::wordList, loaded,

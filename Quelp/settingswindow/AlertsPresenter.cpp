@@ -1,6 +1,9 @@
 #include "Quelp/settingswindow/AlertsPresenter.h"
 
-#include <QRegularExpression>
+#include "Quelp/look/NoteTexts.h"
+#include "Quelp/settings/Settings.h"
+
+#include <algorithm>
 
 namespace AlertsPresenter {
 
@@ -17,6 +20,7 @@ Rows rows(const Input &input) {
     rows.connectPhone = rows.phone == PhoneSection::setUp && input.phoneAlerts;
     rows.quietPickers = input.quietHoursEnabled;
     rows.phoneResult = input.hasLastPhoneResult;
+    rows.awayUnknown = input.awayOnly && !input.idleKnown;
     return rows;
 }
 
@@ -24,14 +28,12 @@ QString checkingText() {
     return QStringLiteral("Checking that your desktop can show alerts from Quelp…");
 }
 
-QString switchedOffText(const MacSettingsGuide &guide) {
-    return QStringLiteral(
-               "Alerts are switched off for Quelp on this computer. To switch them on: ") +
-           guide.notificationsPath(QStringLiteral("Quelp")) + QLatin1Char('.');
+QString noServiceText(const MacSettingsGuide &guide) {
+    return NoteTexts::noNotificationService(guide, checkAgain);
 }
 
-QString switchOnHint(const MacSettingsGuide &guide) {
-    return QStringLiteral("Opens the Notifications page of ") + guide.settingsName();
+QString checkAgainHint() {
+    return QStringLiteral("Asks again whether a notification service answers");
 }
 
 QString playfulOffText() {
@@ -47,8 +49,8 @@ std::optional<qint64> typedMinutes(const QString &text, const QLocale &locale) {
     return value;
 }
 
-qint64 awayFloor(qint64 minutes) {
-    return minutes <= 0 ? 1 : minutes;
+qint64 awayBound(qint64 minutes) {
+    return std::clamp<qint64>(minutes, 1, Settings::mostAwayMinutes);
 }
 
 QTime timeOfDay(qint64 minutes) {
@@ -61,14 +63,6 @@ qint64 minutesOf(const QTime &time) {
     if (!time.isValid())
         return 0;
     return qint64(time.hour()) * 60 + time.minute();
-}
-
-QString hourMinuteFormat(const QString &shortFormat) {
-    // Seconds and the separator before them; a quoted part never holds them in practice.
-    static const QRegularExpression seconds(QStringLiteral("[^Hhmaps'\\s]?s+"));
-    QString format = shortFormat;
-    format.remove(seconds);
-    return format.trimmed();
 }
 
 } // namespace AlertsPresenter

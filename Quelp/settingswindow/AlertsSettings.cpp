@@ -7,6 +7,7 @@
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/phone/views/SegmentedPicker.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/settings/Settings.h"
 #include "Quelp/settingswindow/PlayRow.h"
 #include "Quelp/settingswindow/SettingsForm.h"
 #include "Quelp/settingswindow/TimePicker.h"
@@ -89,18 +90,15 @@ void AlertsSettings::buildWhenSection(SettingsForm *form) {
 
     QHBoxLayout *line = nullptr;
     m_switchedOff = row(this, &line);
-    QLabel *off = RichLabel::marked(AlertsPresenter::switchedOffText(m_services.guide), this);
+    QLabel *off = RichLabel::marked(AlertsPresenter::noServiceText(m_services.guide), this);
     WBFont::apply(off, TextStyle::caption);
     m_orange = off;
     colourOrange(off);
     line->addWidget(off, 1);
-    if (m_services.openNotificationSettings) {
-        auto *switchOn = new QPushButton(QStringLiteral("Switch them on"), m_switchedOff);
-        switchOn->setAccessibleDescription(AlertsPresenter::switchOnHint(m_services.guide));
-        connect(switchOn, &QPushButton::clicked, this,
-                [this] { m_services.openNotificationSettings(); });
-        line->addWidget(switchOn, 0, Qt::AlignVCenter);
-    }
+    auto *again = new QPushButton(AlertsPresenter::checkAgain, m_switchedOff);
+    again->setAccessibleDescription(AlertsPresenter::checkAgainHint());
+    connect(again, &QPushButton::clicked, this, [this] { m_services.alerts.refreshPermission(); });
+    line->addWidget(again, 0, Qt::AlignVCenter);
     rows->addWidget(m_switchedOff);
 
     if (m_services.previewsNote)
@@ -253,6 +251,8 @@ void AlertsSettings::buildTimeSection(SettingsForm *form) {
     sizeAwayField();
     connect(m_away, &QLineEdit::editingFinished, this, &AlertsSettings::commitAway);
     rows->addWidget(SettingsForm::note(AlertRulesWording::awayExplanation, this));
+    m_awayUnknown = SettingsForm::note(AlertRulesWording::awayUnknownExplanation, this);
+    rows->addWidget(m_awayUnknown);
 
     bind(rows, QStringLiteral("Quiet time (no alerts at all)"), &Prefs::quietHoursEnabled,
          &Prefs::setQuietHoursEnabled);
@@ -302,6 +302,9 @@ AlertsPresenter::Input AlertsSettings::input() const {
     in.quietHoursEnabled = prefs.quietHoursEnabled();
     in.hasLastPhoneResult = alerts.lastPhoneResult().has_value();
     in.safariInstalled = m_browsers && m_browsers->card(BrowserKind::safari);
+    in.awayOnly = prefs.awayOnly();
+    // Asked while the page is built and on each change; unset (tests): known.
+    in.idleKnown = !m_services.idleKnown || m_services.idleKnown();
     return in;
 }
 
@@ -317,6 +320,7 @@ void AlertsSettings::refresh() {
     m_lastAlert->setAccessibleName(QStringLiteral("Last alert: ") + note);
     m_sound->setValue(prefs.alertSound());
     m_playfulOff->setVisible(m_rows.playfulOffLine);
+    m_awayUnknown->setVisible(m_rows.awayUnknown);
 
     if (m_rows.explainer && !m_explainer && m_services.explainer) {
         m_explainer = m_services.explainer(this);
@@ -352,13 +356,13 @@ void AlertsSettings::refresh() {
 
 void AlertsSettings::commitAway() {
     if (const auto minutes = AlertsPresenter::typedMinutes(m_away->text()))
-        m_services.prefs.setAwayMinutes(*minutes);
+        m_services.prefs.setAwayMinutes(AlertsPresenter::awayBound(*minutes));
     m_away->setText(QLocale().toString(m_services.prefs.awayMinutes()));
 }
 
 void AlertsSettings::floorAway() {
     const qint64 stored = m_services.prefs.awayMinutes();
-    const qint64 floored = AlertsPresenter::awayFloor(stored);
+    const qint64 floored = AlertsPresenter::awayBound(stored);
     if (floored != stored)
         m_services.prefs.setAwayMinutes(floored);
 }
@@ -371,9 +375,10 @@ bool AlertsSettings::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-// 44 points at the standard size, and room for three digits at any size.
+// 44 points at the standard size, and room for the largest number the field keeps at any size.
 void AlertsSettings::sizeAwayField() {
-    const int digits = m_away->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16;
+    const QString widest = QLocale().toString(Settings::mostAwayMinutes);
+    const int digits = m_away->fontMetrics().horizontalAdvance(widest) + 16;
     m_away->setFixedWidth(std::max(44, digits));
 }
 

@@ -36,8 +36,8 @@ public:
         std::function<bool()> trusted;      // Quelp may read the chat apps
         std::function<bool()> phoneOffered; // the phone set-up is offered in this build
         std::function<bool()> safariInstalled;
-        std::function<void()> refreshSafari;            // when the page comes on screen
-        std::function<void()> openNotificationSettings; // unset: no settings program to open
+        std::function<void()> refreshSafari; // when the page comes on screen
+        std::function<bool()> idleKnown;     // the desktop says when the user last gave input
     };
 
     explicit AlertsSettings(Services services, QWidget *parent = nullptr);
@@ -72,6 +72,7 @@ private:
                     void (Prefs::*set)(bool), const QString &detail = {});
     void commitAway();
     void sizeAwayField();
+    // Keeps the stored minutes within what the settings load (1 to a week), whoever set them.
     void floorAway();
     // Decides the rows again and shows them (on every published change).
     void refresh();
@@ -91,6 +92,7 @@ private:
     QLabel *m_lastAlertNote = nullptr;
     SegmentedPicker *m_sound = nullptr;
     QLabel *m_playfulOff = nullptr;
+    QLabel *m_awayUnknown = nullptr;
     BrowserStatusRows *m_browsers = nullptr;
     QVBoxLayout *m_sourceRows = nullptr;
     QWidget *m_explainer = nullptr;

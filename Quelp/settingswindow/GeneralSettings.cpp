@@ -9,9 +9,11 @@
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/LaunchAtLoginToggle.h"
 #include "Quelp/settingswindow/SettingsForm.h"
+#include "WimbleCore/base/ClockTime.h"
 #include "WimbleCore/running/StartAtLogin.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -43,7 +45,7 @@ GeneralSettings::GeneralSettings(Services services, QWidget *parent)
 QString GeneralSettings::lastHeardText(const QDateTime &signal, const QDateTime &now) {
     const QLocale locale;
     const QDateTime local = signal.toLocalTime();
-    QString when = locale.toString(local.time(), QLocale::ShortFormat);
+    QString when = ClockTime::text(local.time(), locale);
     if (local.date() != now.toLocalTime().date())
         when = locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') + when;
     return QStringLiteral("Last heard from Claude Code at ") + when + QLatin1Char('.');
@@ -76,6 +78,8 @@ void GeneralSettings::buildGeneral(SettingsForm *form) {
     m_login = SettingsForm::addToggle(rows, StartAtLogin::label(), this);
     m_login->setChecked(chain.initial());
     connect(m_login, &QCheckBox::toggled, this, &GeneralSettings::loginToggled);
+    // Finishing the welcome tour writes the entry while this page may be open.
+    connect(&m_services.prefs, &Prefs::onboardingDoneChanged, this, &GeneralSettings::showLogin);
 
     auto *buttons = new QHBoxLayout;
     auto *tour = new QPushButton(QStringLiteral("Show the welcome tour again"), this);
@@ -159,6 +163,20 @@ void GeneralSettings::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     m_services.claude.refresh();
     showClaude();
+    showLogin();
+}
+
+void GeneralSettings::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // The entry may have changed elsewhere while the window was in the background.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showLogin();
+}
+
+void GeneralSettings::showLogin() {
+    const LaunchAtLoginToggle chain(m_services.login, m_services.prefs, m_services.selfTest);
+    const QSignalBlocker quiet(m_login);
+    m_login->setChecked(chain.initial());
 }
 
 void GeneralSettings::loginToggled(bool on) {

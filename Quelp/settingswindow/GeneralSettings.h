@@ -44,6 +44,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildLook(class SettingsForm *form);
@@ -51,6 +52,8 @@ private:
     void buildAbout(SettingsForm *form);
     void buildClaude(SettingsForm *form);
     void showClaude();
+    // The start-at-login box shows the autostart entry as it is now.
+    void showLogin();
     void loginToggled(bool on);
 
     Services m_services;

@@ -2,6 +2,7 @@
 
 #include "Quelp/hotkey/HotKey.h"
 #include "Quelp/instructions/InstructionStore.h"
+#include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/SettingsForm.h"
@@ -17,7 +18,8 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
 
     QVBoxLayout *keys = form->section(QStringLiteral("Keyboard shortcut"));
     auto *row = new QHBoxLayout;
-    auto *what = new QLabel(QStringLiteral("Open the search box from any app"), this);
+    m_what = new QLabel(this);
+    QLabel *what = m_what;
     WBFont::apply(what, TextStyle::body);
     what->setWordWrap(true); // the recorder keeps its width at every text size
     row->addWidget(what, 1);
@@ -33,11 +35,26 @@ LibrarySettings::LibrarySettings(Services services, QWidget *parent)
     m_problem = SettingsForm::note(QString(), this, false);
     m_problem->setStyleSheet(QStringLiteral("color: #c76a00;"));
     keys->addWidget(m_problem);
+    // Only on the user's click: it changes the desktop's own settings.
+    m_addToDesktop = new QPushButton(addToDesktopTitle, this);
+    connect(m_addToDesktop, &QPushButton::clicked, this, [this] {
+        if (m_services.hotKey)
+            (void)m_services.hotKey->addToDesktop();
+        refresh();
+    });
+    keys->addWidget(m_addToDesktop, 0, Qt::AlignLeft);
     m_conflict = SettingsForm::note(QString(), this, false);
     m_conflict->setStyleSheet(QStringLiteral("color: #c76a00;"));
     keys->addWidget(m_conflict);
-    if (m_services.explainer && !(m_services.trusted && m_services.trusted()))
-        keys->addWidget(m_services.explainer(this));
+    if (m_services.explainer) {
+        m_explainer = m_services.explainer(this);
+        keys->addWidget(m_explainer);
+        // The explainer checks every second while shown; its answer takes it away.
+        if (auto *explainer = qobject_cast<AccessibilityExplainer *>(m_explainer))
+            connect(explainer, &AccessibilityExplainer::allowedChanged, this,
+                    &LibrarySettings::followTrust);
+        followTrust();
+    }
 
     QVBoxLayout *library = form->section(header(0));
     m_header = form->lastHeader();
@@ -89,8 +106,23 @@ QString LibrarySettings::conflictNote(const QStringList &programs) {
                           "different shortcut here (for example Alt+Shift+Space).");
 }
 
+QString LibrarySettings::rowText(bool everyApp) {
+    return everyApp ? QStringLiteral("Open the search box from any app")
+                    : QStringLiteral("Open the search box from X11 apps");
+}
+
 QString LibrarySettings::header(qsizetype count) {
     return QStringLiteral("Your saved instructions (%1)").arg(count);
+}
+
+void LibrarySettings::followTrust() {
+    if (m_explainer)
+        m_explainer->setVisible(!(m_services.trusted && m_services.trusted()));
+}
+
+void LibrarySettings::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    followTrust();
 }
 
 void LibrarySettings::refresh() {
@@ -105,6 +137,9 @@ void LibrarySettings::refresh() {
     const QString problem = m_services.hotKey ? m_services.hotKey->problem() : QString();
     m_problem->setText(problem);
     m_problem->setVisible(!problem.isEmpty());
+    m_addToDesktop->setVisible(m_services.hotKey && m_services.hotKey->desktopOffer());
+    m_what->setText(
+        rowText(!m_services.hotKey || m_services.hotKey->reach() != HotKey::Reach::x11Windows));
     const QString fileProblem = m_services.store.fileProblem();
     m_fileProblem->setText(fileProblem);
     m_fileProblem->setVisible(!fileProblem.isEmpty());

@@ -1,8 +1,11 @@
 #include "Quelp/settingswindow/PasteGuardSettings.h"
 
 #include "Quelp/look/BoldText.h"
+#include "Quelp/look/Palette.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/look/WBRoot.h"
+#include "Quelp/pasteguard/PasteGuard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/SettingsForm.h"
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -65,9 +69,13 @@ PasteGuardSettings::PasteGuardSettings(Services services, QWidget *parent)
                        "browser or their desktop apps), on your computer. Quelp never saves what "
                        "you paste or sends it anywhere."),
         this));
-    if (m_services.explainer && !(m_services.active && m_services.active())) {
+    if (m_services.explainer) {
         m_explainer = m_services.explainer(this);
         top->addWidget(m_explainer);
+        if (m_services.guard)
+            connect(m_services.guard, &PasteGuard::activeChanged, this,
+                    &PasteGuardSettings::followGuard);
+        followGuard();
     }
 
     QVBoxLayout *words = form->section(
@@ -113,6 +121,25 @@ QStringList PasteGuardSettings::removed(const QStringList &words, const QString 
     return fewer;
 }
 
+// 16 points at the standard text size, growing with the text beside it.
+void PasteGuardSettings::sizeRemove(QToolButton *remove) const {
+    const int side = static_cast<int>(std::lround(16 * Palette::lookOf(this).scale));
+    remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"),
+                                  palette().color(QPalette::PlaceholderText), side));
+    remove->setIconSize(QSize(side, side));
+}
+
+bool PasteGuardSettings::event(QEvent *event) {
+    if (event->type() == WBRoot::lookChangeEvent())
+        for (QToolButton *remove : findChildren<QToolButton *>(QStringLiteral("remove")))
+            sizeRemove(remove);
+    return QWidget::event(event);
+}
+
+void PasteGuardSettings::followGuard() {
+    m_explainer->setVisible(!(m_services.guard && m_services.guard->active()));
+}
+
 void PasteGuardSettings::add() {
     if (auto more = added(m_services.prefs.customWords(), m_entry->text()))
         m_services.prefs.setCustomWords(*more);
@@ -150,10 +177,9 @@ void PasteGuardSettings::showWords() {
         line->addStretch();
         auto *remove = new QToolButton(row);
         remove->setAutoRaise(true);
-        remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"),
-                                      palette().color(QPalette::PlaceholderText), 16));
         remove->setAccessibleName(QStringLiteral("Remove ") + word);
         remove->setObjectName(QStringLiteral("remove"));
+        sizeRemove(remove);
         connect(remove, &QToolButton::clicked, this, [this, word] {
             m_services.prefs.setCustomWords(removed(m_services.prefs.customWords(), word));
         });

@@ -5,14 +5,17 @@
 #include <functional>
 #include <optional>
 
+class PasteGuard;
 class PasteGuardWords;
 class Prefs;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 // The settings window's "Paste Guard" page: on or off, what it looks for and where, the
-// accessibility explainer while pastes cannot be watched, and the user's own words.
+// accessibility explainer while the guard cannot watch pastes (it comes and goes with the guard's
+// `active`), and the user's own words.
 class PasteGuardSettings : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +25,7 @@ public:
         PasteGuardWords *words = nullptr; // what the scanner did not take; may be unset
         Maker mascot;                     // the "stop" frog; shown in the playful voice
         Maker explainer;                  // the accessibility explainer
-        std::function<bool()> active;     // whether pastes are watched on the desktop
+        PasteGuard *guard = nullptr;      // whether pastes are watched on the desktop (active)
     };
 
     explicit PasteGuardSettings(Services services, QWidget *parent = nullptr);
@@ -37,8 +40,13 @@ public:
     QPushButton *addButton() const { return m_add; }
     QWidget *explainer() const { return m_explainer; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void add();
+    void sizeRemove(QToolButton *remove) const;
+    void followGuard();
     void showWords();
 
     Services m_services;

@@ -21,11 +21,11 @@ QString SettingsSelection::symbol(SettingsTab tab) {
     case SettingsTab::alerts:
         return QStringLiteral("bell.badge");
     case SettingsTab::usage:
-        return QStringLiteral("number");
+        return QStringLiteral("number.circle");
     case SettingsTab::instructions:
-        return QStringLiteral("rectangle.and.pencil.and.ellipsis");
+        return QStringLiteral("text.badge.star");
     case SettingsTab::pasteGuard:
-        return QStringLiteral("exclamationmark.shield.fill");
+        return QStringLiteral("exclamationmark.shield");
     case SettingsTab::general:
         return QStringLiteral("gearshape");
     }

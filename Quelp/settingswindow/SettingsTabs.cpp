@@ -1,7 +1,9 @@
 #include "Quelp/settingswindow/SettingsTabs.h"
 
+#include "Quelp/look/Palette.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/WBFont.h"
+#include "Quelp/look/WBRoot.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 
@@ -12,8 +14,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
+
+// The toolbar symbols' side at the standard text size.
+constexpr int symbolSide = 22;
 
 int indexOf(SettingsTab tab) {
     for (std::size_t i = 0; i < allSettingsTabs.size(); ++i)
@@ -22,21 +29,34 @@ int indexOf(SettingsTab tab) {
     return 0;
 }
 
+// A title of several words on two lines, broken at the space nearest its middle.
+QString twoLines(const QString &title) {
+    const qsizetype middle = title.size() / 2;
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < title.size(); ++i)
+        if (title[i] == QLatin1Char(' ') &&
+            (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+            best = i;
+    if (best < 0)
+        return title;
+    QString broken = title;
+    broken[best] = QLatin1Char('\n');
+    return broken;
+}
+
 QToolButton *tabButton(SettingsTab tab, QWidget *parent) {
     auto *button = new QToolButton(parent);
     const QString title = SettingsSelection::title(tab);
     button->setText(title);
     button->setAccessibleName(title);
     button->setObjectName(rawValue(tab));
-    button->setIcon(Symbols::icon(SettingsSelection::symbol(tab),
-                                  parent->palette().color(QPalette::WindowText), 22));
-    button->setIconSize(QSize(22, 22));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setCheckable(true);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
-    // Toolbar labels keep one size, so that the five always fit the window's fixed width.
-    button->setFont(WBFont::font(TextStyle::caption, std::nullopt, false, 1.0));
+    // The labels grow with the text size like every other text; the five fit the width at the
+    // largest size, and the toolbar grows in height above the pages.
+    WBFont::apply(button, TextStyle::caption);
     return button;
 }
 
@@ -84,13 +104,16 @@ SettingsTabs::SettingsTabs(SettingsSelection &selection, const PageMaker &makePa
     WBFont::apply(m_fileProblem, TextStyle::body); // a style sheet alone drops the text size
     m_fileProblem->setAccessibleName(QStringLiteral("Settings file"));
     column->addWidget(m_fileProblem);
-    column->addWidget(m_pages, 1);
     showFileProblem(prefs ? prefs->fileProblem() : QString());
     if (prefs)
         connect(prefs, &Prefs::fileProblemChanged, this,
                 [this, prefs] { showFileProblem(prefs->fileProblem()); });
+    // The pages keep their size whatever the text size: the window grows by the toolbar.
+    m_pages->setFixedSize(pageSize);
+    column->addWidget(m_pages);
 
     m_group->setExclusive(true);
+    fitLabels();
     showTab(m_selection.tab());
     connect(m_group, &QButtonGroup::idClicked, this,
             [this](int id) { picked(allSettingsTabs[static_cast<std::size_t>(id)]); });
@@ -122,6 +145,36 @@ void SettingsTabs::picked(SettingsTab tab) {
     showTab(tab);
     if (m_selection.tab() != tab)
         m_selection.setTab(tab);
+}
+
+void SettingsTabs::fitLabels() {
+    const auto barWidth = [this] {
+        int width = 0;
+        for (QToolButton *button : m_buttons)
+            width += button->sizeHint().width();
+        // The bar's side margins and the spaces between the buttons.
+        return width + 16 + 2 * static_cast<int>(m_buttons.size() - 1);
+    };
+    // The symbols grow with their labels, in the text colour of the look.
+    const Look look = Palette::lookOf(this);
+    const int side = static_cast<int>(std::lround(symbolSide * look.scale));
+    const QColor colour = Palette::primaryText(look);
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const SettingsTab tab = allSettingsTabs[i];
+        m_buttons[i]->setIcon(Symbols::icon(SettingsSelection::symbol(tab), colour, side));
+        m_buttons[i]->setIconSize(QSize(side, side));
+        m_buttons[i]->setText(SettingsSelection::title(tab));
+    }
+    if (barWidth() <= pageSize.width())
+        return;
+    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setText(twoLines(SettingsSelection::title(allSettingsTabs[i])));
+}
+
+bool SettingsTabs::event(QEvent *event) {
+    if (event->type() == WBRoot::lookChangeEvent())
+        fitLabels();
+    return QWidget::event(event);
 }
 
 void SettingsTabs::showFileProblem(const QString &problem) {

@@ -2,6 +2,7 @@
 
 #include "WimbleCore/alerts/SettingsTab.h"
 
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     SettingsTabs(SettingsSelection &selection, const PageMaker &makePage, Prefs *prefs = nullptr,
                  QWidget *parent = nullptr);
 
+    // Every page's size, below the toolbar.
+    static constexpr QSize pageSize{680, 600};
+
     SettingsTab shown() const;
     QWidget *page(SettingsTab tab) const;
     // The line about the settings file (hidden while all is well).
@@ -38,10 +42,15 @@ public:
 protected:
     // The window is titled after the page shown, once the content is inside it.
     void showEvent(QShowEvent *event) override;
+    // After the text size changed: the labels are set again to fit.
+    bool event(QEvent *event) override;
 
 private:
     void showTab(SettingsTab tab);
     void picked(SettingsTab tab);
+    // One line per label while the five fit the pages' width, else the titles of several words
+    // on two lines.
+    void fitLabels();
     void showFileProblem(const QString &problem);
 
     SettingsSelection &m_selection;

@@ -2,6 +2,7 @@
 
 #include "Quelp/look/WBFont.h"
 #include "Quelp/settingswindow/AlertsPresenter.h"
+#include "WimbleCore/base/ClockTime.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +19,7 @@ TimePicker::TimePicker(const QString &label, std::function<qint64()> read,
     line->setSpacing(6);
     auto *title = new QLabel(label, this);
     WBFont::apply(title, TextStyle::body);
-    m_edit->setDisplayFormat(
-        AlertsPresenter::hourMinuteFormat(QLocale().timeFormat(QLocale::ShortFormat)));
+    m_edit->setDisplayFormat(ClockTime::format());
     m_edit->setAccessibleName(label);
     WBFont::apply(m_edit, TextStyle::body, std::nullopt, true);
     line->addWidget(title);

@@ -8,6 +8,8 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/desktop/DesktopWatcher.h"
 #include "Quelp/hotkey/HotKey.h"
+#include "Quelp/menubar/MenuBarItem.h"
+#include "Quelp/menubar/NoTrayNotice.h"
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/panels/QuickPanel.h"
 #include "Quelp/phone/PhoneConnections.h"
@@ -29,6 +31,12 @@
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+constexpr int noTrayGraceMs = 3000;
+
+} // namespace
 
 AppDelegate::AppDelegate(QStringList arguments, std::unique_ptr<PlatformServices> platform,
                          QObject *parent)
@@ -64,6 +72,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     startUpdater();
     startRunningWatch();
     createMenuBar();
+    tellWhenNoTray();
     openOnboardingUnlessDone();
     Log::line(QStringLiteral("Quelp: started"));
 }
@@ -177,6 +186,19 @@ void AppDelegate::createMenuBar() {
     m_root->buildMenuBar(QGuiApplication::platformName() != QLatin1String("offscreen"));
 }
 
+// A tray host may come up a little after the program at login: asked once, after a grace time.
+void AppDelegate::tellWhenNoTray() {
+    if (!m_root->menuBar())
+        return;
+    QTimer::singleShot(noTrayGraceMs, this, [this] {
+        if (MenuBarItem::trayAvailable())
+            return;
+        Log::line(QStringLiteral("Quelp: no tray on this desktop; told the user"));
+        const bool gnome = m_platform->desktopSettings().kind() == DesktopKind::gnome;
+        m_root->alerts()->postInfo(NoTrayNotice::title(), NoTrayNotice::body(gnome));
+    });
+}
+
 void AppDelegate::openOnboardingUnlessDone() {
     if (!m_root->prefs()->onboardingDone())
         m_root->windows()->openOnboarding();
@@ -197,10 +219,34 @@ void AppDelegate::applicationShouldHandleReopen() {
     QTimer::singleShot(ReopenRule::checkDelayMs, this, &AppDelegate::checkReopen);
 }
 
+void AppDelegate::handleRequest(InstanceRequest request) {
+    // Before start-up has built the services there is nothing to open yet.
+    if (!m_root->quickPanel() || !m_root->windows())
+        return;
+    switch (request) {
+    case InstanceRequest::quickPaste:
+        Log::line(QStringLiteral("Quelp: quick paste asked for from the command line"));
+        m_root->quickPanel()->toggle();
+        break;
+    case InstanceRequest::settings:
+        Log::line(QStringLiteral("Quelp: settings asked for from the command line"));
+        m_root->windows()->openSettings();
+        break;
+    case InstanceRequest::reopen:
+        applicationShouldHandleReopen();
+        break;
+    }
+}
+
 void AppDelegate::checkReopen() {
     const std::optional<QDateTime> lastClick =
         lastNotificationClick ? lastNotificationClick() : std::nullopt;
     if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
         return;
+    // With no tray to click, a second start is the way to the menu.
+    if (MenuBarItem *menuBar = m_root->menuBar(); menuBar && !MenuBarItem::trayAvailable()) {
+        menuBar->openAsWindow();
+        return;
+    }
     m_root->windows()->openSettings();
 }

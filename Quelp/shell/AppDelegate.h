@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "WimbleCore/session/InstanceRequest.h"
+
 class CompositionRoot;
 class PlatformServices;
 
@@ -31,6 +33,8 @@ public slots:
     void applicationWillTerminate();
     // Quelp was started again while it runs.
     void applicationShouldHandleReopen();
+    // A later start asked for the quick-paste panel or the settings window.
+    void handleRequest(InstanceRequest request);
 
 private:
     // Start-up, in this order.
@@ -52,6 +56,7 @@ private:
     void startUpdater();                // 13
     void startRunningWatch();           // 14
     void createMenuBar();               // 15
+    void tellWhenNoTray();              // with 15: no tray host, no frog: say so once
     void openOnboardingUnlessDone();    // 16
 
     void checkReopen();

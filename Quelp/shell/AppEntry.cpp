@@ -46,6 +46,23 @@ std::optional<int> answerCommandLine(const QStringList &arguments) {
     return std::nullopt;
 }
 
+// --quick-paste and --settings: the running Quelp does the work; this start only hands the
+// request over, without a display or any service, and ends at once.
+int handOver(InstanceRequest request, int argc, char **argv) {
+    QCoreApplication core(argc, argv);
+    switch (SingleInstance::ask(request)) {
+    case SingleInstance::Delivery::delivered:
+        return 0;
+    case SingleInstance::Delivery::notRunning:
+        print(stderr, QString::fromLatin1(Switches::notRunning));
+        return 1;
+    case SingleInstance::Delivery::noAnswer:
+        break;
+    }
+    print(stderr, QString::fromLatin1(Switches::noAnswer));
+    return 1;
+}
+
 } // namespace
 
 namespace AppEntry {
@@ -56,8 +73,12 @@ int run(int argc, char **argv) {
         return *status;
     if (Switches::wantsSafariAddonState(arguments))
         return SafariAddonCheck::answerSwitch(*PlatformServices::makeSafari());
+    if (const std::optional<InstanceRequest> request = Switches::request(arguments))
+        return handOver(*request, argc, argv);
 
     std::unique_ptr<DisplayProbe> display = PlatformServices::makeDisplayProbe();
+    // Read before the platform is settled, which may set QT_QPA_PLATFORM itself.
+    const DesktopSession session = DisplayFallback::sessionFromEnvironment(*display);
     DisplayFallback::applyIfNeeded(*display);
     // Quelp's windows are small, and most of their repaints smaller still (a frame of the moving
     // frog is a square of about a hundred pixels). Handing such pictures to the X server through
@@ -76,7 +97,7 @@ int run(int argc, char **argv) {
         QIcon(InstallLayout::notificationIcon(QCoreApplication::applicationFilePath()))));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppDelegate delegate(arguments, PlatformServices::linuxDesktop(std::move(display)));
+    AppDelegate delegate(arguments, PlatformServices::linuxDesktop(std::move(display), session));
     SingleInstance instance;
     if (Switches::claudeCode(arguments) == Switches::ClaudeCode::none) {
         if (instance.claim() == SingleInstance::Role::second) {
@@ -85,6 +106,8 @@ int run(int argc, char **argv) {
         }
         QObject::connect(&instance, &SingleInstance::reopened, &delegate,
                          &AppDelegate::applicationShouldHandleReopen);
+        QObject::connect(&instance, &SingleInstance::requested, &delegate,
+                         &AppDelegate::handleRequest);
     }
 
     TerminationSignals termination;

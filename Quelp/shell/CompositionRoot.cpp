@@ -33,6 +33,7 @@
 #include "Quelp/onboarding/BrowserConnectCard.h"
 #include "Quelp/onboarding/OnboardingView.h"
 #include "Quelp/panels/QuickPanel.h"
+#include "Quelp/paste/MessageBoxConsent.h"
 #include "Quelp/paste/MessageBoxNotice.h"
 #include "Quelp/paste/Paster.h"
 #include "Quelp/paste/QtPasteboard.h"
@@ -59,6 +60,7 @@
 #include "Quelp/settingswindow/PasteGuardSettings.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
 #include "Quelp/settingswindow/SettingsTabs.h"
+#include "Quelp/settingswindow/ShortcutOffer.h"
 #include "Quelp/settingswindow/ShortcutRecorder.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/shell/RunningWatch.h"
@@ -163,6 +165,7 @@ CompositionRoot::~CompositionRoot() {
     m_warningPanel.reset();
     withdraw(m_paster);
     m_pasteNotice.reset();
+    m_pasteConsent.reset();
     m_pasteboard.reset();
     withdraw(m_hotKey);
     m_keyboardLayout.reset();
@@ -481,6 +484,9 @@ void CompositionRoot::buildStatusReport() {
     s.desktopAppsWatched = [desktop] { return desktop->watching(); };
     AccessibilityTree *tree = &m_platform.accessibility();
     s.accessibilityAllowed = [tree] { return tree->trusted(); };
+    IdleTime *idle = &m_platform.idle();
+    s.idleSeconds = [idle] { return idle->secondsSinceInput(); };
+    s.idleSource = [idle] { return idle->source(); };
     SafariSupport *safari = m_safari.get();
     s.safariAddonOn = [safari] { return safari->enabled(); };
     s.safariLastError = [safari] { return safari->lastSafariError(); };
@@ -578,6 +584,20 @@ void CompositionRoot::buildMenuBar(bool withTray) {
     actions.describeShortcut = [layout](qint64 code, qint64 modifiers) {
         return HotKey::describe(code, modifiers, layout);
     };
+    HotKey *hotKey = m_hotKey.get();
+    actions.shortcutReach = [hotKey] {
+        if (!hotKey)
+            return MenuPresenter::ShortcutReach::everyApp;
+        switch (hotKey->reach()) {
+        case HotKey::Reach::everyWindow:
+            return MenuPresenter::ShortcutReach::everyApp;
+        case HotKey::Reach::x11Windows:
+            return MenuPresenter::ShortcutReach::x11Apps;
+        case HotKey::Reach::none:
+            break;
+        }
+        return MenuPresenter::ShortcutReach::none;
+    };
     actions.openEditor = [windows](const std::optional<Instruction> &item) {
         windows->openEditor(item);
     };
@@ -615,16 +635,20 @@ void CompositionRoot::buildMenuBar(bool withTray) {
 void CompositionRoot::buildQuickPaste() {
     m_keyboardLayout = std::make_unique<KeyboardLayout>(m_platform.currentKeymap());
     m_hotKey = std::make_unique<HotKey>(HotKey::Services{
-        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes()});
+        &m_platform.keyGrabber(), m_prefs.get(), m_keyboardLayout.get(), &m_platform.processes(),
+        m_platform.desktopSession(), m_platform.desktopShortcut()});
     registerAs(m_hotKey);
     HotKey *hotKey = m_hotKey.get();
     QObject::connect(m_prefs.get(), &Prefs::hotKeyChanged, hotKey, &HotKey::registerHotKey);
 
     m_pasteboard = std::make_unique<QtPasteboard>();
     m_pasteNotice = std::make_unique<MessageBoxNotice>();
-    m_paster = std::make_unique<Paster>(
-        Paster::Services{m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
-                         m_keyboardLayout.get(), m_pasteNotice.get()});
+    m_pasteConsent = std::make_unique<MessageBoxConsent>();
+    m_paster = std::make_unique<Paster>(Paster::Services{
+        m_pasteboard.get(), &m_platform.keyInjector(), &m_platform.windows(),
+        m_keyboardLayout.get(), m_pasteNotice.get(),
+        SessionRules::nativeWindowsPossible(m_platform.desktopSession()), m_platform.nativeKeys(),
+        m_pasteConsent.get(), m_platform.nativeClipboard()});
     registerAs(m_paster);
 
     QuickPanel::Services panel;
@@ -674,7 +698,8 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
         PlatformServices &platform = m_platform;
         LookKit *kit = m_lookKit.get();
         const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
-        PasteGuardSettings::Services services{*m_prefs, m_pasteGuardWords.get(), {}, {}, trusted};
+        PasteGuardSettings::Services services{
+            *m_prefs, m_pasteGuardWords.get(), {}, {}, m_pasteGuard.get()};
         services.mascot = [kit](QWidget *within) -> QWidget * {
             return new FrogView(FrogPicture::stop, 112, kit->look().reduceMotion, within);
         };
@@ -752,10 +777,8 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     };
     services.safariInstalled = [connector] { return connector->isInstalled(BrowserKind::safari); };
     services.refreshSafari = [safari] { safari->refresh(); };
-    if (desktop.kind() != DesktopKind::other)
-        services.openNotificationSettings = [&desktop] {
-            (void)desktop.open(SettingsPlace::appNotifications);
-        };
+    IdleTime *idle = &platform.idle();
+    services.idleKnown = [idle] { return idle->secondsSinceInput().has_value(); };
     auto *page = new AlertsSettings(std::move(services), parent);
     permissions->setParent(page); // lives as long as the page's notes
     return page;
@@ -821,6 +844,10 @@ void CompositionRoot::buildOnboarding() {
     tour.safariHere = [connector] { return connector->isInstalled(BrowserKind::safari); };
     tour.defaultBrowser = [safari] { return safari->defaultBrowser(); };
     tour.refreshSafari = [safari] { safari->refresh(); };
+    HotKey *hotKey = m_hotKey.get();
+    tour.shortcutOffer = [hotKey](QWidget *parent) -> QWidget * {
+        return hotKey ? ShortcutOffer::makeIfOffered(*hotKey, parent) : nullptr;
+    };
     Prefs *prefs = m_prefs.get();
     m_windows->setOnboardingBuilder(
         [prefs, tour](int page, std::function<void()> finish) -> QWidget * {

@@ -16,6 +16,7 @@ class Focuser;
 class HotKey;
 class KeyboardLayout;
 class Paster;
+class NativePasteConsent;
 class PasteNotice;
 class Pasteboard;
 class QuickPanel;
@@ -196,6 +197,7 @@ private:
     std::unique_ptr<HotKey> m_hotKey;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<PasteNotice> m_pasteNotice;
+    std::unique_ptr<NativePasteConsent> m_pasteConsent;
     std::unique_ptr<Paster> m_paster;
     std::unique_ptr<QuickPanel> m_quickPanel;
     std::unique_ptr<SettingsSelection> m_settingsSelection;

@@ -6,6 +6,9 @@
 #include "Quelp/platform/desktopsettings/XdgDesktopSettings.h"
 #include "Quelp/platform/display/LinuxDisplayProbe.h"
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
+#include "Quelp/platform/idle/IdleSources.h"
+#include "Quelp/platform/idle/MutterIdleTime.h"
+#include "Quelp/platform/idle/WaylandIdleTime.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
@@ -13,14 +16,19 @@
 #include "Quelp/platform/keyboard/XTestKeyInjector.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
+#include "Quelp/platform/remotedesktop/PortalRemoteKeys.h"
+#include "Quelp/platform/remotedesktop/WlPasteClipboard.h"
 #include "Quelp/platform/safari/NoSafari.h"
 #include "Quelp/platform/secrets/KeyringSecrets.h"
 #include "Quelp/platform/session/LinuxSessionLink.h"
+#include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
+#include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
 #include "Quelp/platform/sound/QtSoundOutput.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
 #include "Quelp/platform/windows/XdgAppLauncher.h"
 #include "Quelp/platform/x11/X11Connection.h"
+#include "Quelp/shell/DisplayFallback.h"
 
 #ifndef QUELP_VERSION
 #define QUELP_VERSION "0"
@@ -34,13 +42,43 @@ std::unique_ptr<SafariExtensions> PlatformServices::makeSafari() {
     return std::make_unique<NoSafari>();
 }
 
+namespace {
+
+// The X server's own count where it has one (not under Xwayland), else GNOME Shell's idle
+// monitor, else the compositor's idle protocol (KWin); unknown when none answers.
+std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
+    std::vector<std::unique_ptr<IdleTime>> sources;
+    auto screenSaver = std::make_unique<XScreenSaverIdleTime>(x11);
+    if (screenSaver->available())
+        sources.push_back(std::move(screenSaver));
+    sources.push_back(std::make_unique<MutterIdleTime>());
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
+        auto wayland = std::make_unique<WaylandIdleTime>();
+        if (wayland->available())
+            sources.push_back(std::move(wayland));
+    }
+    return std::make_unique<IdleSources>(std::move(sources));
+}
+
+} // namespace
+
 std::unique_ptr<PlatformServices>
 PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
+    if (!display)
+        display = makeDisplayProbe();
+    const DesktopSession session = DisplayFallback::sessionFromEnvironment(*display);
+    return linuxDesktop(std::move(display), session);
+}
+
+std::unique_ptr<PlatformServices>
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                               const DesktopSession &session) {
     Parts parts;
+    parts.desktopSession = session;
     parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
     parts.sound = std::make_unique<QtSoundOutput>();
-    parts.idle = std::make_unique<XScreenSaverIdleTime>(*parts.x11);
+    parts.idle = makeIdleTime(*parts.x11);
     parts.frontApp = std::make_unique<EwmhFrontApp>(*parts.x11);
     parts.windows = std::make_unique<EwmhWindows>(*parts.x11);
     parts.launcher = std::make_unique<XdgAppLauncher>();
@@ -62,6 +100,20 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
     parts.keyGrabber = std::make_unique<X11KeyGrabber>();
     parts.keyInjector = std::make_unique<XTestKeyInjector>(*parts.x11);
     parts.pasteKeyTap = std::make_unique<X11PasteKeyTap>();
+    // GNOME on Wayland gives apps no global shortcut, but runs a command on a shortcut of its own.
+    // KDE Plasma offers the GlobalShortcuts portal.
+    if (session.gnomeWayland())
+        parts.desktopShortcut =
+            std::make_unique<GnomeCustomKeybinding>(InstallLayout::programToStart());
+    else if (session.wayland())
+        parts.desktopShortcut = std::make_unique<PortalGlobalShortcuts>();
+    // Native Wayland windows get the paste key through the desktop's remote control. On KDE
+    // Plasma they did not see text set on the X side, so what they read is checked first; on
+    // GNOME they read the X clipboard (and wl-paste would take the keyboard to read it).
+    if (session.wayland())
+        parts.nativeKeys = std::make_unique<PortalRemoteKeys>();
+    if (session.kdeWayland())
+        parts.nativeClipboard = std::make_unique<WlPasteClipboard>();
     X11Connection *x11 = parts.x11.get();
     parts.currentKeymap = [x11] { return Keymap::fromServer(x11->display()); };
     return fromParts(std::move(parts));

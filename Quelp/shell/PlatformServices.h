@@ -13,14 +13,18 @@
 #include "Quelp/platform/keyboard/PasteKeyTap.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/platform/processes/ProcessTable.h"
+#include "Quelp/platform/remotedesktop/NativeClipboard.h"
+#include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/platform/secrets/SecretService.h"
 #include "Quelp/platform/session/SessionLink.h"
+#include "Quelp/platform/shortcuts/DesktopShortcut.h"
 #include "Quelp/platform/sound/SoundOutput.h"
 #include "Quelp/platform/updates/UpdateController.h"
 #include "Quelp/platform/windows/AppLauncher.h"
 #include "Quelp/platform/windows/WindowSystem.h"
 #include "Quelp/platform/x11/X11Connection.h"
+#include "WimbleCore/session/DesktopSession.h"
 
 #include <QString>
 #include <QUrl>
@@ -59,18 +63,26 @@ public:
         std::unique_ptr<DesktopAppearance> appearance;    // dark, contrast, motion, compositor
         std::unique_ptr<DesktopSettings> desktopSettings; // the desktop's own settings program
         UpdateControllers updateControllers;
-        std::unique_ptr<KeyGrabber> keyGrabber;   // the global hot key
-        std::unique_ptr<KeyInjector> keyInjector; // the synthetic paste key
-        std::unique_ptr<PasteKeyTap> pasteKeyTap; // Paste Guard's hold on Ctrl+V
-        CurrentKeymap currentKeymap;              // may be unset: no layout known
-        std::unique_ptr<SessionLink> session;     // may be unset: nothing watches the session
+        std::unique_ptr<KeyGrabber> keyGrabber;           // the global hot key
+        std::unique_ptr<KeyInjector> keyInjector;         // the synthetic paste key
+        std::unique_ptr<PasteKeyTap> pasteKeyTap;         // Paste Guard's hold on Ctrl+V
+        CurrentKeymap currentKeymap;                      // may be unset: no layout known
+        std::unique_ptr<DesktopShortcut> desktopShortcut; // may be unset: none offered
+        std::unique_ptr<NativeKeys> nativeKeys;           // may be unset: X11 only
+        std::unique_ptr<NativeClipboard> nativeClipboard; // may be unset: natives read X's
+        DesktopSession desktopSession;        // X11 or Wayland, GNOME or KDE (tests: none)
+        std::unique_ptr<SessionLink> session; // may be unset: nothing watches the session
     };
 
-    // This desktop: EWMH windows and front app and XScreenSaver idle time over one X connection,
+    // This desktop: EWMH windows and front app over one X connection, idle time from the X
+    // server, GNOME Shell or the compositor,
     // freedesktop notifications, Qt sound with PulseAudio levels, /proc, AT-SPI, XDG launcher
     // and autostart, Secret Service, no Safari, and our feed updater for the running version.
     // The display probe was already asked before the application object existed, so it comes
     // in here rather than being made twice.
+    static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                                                          const DesktopSession &session);
+    // The same with the session read from the environment now.
     static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display);
     // The pieces of this desktop that are needed before the application object exists.
     static std::unique_ptr<DisplayProbe> makeDisplayProbe();
@@ -104,6 +116,10 @@ public:
     KeyInjector &keyInjector() const { return *m_parts.keyInjector; }
     PasteKeyTap &pasteKeyTap() const { return *m_parts.pasteKeyTap; }
     const CurrentKeymap &currentKeymap() const { return m_parts.currentKeymap; }
+    const DesktopSession &desktopSession() const { return m_parts.desktopSession; }
+    DesktopShortcut *desktopShortcut() const { return m_parts.desktopShortcut.get(); }
+    NativeKeys *nativeKeys() const { return m_parts.nativeKeys.get(); }
+    const NativeClipboard *nativeClipboard() const { return m_parts.nativeClipboard.get(); }
 
 private:
     explicit PlatformServices(Parts parts);

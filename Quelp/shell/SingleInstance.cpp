@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int handOverTimeoutMs = 3000;
-const QByteArray reopenRequest = "reopen\n";
 
 } // namespace
 
@@ -52,19 +51,34 @@ SingleInstance::Role SingleInstance::claim() {
         return Role::first;
     }
     m_lock.reset();
-    if (!tellRunningInstance())
+    if (!tellRunningInstance(InstanceRequests::line(InstanceRequest::reopen)))
         Log::line(QStringLiteral("Quelp: another Quelp is running but did not answer"));
     return Role::second;
 }
 
 // The running instance may still be between taking the lock and listening: retry for a while.
-bool SingleInstance::tellRunningInstance() {
+SingleInstance::Delivery SingleInstance::ask(InstanceRequest request) {
+    const QString folder = runtimeFolder();
+    if (!isPrivateFolder(folder))
+        return Delivery::notRunning;
+    // A free lock means no Quelp runs; it is let go at once, so a start right after is the
+    // first one.
+    QLockFile probe(folder + QStringLiteral("/quelp.lock"));
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return Delivery::notRunning;
+    }
+    return tellRunningInstance(InstanceRequests::line(request)) ? Delivery::delivered
+                                                                : Delivery::noAnswer;
+}
+
+bool SingleInstance::tellRunningInstance(const QByteArray &line) {
     QDeadlineTimer deadline(handOverTimeoutMs);
     while (!deadline.hasExpired()) {
         QLocalSocket socket;
         socket.connectToServer(socketPath());
         if (socket.waitForConnected(500)) {
-            socket.write(reopenRequest);
+            socket.write(line);
             const bool sent = socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             if (socket.state() != QLocalSocket::UnconnectedState)
@@ -87,7 +101,10 @@ void SingleInstance::listen() {
 
 void SingleInstance::readRequest(QLocalSocket *socket) {
     while (socket->canReadLine()) {
-        if (socket->readLine() == reopenRequest)
+        const std::optional<InstanceRequest> request = InstanceRequests::parse(socket->readLine());
+        if (request == InstanceRequest::reopen)
             emit reopened();
+        else if (request)
+            emit requested(*request);
     }
 }

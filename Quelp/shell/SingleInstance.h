@@ -6,9 +6,12 @@
 #include <QString>
 #include <memory>
 
+#include "WimbleCore/session/InstanceRequest.h"
+
 // One Quelp per user: the first start holds a lock file and listens on a local socket in the
 // user's runtime folder ($XDG_RUNTIME_DIR, else a private folder in /tmp); a later start finds
-// the lock taken, tells the running one that it was opened again, and ends.
+// the lock taken, tells the running one that it was opened again, and ends. A start with a
+// request switch (--quick-paste, --settings) only hands its request over (`ask`).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +24,11 @@ public:
     // without the check.
     Role claim();
 
+    enum class Delivery { delivered, notRunning, noAnswer };
+    // Hands a request to the running instance without ever becoming one: `notRunning` when no
+    // Quelp holds the lock. Returns at once when none runs.
+    static Delivery ask(InstanceRequest request);
+
     // The folder that holds the lock and the socket.
     static QString runtimeFolder();
     static QString socketPath();
@@ -28,9 +36,11 @@ public:
 signals:
     // Someone started Quelp again while this one runs.
     void reopened();
+    // A later start asked for something else (the quick-paste panel, the settings window).
+    void requested(InstanceRequest request);
 
 private:
-    bool tellRunningInstance();
+    static bool tellRunningInstance(const QByteArray &line);
     void listen();
     void readRequest(class QLocalSocket *socket);
 

@@ -31,7 +31,8 @@ const QStringList qtOptionsWithEquals = {QStringLiteral("style"), QStringLiteral
 bool isOurs(const QString &argument) {
     for (const char *name :
          {Switches::safariAddonState, Switches::connectClaudeCode, Switches::disconnectClaudeCode,
-          Switches::help, Switches::version, Switches::renderUI})
+          Switches::quickPaste, Switches::settings, Switches::help, Switches::version,
+          Switches::renderUI})
         if (argument == QLatin1String(name))
             return true;
     return argument == u"-h" || argument.startsWith(QLatin1String(Switches::selfTestPrefix));
@@ -71,6 +72,9 @@ QString usage() {
         "Without a switch it starts in the tray; if it is running already, the running one is\n"
         "told and this start ends.\n"
         "\n"
+        "  --quick-paste             open the running Quelp's quick-paste panel (for a\n"
+        "                            shortcut of your desktop's own) and exit at once\n"
+        "  --settings                open the running Quelp's settings window and exit\n"
         "  --connect-claude-code     add Quelp's hooks to Claude Code's settings, print the\n"
         "                            result and exit\n"
         "  --disconnect-claude-code  remove those hooks, print the result and exit\n"
@@ -105,6 +109,16 @@ std::optional<QString> mistake(const QStringList &arguments) {
         if (argument.startsWith(u'-'))
             return QStringLiteral("unknown switch \"%1\"").arg(argument);
         return QStringLiteral("unexpected argument \"%1\"").arg(argument);
+    }
+    return std::nullopt;
+}
+
+std::optional<InstanceRequest> request(const QStringList &arguments) {
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String(quickPaste))
+            return InstanceRequest::quickPaste;
+        if (argument == QLatin1String(settings))
+            return InstanceRequest::settings;
     }
     return std::nullopt;
 }

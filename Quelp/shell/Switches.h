@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WimbleCore/session/InstanceRequest.h"
+
 #include <QStringList>
 #include <optional>
 
@@ -10,6 +12,9 @@ namespace Switches {
 inline constexpr const char *safariAddonState = "--safari-addon-state";
 inline constexpr const char *connectClaudeCode = "--connect-claude-code";
 inline constexpr const char *disconnectClaudeCode = "--disconnect-claude-code";
+// Requests to the running instance: open the quick-paste panel, the settings window.
+inline constexpr const char *quickPaste = "--quick-paste";
+inline constexpr const char *settings = "--settings";
 inline constexpr const char *help = "--help";
 inline constexpr const char *version = "--version";
 // Read by the usage meter: its counts go to a temporary folder (for rendering the windows).
@@ -32,6 +37,13 @@ std::optional<QString> mistake(const QStringList &arguments);
 
 // "--safari-addon-state": answer the Safari add-on question and exit; nothing else starts.
 bool wantsSafariAddonState(const QStringList &arguments);
+
+// "--quick-paste" or "--settings": hand that request to the running Quelp and exit (the first
+// of them on the command line wins).
+std::optional<InstanceRequest> request(const QStringList &arguments);
+// What such a start prints on standard error when no Quelp runs.
+inline constexpr const char *notRunning = "Quelp isn't running.\n";
+inline constexpr const char *noAnswer = "Quelp is running but didn't answer.\n";
 
 enum class ClaudeCode { none, connect, disconnect };
 // Which Claude Code switch applies: connecting wins when both are given.

@@ -5,6 +5,7 @@
 #include "Quelp/alerts/MacSound.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/settings/Settings.h"
 #include "WimbleCore/base/JsonWriter.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/browser/BrowserKind.h"
@@ -158,6 +159,11 @@ QJsonObject StatusReport::otherMembers() const {
     o.insert(QStringLiteral("claudeCodeConnected"), valueOr(m_s.claudeCodeConnected, false));
     o.insert(QStringLiteral("desktopAppsWatched"),
              QJsonArray::fromStringList(valueOr<QStringList>(m_s.desktopAppsWatched, {})));
+    const std::optional<double> idle = valueOr<std::optional<double>>(m_s.idleSeconds, {});
+    o.insert(QStringLiteral("idleSeconds"),
+             idle ? QJsonValue(*idle) : QJsonValue(QStringLiteral("unknown")));
+    o.insert(QStringLiteral("idleSource"),
+             valueOr<QString>(m_s.idleSource, QStringLiteral("unknown")));
     o.insert(QStringLiteral("instructions"), qint64(valueOr<qsizetype>(m_s.instructions, 0)));
     o.insert(QStringLiteral("lastPhoneDelivery"), valueOr<QJsonObject>(m_s.lastPhoneDelivery, {}));
     o.insert(QStringLiteral("movedFromAIWimble"), QJsonArray::fromStringList(movedFromAIWimble()));
@@ -169,8 +175,9 @@ QJsonObject StatusReport::otherMembers() const {
         choices.append(phoneChoice(phone));
     o.insert(QStringLiteral("phoneChoices"), choices);
     o.insert(QStringLiteral("phonesConnected"), qint64(phones.size()));
-    const qint64 code = m_s.prefs ? m_s.prefs->hotKeyCode() : 49;
-    const qint64 modifiers = m_s.prefs ? m_s.prefs->hotKeyModifiers() : 2048;
+    const qint64 code = m_s.prefs ? m_s.prefs->hotKeyCode() : Settings::hotKeyCode.fallback;
+    const qint64 modifiers =
+        m_s.prefs ? m_s.prefs->hotKeyModifiers() : Settings::hotKeyModifiers.fallback;
     o.insert(QStringLiteral("shortcut"),
              m_s.describeShortcut ? m_s.describeShortcut(code, modifiers) : QString());
     o.insert(QStringLiteral("updates"),

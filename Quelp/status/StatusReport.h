@@ -43,6 +43,8 @@ public:
         std::function<QString()> safariLastError;
         std::function<QSet<QString>()> pendingConnects; // browser keys waiting to connect
         std::function<QString(qint64 keyCode, qint64 modifiers)> describeShortcut;
+        std::function<std::optional<double>()> idleSeconds; // absent: the desktop does not say
+        std::function<QString()> idleSource;
         QString bundleID;
         std::optional<QString> version;
     };

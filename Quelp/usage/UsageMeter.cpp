@@ -6,6 +6,7 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/SharedInstance.h"
+#include "WimbleCore/base/UrgentCall.h"
 #include "WimbleCore/usage/UsageCounter.h"
 #include "WimbleCore/usage/UsageTime.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int clockIntervalMs = 60 * 1000;
+constexpr int foldAfterQuietMs = 2'000;
 
 } // namespace
 
@@ -34,6 +36,9 @@ UsageMeter::UsageMeter(Setup setup, QObject *parent)
         m_saver->setMaxThreadCount(1);
         m_saver->setExpiryTimeout(-1);
         m_saver->setObjectName(QStringLiteral("quelp.usage-save"));
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(foldAfterQuietMs);
+        connect(&m_quiet, &QTimer::timeout, this, &UsageMeter::foldWhenQuiet);
     }
 }
 
@@ -85,6 +90,7 @@ void UsageMeter::loadAlerts() {
     if (!m_prefs || !m_trackerKey)
         return;
     const QByteArray stored = m_prefs->get(*m_trackerKey);
+    m_savedAlerts = stored;
     if (stored.isEmpty())
         return;
     if (const auto tracker = UsageAlertTracker::fromJson(stored))
@@ -111,17 +117,22 @@ void UsageMeter::setRecords(Records records) {
     emit recordsChanged();
 }
 
-void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &at) {
+void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &localOrUTC) {
+    // Kept in UTC: every count over the records reads each date as an instant, which for a local
+    // date means a time-zone lookup each time.
+    const QDateTime at = localOrUTC.toUTC();
     ServiceUsageRecord record = m_records.value(service);
     UsageCounter::record(record, at, service);
     Records changed = m_records;
     changed.insert(service, record);
     setRecords(std::move(changed));
-    save();
+    save({service, at, std::nullopt});
     checkWarnings(service);
 }
 
-void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope, const QDateTime &at) {
+void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope,
+                                const QDateTime &localOrUTC) {
+    const QDateTime at = localOrUTC.toUTC();
     ServiceUsageRecord record = m_records.value(service);
     const auto observation = UsageCounter::limitHit(record, at, service, scope);
     if (!observation)
@@ -129,7 +140,7 @@ void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope, const 
     Records changed = m_records;
     changed.insert(service, record);
     setRecords(std::move(changed));
-    save();
+    save({service, at, scope});
     m_alerts.markReached(service, scope);
     saveAlerts();
     if (m_notices)
@@ -148,38 +159,61 @@ void UsageMeter::checkWarnings(UsageServiceID service) {
     saveAlerts();
 }
 
-void UsageMeter::save(const std::optional<QDateTime> &mayRemoveSince,
-                      const QSet<qint64> &mayRemoveExactly) {
+void UsageMeter::save(const UsageStore::Change &change) {
     if (m_fileUnreadable)
         return; // never written over while it cannot be read
     if (!m_saver) {
-        Records merged = m_store.save(m_records, mayRemoveSince, mayRemoveExactly);
-        if (merged != m_records)
-            setRecords(std::move(merged));
+        if (auto merged = m_store.record({change}, m_records); merged && *merged != m_records)
+            setRecords(std::move(*merged));
         return;
     }
+    m_pending.append(change);
+    m_quiet.start();
+    if (m_asked == m_done)
+        startSave();
+}
+
+void UsageMeter::foldWhenQuiet() {
+    if (m_asked == m_done && m_pending.isEmpty())
+        startSave(true);
+    else
+        m_quiet.start();
+}
+
+void UsageMeter::startSave(bool fold) {
     const quint64 sequence = ++m_asked;
     const quint64 generation = m_generation;
     QPointer<UsageMeter> self(this);
-    m_saver->start([self, store = m_store, records = m_records, mayRemoveSince, mayRemoveExactly,
-                    sequence, generation]() mutable {
-        Records merged = store.save(records, mayRemoveSince, mayRemoveExactly);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, sequence, generation, merged = std::move(merged)] {
-                if (self)
-                    self->saved(sequence, generation, merged);
-            },
-            Qt::QueuedConnection);
+    m_saver->start([self, store = m_store, records = m_records, changes = std::move(m_pending),
+                    sequence, generation, fold]() mutable {
+        std::optional<Records> merged;
+        if (fold)
+            merged = store.foldDue() ? std::optional(store.save(records)) : std::nullopt;
+        else
+            merged = store.record(changes, records, false);
+        // Replies wait for this: it goes ahead of whatever else is queued.
+        callUrgently(qApp, [self, sequence, generation, merged = std::move(merged)] {
+            if (self)
+                self->saved(sequence, generation, merged);
+        });
     });
+    m_pending.clear();
 }
 
-void UsageMeter::saved(quint64 sequence, quint64 generation, const Records &merged) {
-    m_done = std::max(m_done, sequence);
+void UsageMeter::saved(quint64 sequence, quint64 generation, const std::optional<Records> &merged) {
+    if (sequence <= m_done)
+        return; // already taken in by waitForSaves
+    m_done = sequence;
     // What the disk held and memory lacked comes in, unless the records changed meanwhile:
-    // then the save that change asked for merges the disk again.
-    if (generation == m_generation && merged != m_records)
-        setRecords(merged);
+    // then the save that change asks for merges the disk again.
+    if (merged && generation == m_generation && *merged != m_records)
+        setRecords(*merged);
+    finishSaves();
+    if (!m_pending.isEmpty())
+        startSave();
+}
+
+void UsageMeter::finishSaves() {
     auto waiting = std::move(m_waiting);
     m_waiting.clear();
     for (auto &[after, done] : waiting) {
@@ -191,6 +225,10 @@ void UsageMeter::saved(quint64 sequence, quint64 generation, const Records &merg
 }
 
 void UsageMeter::whenSaved(std::function<void()> done) {
+    if (!m_pending.isEmpty()) {
+        m_waiting.emplace_back(m_asked + 1, std::move(done)); // the next save takes them
+        return;
+    }
     if (m_asked <= m_done) {
         done();
         return;
@@ -199,13 +237,26 @@ void UsageMeter::whenSaved(std::function<void()> done) {
 }
 
 void UsageMeter::waitForSaves() {
-    if (m_saver)
-        m_saver->waitForDone();
+    if (!m_saver)
+        return;
+    m_saver->waitForDone();
+    // The save under way is on disk; the changes that waited for it are saved here and now.
+    if (!m_pending.isEmpty())
+        m_store.record(std::exchange(m_pending, {}), m_records);
+    m_done = ++m_asked;
+    finishSaves();
 }
 
 void UsageMeter::saveAlerts() {
-    if (m_prefs && m_trackerKey)
-        m_prefs->set(*m_trackerKey, m_alerts.toJson());
+    if (!m_prefs || !m_trackerKey)
+        return;
+    // Most counted messages change no warning: the settings file is written only when the
+    // tracker changed, not once per message.
+    const QByteArray json = m_alerts.toJson();
+    if (json == m_savedAlerts)
+        return;
+    m_prefs->set(*m_trackerKey, json);
+    m_savedAlerts = json;
 }
 
 bool UsageMeter::reset() {

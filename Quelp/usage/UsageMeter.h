@@ -34,9 +34,10 @@ public:
         const Settings::Key<QByteArray> *trackerKey = &Settings::usageWarnings; // its key there
         UsageStore::Clock clock = UsageStore::systemClock;
         std::function<void()> cleanUp; // removes what earlier versions left behind
-        // Saves run on a thread of their own, in order, so that counting costs the caller no
-        // disk work; whenSaved tells when they are on disk. Off: each save is done before the
-        // call that made it returns.
+        // Saves run on a thread of their own, so that counting costs the caller no disk work;
+        // whenSaved tells when they are on disk. While one save is under way the changes that
+        // come meanwhile wait, and the next save makes them all durable at once. Off: each save
+        // is done before the call that made it returns.
         bool saveInBackground = false;
     };
 
@@ -77,7 +78,7 @@ public:
     // Runs `done` on the main thread once every save asked for so far is on disk: at once when
     // none is under way.
     void whenSaved(std::function<void()> done) override;
-    // Blocks until every save asked for so far is done.
+    // Blocks until every change counted so far is saved.
     void waitForSaves();
 
     // Published state.
@@ -96,12 +97,14 @@ private:
     void load();
     void loadAlerts();
     void setRecords(Records records);
-    void save(const std::optional<QDateTime> &mayRemoveSince = std::nullopt,
-              const QSet<qint64> &mayRemoveExactly = {});
+    void save(const UsageStore::Change &change);
+    void startSave(bool fold = false);
+    void foldWhenQuiet();
+    void finishSaves();
     void checkWarnings(UsageServiceID service);
     void saveAlerts();
     void tick();
-    void saved(quint64 sequence, quint64 generation, const Records &merged);
+    void saved(quint64 sequence, quint64 generation, const std::optional<Records> &merged);
     QDateTime currentDate() const { return m_clock(); }
 
     Records m_records;
@@ -115,11 +118,17 @@ private:
     const Settings::Key<QByteArray> *m_trackerKey;
     UsageStore::Clock m_clock;
     UsageNotices *m_notices = nullptr;
+    QByteArray m_savedAlerts; // the tracker as the settings hold it
 
-    // Background saving: one thread, saves in the order asked for.
+    // Background saving: one thread, at most one save under way; the changes counted meanwhile
+    // wait in m_pending for the next one.
     std::unique_ptr<QThreadPool> m_saver;
     quint64 m_generation = 0; // bumped by every change of the records
-    quint64 m_asked = 0;      // saves asked for
+    quint64 m_asked = 0;      // saves started
     quint64 m_done = 0;       // saves finished
+    QList<UsageStore::Change> m_pending;
+    // The journal is folded into the counts file once counting has been quiet for a while, so
+    // that no reply waits for a whole save during a burst.
+    QTimer m_quiet;
     std::vector<std::pair<quint64, std::function<void()>>> m_waiting; // (save to wait for, done)
 };

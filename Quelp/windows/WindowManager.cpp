@@ -149,10 +149,10 @@ void WindowManager::openSettings(std::optional<SettingsTab> tab) {
         Log::line(QStringLiteral("Quelp: the settings window is not available"));
         return;
     }
+    // Fixed at the content's own size: the pages' size and the toolbar above them, which
+    // grows with the text size.
     QWidget *created = create(settingsId, QString(), false);
-    created->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     setContent(created, m_settings);
-    created->setFixedSize(settingsWidth, settingsHeight);
     centre(created);
     bringForward(created);
 }

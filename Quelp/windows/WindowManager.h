@@ -67,7 +67,7 @@ public:
     // Hides the window under `id`; nothing when there is none.
     void close(const QString &id);
     // With a page, selects it first (settingsTabSelected); then brings the settings window
-    // forward, creating it (680 × 600) on first use.
+    // forward, creating it on first use, fixed at its content's size.
     void openSettings(std::optional<SettingsTab> tab = std::nullopt) override;
     // The editor on the given instruction ("Change saved instruction") or on a new empty one
     // ("New saved instruction").
@@ -79,9 +79,6 @@ public:
 
     // The registered window under an identifier; nullptr when there is none.
     QWidget *window(const QString &id) const;
-
-    static constexpr int settingsWidth = 680;
-    static constexpr int settingsHeight = 600;
 
 signals:
     // A page was asked for; the settings window shows it.

@@ -9,7 +9,7 @@ bool phoneReady(const AlertRules &rules) {
 }
 
 AlertDecision decide(AlertKind kind, const AlertRules &rules, qint64 minuteOfDay,
-                     double idleSeconds) {
+                     std::optional<double> idleSeconds) {
     if (kind == AlertKind::done && !rules.doneEnabled) {
         return {false, false, doneOffReason};
     }
@@ -19,7 +19,11 @@ AlertDecision decide(AlertKind kind, const AlertRules &rules, qint64 minuteOfDay
     if (rules.quietHoursEnabled && inQuietHours(minuteOfDay, rules.quietStart, rules.quietEnd)) {
         return {false, false, quietHoursReason};
     }
-    const bool away = !rules.awayOnly || idleSeconds >= static_cast<double>(rules.awayMinutes * 60);
+    if (rules.awayOnly && !idleSeconds) {
+        return {true, phoneReady(rules), idleUnknownReason};
+    }
+    const bool away =
+        !rules.awayOnly || *idleSeconds >= static_cast<double>(rules.awayMinutes * 60);
     if (!away) {
         return {true, false, atComputerReason};
     }
@@ -36,9 +40,10 @@ bool inQuietHours(qint64 minuteOfDay, qint64 start, qint64 end) {
     return minuteOfDay >= start || minuteOfDay < end;
 }
 
-bool skipBecauseLooking(AlertKind kind, const AlertRules &rules, bool inFront, double idleSeconds) {
-    return kind == AlertKind::done && rules.skipWhenLooking && inFront &&
-           idleSeconds < lookingIdleSeconds;
+bool skipBecauseLooking(AlertKind kind, const AlertRules &rules, bool inFront,
+                        std::optional<double> idleSeconds) {
+    return kind == AlertKind::done && rules.skipWhenLooking && inFront && idleSeconds &&
+           *idleSeconds < lookingIdleSeconds;
 }
 
 QString title(AlertSource source, AlertKind kind, bool playful) {

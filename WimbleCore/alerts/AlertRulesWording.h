@@ -15,4 +15,10 @@ inline const QString lookingExplanation = QStringLiteral(
 inline const QString awayExplanation =
     QStringLiteral("Only for your phone. Alerts on this computer always show.");
 
+// Under the away-only switch while it is on and the desktop does not say when the user last
+// used the computer.
+inline const QString awayUnknownExplanation = QStringLiteral(
+    "This desktop doesn't tell Quelp when you last used your computer, so alerts go to your "
+    "phone whether you're away or not.");
+
 } // namespace AlertRulesWording

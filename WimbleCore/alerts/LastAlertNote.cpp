@@ -56,6 +56,13 @@ QString outcome(bool mac, bool phone, const QString &reason, bool phoneConnected
             awayPhrase(awayMinutes) + u'.';
         return mac ? QStringLiteral("Shown on this computer. ") + notSent : notSent;
     }
+    if (reason == AlertPolicy::idleUnknownReason && phone) {
+        const QString why = QStringLiteral(
+            "this desktop doesn't tell Quelp when you last used it, so it can't hold alerts back "
+            "while you're here.");
+        return mac ? QStringLiteral("Shown on this computer and sent to your phone: ") + why
+                   : QStringLiteral("Sent to your phone: ") + why;
+    }
     if (reason != AlertPolicy::atComputerReason && phone) {
         return mac ? QStringLiteral("Shown on this computer and sent to your phone.")
                    : QStringLiteral("Sent to your phone.");

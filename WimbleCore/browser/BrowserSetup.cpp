@@ -89,7 +89,7 @@ QStringList clicks(BrowserKind browser, bool testBuild, bool chromeStoreLink) {
                            "Extensions page)."),
             QStringLiteral("Test build only: click **Load unpacked**, then drag the **Chrome "
                            "Add-on** folder from the file manager onto Chrome's file window (or "
-                           "press **Ctrl+L**, paste its location, press Return) and click "
+                           "press **Ctrl+L**, paste its location, press **Enter**) and click "
                            "**Select**.")};
 }
 

@@ -1,5 +1,6 @@
 #include "WimbleCore/running/NotRunningNotice.h"
 
+#include "WimbleCore/base/ClockTime.h"
 #include "WimbleCore/running/StartAtLogin.h"
 
 namespace NotRunningNotice {
@@ -46,7 +47,7 @@ QString when(const QDateTime &date, const QDateTime &now, const QTimeZone &zone,
              const QLocale &locale) {
     const QDateTime local = date.toTimeZone(zone);
     const QDateTime localNow = now.toTimeZone(zone);
-    QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    QString time = ClockTime::text(local.time(), locale);
     time.replace(QChar(0x202F), QLatin1Char(' '));
     if (local.date() == localNow.date())
         return QStringLiteral("today at ") + time;

@@ -101,6 +101,14 @@ bool handshakeAllowed(const QString &origin, const AddonOriginPolicy &policy) {
     return policy.allows(origin);
 }
 
+bool answersAlone(const HTTPRequest &request) {
+    // Only GET /status reads the app's state, and only a marked POST can signal; whatever the
+    // host and origin checks make of these, the main thread decides.
+    if (request.method == u"GET")
+        return request.path != u"/status";
+    return !(request.method == u"POST" && marked(request));
+}
+
 HTTPRouteResult route(const HTTPRequest &request, const RouteState &state) {
     if (!hostAllowed(request, state.httpPort))
         return {403, forbidden, std::nullopt, std::monostate()};

@@ -68,6 +68,10 @@ namespace ServerRoutes {
 // POST marker, then the routes by path.
 HTTPRouteResult route(const HTTPRequest &request, const RouteState &state);
 
+// True when the answer to `request` depends on nothing but the request and the fixed parts of
+// `state` (port and origin policy), and it signals nothing: the server may answer it at once.
+bool answersAlone(const HTTPRequest &request);
+
 // The handling of one WebSocket message as it arrived (text or binary content).
 MessageRouteResult message(const QByteArray &content, const RouteState &state);
 

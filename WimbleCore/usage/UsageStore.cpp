@@ -1,5 +1,6 @@
 #include "WimbleCore/usage/UsageStore.h"
 
+#include "WimbleCore/base/AtomicFile.h"
 #include "WimbleCore/base/JsonWriter.h"
 
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
 
 // The counts file's format: encoding, decoding and the verified write.
@@ -90,7 +90,7 @@ QString UsageStore::order(const QString &path) {
     return dash < 0 ? QString() : name.mid(dash);
 }
 
-QByteArray UsageStore::encode(const Records &records, bool reset) {
+QByteArray UsageStore::encode(const Records &records, bool reset, const QString &journal) {
     QJsonObject inner;
     for (auto it = records.cbegin(); it != records.cend(); ++it)
         inner.insert(rawValue(it.key()), it.value().toJson());
@@ -102,6 +102,8 @@ QByteArray UsageStore::encode(const Records &records, bool reset) {
     envelope.insert(QStringLiteral("records"), recordsText);
     if (reset)
         envelope.insert(QStringLiteral("reset"), true);
+    if (!journal.isEmpty())
+        envelope.insert(QStringLiteral("journal"), journal);
     return JsonWriter::compact(envelope);
 }
 
@@ -120,7 +122,7 @@ std::optional<UsageStore::Contents> UsageStore::decode(const QByteArray &bytes) 
         auto records = recordsFromObject(*object);
         if (!records)
             return std::nullopt;
-        return Contents{std::move(*records), false};
+        return Contents{std::move(*records), false, {}};
     }
     if (checksum(text.toString()) != sum.toString())
         return std::nullopt;
@@ -130,14 +132,14 @@ std::optional<UsageStore::Contents> UsageStore::decode(const QByteArray &bytes) 
     auto records = recordsFromObject(*inner);
     if (!records)
         return std::nullopt;
-    return Contents{std::move(*records), reset.toBool(false)};
+    return Contents{std::move(*records), reset.toBool(false),
+                    object->value(QStringLiteral("journal")).toString()};
 }
 
-bool UsageStore::write(const Records &records) {
-    const QByteArray bytes = encode(records, false);
+bool UsageStore::write(const Records &records, const QString &journal) {
+    const QByteArray bytes = encode(records, false, journal);
     QDir().mkpath(QFileInfo(m_url).absolutePath());
-    QSaveFile file(m_url);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::write(m_url, bytes))
         return false;
     const auto readBack = readCounts();
     return readBack && *readBack == bytes;

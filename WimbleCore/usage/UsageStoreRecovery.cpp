@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 // The backups, recovery at load, merged saving and reset of the counts file.
@@ -29,8 +28,7 @@ std::optional<QByteArray> readFile(const QString &path) {
 }
 
 bool writeAtomically(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return bool(AtomicFile::write(path, bytes));
 }
 
 QStringList listFolder(const QString &folder) {
@@ -190,7 +188,7 @@ void UsageStore::setAside() {
         removeEntry(damaged[i]);
 }
 
-UsageStore::Loaded UsageStore::load() {
+UsageStore::Loaded UsageStore::loadCounts() {
     QString reason;
     // A file that is there but cannot be read (no permission, a folder in its place) is neither
     // empty nor damaged: nothing is restored over it or set aside.
@@ -256,25 +254,40 @@ UsageStore::Records UsageStore::save(const Records &records,
         }
     }
 
-    backUp();
-    if (!write(result)) {
-        const QStringList copies = backupFiles();
-        if (!copies.isEmpty()) {
-            const auto copyBytes = readFile(copies.first());
-            if (copyBytes && decode(*copyBytes))
-                writeAtomically(m_url, *copyBytes);
-        }
-    }
+    saveAndFold(result);
     return result;
+}
+
+bool UsageStore::saveAndFold(Records &result) {
+    // The new counts file holds everything the journal held: once it is verified, a fresh journal
+    // under the same new name continues it. Until then the old journal stays, and so does the
+    // copy of the old file (which names it) that a failed write puts back.
+    const QString name = newJournalName();
+    backUp();
+    if (write(result, name)) {
+        startJournal(name);
+        return true;
+    }
+    const QStringList copies = backupFiles();
+    if (!copies.isEmpty()) {
+        const auto copyBytes = readFile(copies.first());
+        if (copyBytes && decode(*copyBytes))
+            writeAtomically(m_url, *copyBytes);
+    }
+    return false;
 }
 
 bool UsageStore::reset() {
     // The reset file goes first: until it is verified on disk, the backups stay, so a failed
     // or interrupted reset never leaves the old counts without their copies.
-    if (QFileInfo::exists(QFileInfo(m_url).absolutePath())) {
-        const QByteArray bytes = encode({}, true);
+    const QString name = newJournalName();
+    const bool folderExists = QFileInfo::exists(QFileInfo(m_url).absolutePath());
+    if (folderExists) {
+        const QByteArray bytes = encode({}, true, name);
         if (!writeAtomically(m_url, bytes) || readCounts() != bytes)
             return false;
+        startJournal(name); // the old journal no longer continues the file
+        QFile::remove(previousJournal());
     }
     QDir(backups()).removeRecursively();
     for (const QString &damaged : damagedFiles())

@@ -1,5 +1,7 @@
 #include "WimbleCore/usage/UsageTime.h"
 
+#include "WimbleCore/base/ClockTime.h"
+
 #include <QLocale>
 
 namespace UsageTime {
@@ -8,7 +10,7 @@ namespace {
 
 QString shortTextOf(const QDateTime &local, const QDate &today) {
     const QLocale locale;
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    const QString time = ClockTime::text(local.time(), locale);
     if (local.date() == today)
         return time;
     return locale.dayName(local.date().dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') + time;

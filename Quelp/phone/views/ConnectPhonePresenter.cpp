@@ -1,6 +1,7 @@
 #include "Quelp/phone/views/ConnectPhonePresenter.h"
 
 #include "Quelp/phone/views/PhoneViewTexts.h"
+#include "WimbleCore/base/ClockTime.h"
 
 namespace ConnectPhonePresenter {
 
@@ -11,7 +12,7 @@ QString displayName(const PhoneRecord &phone) {
 }
 
 QString untilTime(const QDateTime &expires, const QLocale &locale) {
-    return locale.toString(expires.toLocalTime().time(), QLocale::ShortFormat);
+    return ClockTime::text(expires.toLocalTime().time(), locale);
 }
 
 namespace {

@@ -49,7 +49,7 @@ void PhoneTestCheck::sendTest() {
     refresh();
     // The test runs to its end even when this widget goes away meanwhile.
     QPointer<PhoneTestCheck> self(this);
-    m_phones.sendTest([self] {
+    m_phones.sendTest([self](bool) {
         if (!self)
             return;
         self->m_sending = false;

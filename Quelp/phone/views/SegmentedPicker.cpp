@@ -71,6 +71,16 @@ protected:
         painter.setPen(ink);
         painter.drawText(QRect(left + room, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                          text());
+        // The keyboard's place: a ring inside the segment, in the accent colour (white on the
+        // chosen one, which is filled with it).
+        if (hasFocus()) {
+            const qreal inset = 2.5;
+            QPainterPath ring;
+            ring.addRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius - 2, radius - 2);
+            painter.setPen(QPen(chosen ? QColor(Qt::white) : Accent::textColor(look), 2.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(ring);
+        }
     }
 
 private:

@@ -16,7 +16,16 @@ struct AxElement {
 };
 
 // The roles the program tells apart; every other role reads as `other`.
-enum class AxRole { other, application, window, webArea, staticText, button, notification };
+enum class AxRole {
+    other,
+    application,
+    window,
+    webArea,
+    staticText,
+    button,
+    notification,
+    heading
+};
 
 // The text attributes the program reads of an element.
 enum class AxText {

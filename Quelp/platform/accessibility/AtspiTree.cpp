@@ -25,6 +25,7 @@ constexpr uint roleAlert = 2;
 constexpr uint roleDialog = 16;
 constexpr uint roleFrame = 23;
 constexpr uint roleLabel = 29;
+constexpr uint roleHeading = 83;
 constexpr uint rolePushButton = 43;
 constexpr uint roleWindow = 69;
 constexpr uint roleApplication = 75;
@@ -100,6 +101,8 @@ AxRole AtspiTree::roleFor(uint atspiRole) {
         return AxRole::staticText;
     case rolePushButton:
         return AxRole::button;
+    case roleHeading:
+        return AxRole::heading;
     case roleNotification:
     case roleAlert:
         return AxRole::notification;
@@ -358,13 +361,37 @@ bool AtspiTree::requestTree(const AxElement &) {
     return false;
 }
 
+namespace {
+
+std::optional<QString> busAnswer(const QDBusConnection &bus, const QString &method,
+                                 const QString &name, int timeoutMs) {
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus"), method)
+                     << name,
+                 QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().at(0).toString();
+}
+
+} // namespace
+
 std::optional<AxElement> AtspiTree::notificationServer() {
     QDBusConnection session = QDBusConnection::sessionBus();
+    QString drawer = QStringLiteral("org.freedesktop.Notifications");
+    // GNOME Shell takes notifications through a small helper of its own on the bus and draws
+    // the banners itself: then the banners are in the shell's tree, not the helper's.
+    const QString gnomeHelper = QStringLiteral("org.gnome.Shell.Notifications");
+    const auto owner = busAnswer(session, QStringLiteral("GetNameOwner"), drawer, m_timeoutMs);
+    if (owner &&
+        owner == busAnswer(session, QStringLiteral("GetNameOwner"), gnomeHelper, m_timeoutMs))
+        drawer = QStringLiteral("org.gnome.Shell");
     const QDBusMessage reply = session.call(
         methodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                    QStringLiteral("org.freedesktop.DBus"),
-                   QStringLiteral("GetConnectionUnixProcessID"),
-                   {QStringLiteral("org.freedesktop.Notifications")}),
+                   QStringLiteral("GetConnectionUnixProcessID"), {drawer}),
         QDBus::Block, m_timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;

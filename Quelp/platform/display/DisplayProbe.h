@@ -5,4 +5,6 @@ class DisplayProbe {
 public:
     virtual ~DisplayProbe() = default;
     virtual bool hasDisplay() const = 0;
+    // Whether an X server answers on DISPLAY (Xwayland, under Wayland).
+    virtual bool xServerAnswers() const = 0;
 };

@@ -28,6 +28,10 @@ bool waylandSocketExists() {
 
 } // namespace
 
+bool LinuxDisplayProbe::xServerAnswers() const {
+    return xDisplayAnswers();
+}
+
 bool LinuxDisplayProbe::hasDisplay() const {
     return xDisplayAnswers() || waylandSocketExists();
 }

@@ -6,4 +6,5 @@
 class LinuxDisplayProbe : public DisplayProbe {
 public:
     bool hasDisplay() const override;
+    bool xServerAnswers() const override;
 };

@@ -9,12 +9,22 @@
 
 using namespace X11Properties;
 
-EwmhFrontApp::EwmhFrontApp() {
+namespace {
+
+// Quelp's X server is Xwayland: native Wayland windows exist beside the X ones.
+bool waylandSession() {
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+EwmhFrontApp::EwmhFrontApp() : m_nativeWindows(waylandSession()) {
     m_display = XOpenDisplay(nullptr);
 }
 
 EwmhFrontApp::EwmhFrontApp(const X11Connection &connection)
-    : m_display(connection.display()), m_ownsDisplay(false) {}
+    : m_display(connection.display()), m_ownsDisplay(false), m_nativeWindows(waylandSession()) {}
 
 EwmhFrontApp::~EwmhFrontApp() {
     if (m_display && m_ownsDisplay)
@@ -36,6 +46,10 @@ std::optional<FrontAppInfo> EwmhFrontApp::front() const {
             info.pid = static_cast<qint64>(*pid);
         info.executable = executableOf(info.pid);
         info.appID = AppIdentifiers::forProgram(info.executable, wmClasses(display, window));
+        result = info;
+    } else if (m_nativeWindows) {
+        FrontAppInfo info;
+        info.unknown = true;
         result = info;
     }
     return result;

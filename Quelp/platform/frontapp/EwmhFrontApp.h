@@ -4,7 +4,8 @@
 
 // The front application from the window manager: the root window's _NET_ACTIVE_WINDOW, that
 // window's _NET_WM_PID and WM_CLASS, and the process's executable from /proc, mapped to a
-// logical identifier by AppIdentifiers. Without a display or an active window: absent.
+// logical identifier by AppIdentifiers. Without a display or an active window: absent; in a
+// Wayland session, without an active X window: unknown (a native window may have focus).
 class X11Connection;
 
 class EwmhFrontApp : public FrontApp {
@@ -22,4 +23,5 @@ public:
 private:
     void *m_display = nullptr; // Display*
     bool m_ownsDisplay = true;
+    bool m_nativeWindows = false; // a Wayland session: no active X window is "unknown"
 };

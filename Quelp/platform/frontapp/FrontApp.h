@@ -9,12 +9,16 @@ struct FrontAppInfo {
     std::optional<QString> appID; // absent when the front application is not one we know
     qint64 pid = 0;               // 0 when unknown
     QString executable;           // for diagnostics; empty when unknown
+    // In a Wayland session no X window has focus: a native window may be in front, and which
+    // one is not known (nothing reads as "in front"; diagnostics say "unknown").
+    bool unknown = false;
 };
 
 class FrontApp {
 public:
     virtual ~FrontApp() = default;
-    // Absent when no window is active (or there is no window manager to say so).
+    // Absent when no window is active (or there is no window manager to say so); marked
+    // unknown where a window outside X may be the active one.
     virtual std::optional<FrontAppInfo> front() const = 0;
 
     // The front application's logical identifier, absent when none is known.

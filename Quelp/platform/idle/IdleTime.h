@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QString>
+#include <optional>
+
 // Seconds since the user last gave any input (keys, pointer) in this session.
 class IdleTime {
 public:
     virtual ~IdleTime() = default;
-    virtual double secondsSinceInput() const = 0;
+    // Absent when this desktop does not say (no source answers): never read it as "present".
+    virtual std::optional<double> secondsSinceInput() const = 0;
+    // The source that answers now, for diagnostics ("xscreensaver", "mutter", "wayland"), or
+    // "unknown" when none does.
+    virtual QString source() const = 0;
 };
 
-// Stand-in for tests: the idle time a test sets.
+// Stand-in for tests: the idle time a test sets (absent: unknown).
 class FakeIdleTime : public IdleTime {
 public:
-    explicit FakeIdleTime(double idle = 0) : seconds(idle) {}
-    double secondsSinceInput() const override { return seconds; }
-    double seconds;
+    explicit FakeIdleTime(std::optional<double> idle = 0.0) : seconds(idle) {}
+    std::optional<double> secondsSinceInput() const override { return seconds; }
+    QString source() const override {
+        return seconds ? QStringLiteral("fake") : QStringLiteral("unknown");
+    }
+    std::optional<double> seconds;
 };

@@ -32,16 +32,20 @@ XScreenSaverIdleTime::~XScreenSaverIdleTime() {
         XCloseDisplay(static_cast<Display *>(m_display));
 }
 
-double XScreenSaverIdleTime::secondsSinceInput() const {
+std::optional<double> XScreenSaverIdleTime::secondsSinceInput() const {
     if (!m_available)
-        return 0;
+        return std::nullopt;
     auto *display = static_cast<Display *>(m_display);
     XScreenSaverInfo *info = XScreenSaverAllocInfo();
     if (!info)
-        return 0;
-    double seconds = 0;
+        return std::nullopt;
+    std::optional<double> seconds;
     if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info) != 0)
         seconds = static_cast<double>(info->idle) / 1000.0;
     XFree(info);
     return seconds;
+}
+
+QString XScreenSaverIdleTime::source() const {
+    return m_available ? QStringLiteral("xscreensaver") : QStringLiteral("unknown");
 }

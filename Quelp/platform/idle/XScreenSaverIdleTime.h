@@ -3,7 +3,7 @@
 #include "Quelp/platform/idle/IdleTime.h"
 
 // Idle time from the X server's screen-saver extension. Without a display or the extension it
-// reports 0 (the user counts as present, so nothing is held back for being away).
+// reports nothing (Xwayland has no such extension).
 class X11Connection;
 
 class XScreenSaverIdleTime : public IdleTime {
@@ -16,7 +16,8 @@ public:
     XScreenSaverIdleTime(const XScreenSaverIdleTime &) = delete;
     XScreenSaverIdleTime &operator=(const XScreenSaverIdleTime &) = delete;
 
-    double secondsSinceInput() const override;
+    std::optional<double> secondsSinceInput() const override;
+    QString source() const override;
 
     // Whether the extension answers on this display.
     bool available() const { return m_available; }

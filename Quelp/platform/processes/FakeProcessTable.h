@@ -50,10 +50,18 @@ public:
         return list;
     }
 
+    // Who a process belongs to; a process without an owner set reads as unknown.
+    void setOwner(qint32 pid, ProcessOwner owner) { m_owners.insert(pid, owner); }
+    std::optional<ProcessOwner> owner(qint32 pid) const override {
+        const auto it = m_owners.constFind(pid);
+        return it == m_owners.constEnd() ? std::nullopt : std::optional<ProcessOwner>(*it);
+    }
+
     mutable int reads = 0;
 
 private:
     QList<qint32> m_order;
     QHash<qint32, ProcessRecord> m_records;
     QHash<qint32, QByteArray> m_arguments;
+    QHash<qint32, ProcessOwner> m_owners;
 };

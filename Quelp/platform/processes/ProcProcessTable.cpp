@@ -73,6 +73,49 @@ QList<ProcessRecord> ProcProcessTable::all() const {
     return records;
 }
 
+std::optional<ProcessOwner> ProcProcessTable::owner(qint32 pid) const {
+    if (pid <= 0) {
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> status = readProcFile(procPath(pid, "status"));
+    if (!status) {
+        return std::nullopt;
+    }
+    return parseOwner(*status, readProcFile(procPath(pid, "sessionid")));
+}
+
+std::optional<ProcessOwner>
+ProcProcessTable::parseOwner(const QByteArray &status, const std::optional<QByteArray> &sessionId) {
+    // "Uid:\treal\teffective\tsaved\tfilesystem": the user who started it is the real one.
+    std::optional<quint32> uid;
+    for (const QByteArray &line : status.split('\n')) {
+        if (!line.startsWith("Uid:")) {
+            continue;
+        }
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        bool ok = false;
+        const quint32 real = ids.value(0).toUInt(&ok);
+        if (ok) {
+            uid = real;
+        }
+        break;
+    }
+    if (!uid) {
+        return std::nullopt;
+    }
+    ProcessOwner owner;
+    owner.uid = *uid;
+    if (sessionId) {
+        bool ok = false;
+        const quint32 session = sessionId->trimmed().toUInt(&ok);
+        // (u32)-1 is the kernel's "no login session".
+        if (ok && session != 0xffffffffu) {
+            owner.loginSession = session;
+        }
+    }
+    return owner;
+}
+
 std::optional<ProcessRecord> ProcProcessTable::parseStat(const QByteArray &stat) {
     // "pid (comm) state ppid pgrp session tty_nr ...": the command name may itself hold
     // spaces and parentheses, so split at the last ")".

@@ -34,6 +34,7 @@ public:
     std::optional<QByteArray> arguments(qint32 pid) const override;
     std::optional<ProcessRecord> record(qint32 pid) const override;
     QList<ProcessRecord> all() const override;
+    std::optional<ProcessOwner> owner(qint32 pid) const override { return m_table.owner(pid); }
 
 private:
     void forget();

@@ -23,6 +23,14 @@ public:
     // does as its desktop entry says). False when it is not installed or does not start.
     virtual bool launch(const QString &appID, const QStringList &open = {}) = 0;
 
+    // Brings a running application forward the way a Wayland desktop allows it: through the
+    // D-Bus activation of its desktop entry (DBusActivatable), with an activation token the
+    // compositor knows. False where its entry is not D-Bus activatable or nobody answers.
+    virtual bool activate(const QString &appID) {
+        (void)appID;
+        return false;
+    }
+
     // Runs a program found on PATH with these arguments, detached. False when it is missing or
     // does not start.
     virtual bool run(const QStringList &programs, const QStringList &arguments) = 0;

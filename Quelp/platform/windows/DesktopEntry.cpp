@@ -71,6 +71,8 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QString &text) {
             entry.name = value;
         } else if (key == QLatin1String("Hidden")) {
             entry.hidden = value == QLatin1String("true");
+        } else if (key == QLatin1String("DBusActivatable")) {
+            entry.dbusActivatable = value == QLatin1String("true");
         }
     }
     if (!hasExec || entry.exec.trimmed().isEmpty())

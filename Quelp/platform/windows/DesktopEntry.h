@@ -11,6 +11,7 @@ struct DesktopEntry {
     QString exec;    // the Exec value, string escapes already undone
     QString tryExec; // empty when not given
     bool hidden = false;
+    bool dbusActivatable = false; // the app is reached on the session bus under its id
 
     // Reads the [Desktop Entry] group of a file's text; absent when it has no Exec.
     static std::optional<DesktopEntry> parse(const QString &text);

@@ -104,6 +104,15 @@ public:
     QStringList shown;
     std::function<void(const QString &appID)> onLaunch;
 
+    QStringList activatable; // apps D-Bus activation reaches
+    QStringList activated;
+    bool activate(const QString &appID) override {
+        if (!activatable.contains(appID))
+            return false;
+        activated << appID;
+        return true;
+    }
+
     std::optional<Location> locate(const QString &appID) const override {
         const auto it = installed.constFind(appID);
         return it == installed.constEnd() ? std::nullopt : std::optional<Location>(*it);

@@ -1,6 +1,7 @@
 #include "Quelp/platform/windows/XdgAppLauncher.h"
 
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
+#include "Quelp/platform/windows/ActivationToken.h"
 #include "Quelp/platform/windows/DesktopEntry.h"
 
 #include <QDBusConnection>
@@ -115,6 +116,38 @@ bool XdgAppLauncher::launch(const QString &appID, const QStringList &open) {
     if (!program.contains(u'/'))
         program = QStandardPaths::findExecutable(program);
     return startDetached(program, command->mid(1));
+}
+
+bool XdgAppLauncher::activate(const QString &appID) {
+    const auto known = AppIdentifiers::entry(appID);
+    if (!known)
+        return false;
+    for (const QString &id : known->desktopIDs)
+        if (activateDesktopEntry(id))
+            return true;
+    return false;
+}
+
+bool XdgAppLauncher::activateDesktopEntry(const QString &desktopID) {
+    const QString path = desktopEntryPath(desktopID);
+    const auto entry = path.isEmpty() ? std::nullopt : DesktopEntry::load(path);
+    if (!entry || !entry->dbusActivatable)
+        return false;
+    // The entry's id is its bus name, and its object path the same with "/" for ".".
+    QString objectPath = u'/' + desktopID;
+    objectPath.replace(u'.', u'/').replace(u'-', u'_');
+    QVariantMap platformData;
+    const QString token = ActivationToken::make(desktopID);
+    if (!token.isEmpty()) {
+        platformData.insert(QStringLiteral("activation-token"), token);
+        platformData.insert(QStringLiteral("desktop-startup-id"), token);
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        desktopID, objectPath, QStringLiteral("org.freedesktop.Application"),
+        QStringLiteral("Activate"));
+    call << platformData;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 bool XdgAppLauncher::run(const QStringList &programs, const QStringList &arguments) {

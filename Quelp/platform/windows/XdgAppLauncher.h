@@ -10,6 +10,7 @@ class XdgAppLauncher : public AppLauncher {
 public:
     std::optional<Location> locate(const QString &appID) const override;
     bool launch(const QString &appID, const QStringList &open = {}) override;
+    bool activate(const QString &appID) override;
     bool run(const QStringList &programs, const QStringList &arguments) override;
     bool openURL(const QString &url) override;
     bool showInFileManager(const QString &path) override;
@@ -20,4 +21,8 @@ public:
     static QStringList defaultHandlers(const QString &mimeType);
     // The desktop entry's file for an id; empty when none is installed (or it is hidden).
     static QString desktopEntryPath(const QString &desktopID);
+    // org.freedesktop.Application.Activate on the entry's bus name, with a fresh activation
+    // token (see ActivationToken); false when the entry is not D-Bus activatable or the call
+    // fails.
+    static bool activateDesktopEntry(const QString &desktopID);
 };

@@ -1,10 +1,12 @@
 #include "Quelp/usage/views/UsageCard.h"
 
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/Look.h"
 #include "Quelp/look/MonoDigitsLabel.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/Symbols.h"
+#include "Quelp/look/WBAnimation.h"
 #include "Quelp/look/WBFont.h"
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/usage/UsageMeter.h"
@@ -16,7 +18,10 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -31,6 +36,32 @@ QLabel *wrappingNumbers(QWidget *parent) {
     auto *label = new MonoDigitsLabel(QString(), parent);
     label->setWordWrap(true);
     return label;
+}
+
+// The count a main line starts with ("12 messages since 2:41 PM" -> 12); a line without one
+// ("No messages in the last 5 hours") has none to roll.
+const QRegularExpression &figurePattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\d+"));
+    return pattern;
+}
+
+std::optional<int> firstFigure(const QString &line) {
+    const QRegularExpressionMatch match = figurePattern().match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int figure = match.captured().toInt(&ok);
+    return ok ? std::optional<int>(figure) : std::nullopt;
+}
+
+// The line with its leading count replaced by `figure`.
+QString withFigure(const QString &line, int figure) {
+    const QRegularExpressionMatch match = figurePattern().match(line);
+    if (!match.hasMatch())
+        return line;
+    QString shown = line;
+    shown.replace(match.capturedStart(), match.capturedLength(), QString::number(figure));
+    return shown;
 }
 
 } // namespace
@@ -50,7 +81,8 @@ void UsageCard::build() {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(m_compact ? 3 : 6);
 
-    m_heading = wrapping(displayName(m_service), this);
+    m_heading = new HeadingLabel(displayName(m_service));
+    m_heading->setWordWrap(true);
     WBFont::apply(m_heading, m_compact ? TextStyle::subheadline : TextStyle::headline,
                   FontWeight::semibold);
     WBFont::secondary(m_heading);
@@ -111,15 +143,39 @@ void UsageCard::refresh() {
         m_meter.snapshot(m_service), m_compact, UsageCardPresenter::timeText(now, m_setup.zone));
     if (m_filled && model == m_model)
         return;
+    const bool filled = m_filled;
+    const int previousKey = m_model.rollKey;
     m_filled = true;
     m_model = std::move(model);
+    if (filled)
+        showMainLine(previousKey);
+    else
+        m_mainLine->setText(m_model.mainLine);
     showModel();
+}
+
+void UsageCard::showMainLine(int previousKey) {
+    const std::optional<int> before = firstFigure(m_mainLine->text());
+    const std::optional<int> after = firstFigure(m_model.mainLine);
+    if (m_roll)
+        m_roll->stop(); // deleted when stopped
+    if (m_model.rollKey == previousKey || !before || !after || *before == *after) {
+        m_mainLine->setText(m_model.mainLine);
+        return;
+    }
+    m_figure = *before;
+    // Without motion the figure is set at once, which shows the new line.
+    m_roll = WBAnimation::animate(this, this, "rolledFigure", *after);
+}
+
+void UsageCard::setRolledFigure(int figure) {
+    m_figure = figure;
+    m_mainLine->setText(withFigure(m_model.mainLine, figure));
 }
 
 void UsageCard::showModel() {
     m_limitRow->setVisible(m_model.limitLine.has_value());
     m_limitLine->setText(m_model.limitLine.value_or(QString()));
-    m_mainLine->setText(m_model.mainLine);
     if (m_caption) {
         m_caption->setVisible(m_model.caption.has_value());
         m_caption->setText(m_model.caption.value_or(QString()));

@@ -5,9 +5,12 @@
 #include "WimbleCore/usage/UsageServiceID.h"
 
 #include <QList>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 class QLabel;
+
 class QVBoxLayout;
 class UsageLinkButton;
 class UsageMeter;
@@ -18,6 +21,8 @@ class UsageProgress;
 // fresh snapshot. It draws no frame of its own; the caller places it.
 class UsageCard : public QWidget {
     Q_OBJECT
+    // The main line's figure while it rolls to a new count.
+    Q_PROPERTY(int rolledFigure READ rolledFigure WRITE setRolledFigure)
 public:
     UsageCard(UsageMeter &meter, UsageServiceID service, bool compact, UsageViewSetup setup = {},
               QWidget *parent = nullptr);
@@ -31,6 +36,13 @@ public:
     // Reads the meter again (the meter's signals call it).
     void refresh();
 
+    // The figure the main line shows now, and whether it is still rolling to the model's.
+    int rolledFigure() const { return m_figure; }
+    void setRolledFigure(int figure);
+    bool rolling() const { return !m_roll.isNull(); }
+    QLabel *mainLine() const { return m_mainLine; }
+    QLabel *heading() const { return m_heading; }
+
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -39,6 +51,9 @@ private:
     void build();
     void showModel();
     void colour();
+    // Shows the new main line, its figure counting up (or down) from the one shown before
+    // when the counts changed, under the look kit's animation.
+    void showMainLine(int previousKey);
 
     UsageMeter &m_meter;
     UsageServiceID m_service;
@@ -58,4 +73,6 @@ private:
     QVBoxLayout *m_barColumn;
     QList<UsageProgress *> m_bars;
     UsageLinkButton *m_button = nullptr;
+    int m_figure = 0;
+    QPointer<QPropertyAnimation> m_roll;
 };

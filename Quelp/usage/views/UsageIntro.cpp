@@ -10,7 +10,9 @@
 #include "Quelp/usage/views/UsageTexts.h"
 
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
+#include <algorithm>
 
 UsageIntro::UsageIntro(QWidget *parent) : QWidget(parent) {
     auto *column = new QVBoxLayout(this);
@@ -35,15 +37,45 @@ void UsageIntro::setOpen(bool open) {
     if (open == m_open)
         return;
     m_open = open;
+    if (m_toggling)
+        m_toggling->stop(); // deleted when stopped
+    m_explanation->setMaximumHeight(QWIDGETSIZE_MAX);
+    const bool wasShown = !m_explanation->isHidden();
     showTexts();
+    if (!Palette::lookOf(this).reduceMotion && (open || wasShown))
+        animateExplanation(open);
+}
+
+void UsageIntro::animateExplanation(bool open) {
+    const int full = m_explanation->hasHeightForWidth()
+                         ? m_explanation->heightForWidth(std::max(1, width()))
+                         : m_explanation->sizeHint().height();
+    // Closing, the explanation stays in view while it shrinks away.
+    if (!open)
+        m_explanation->show();
+    auto *animation = new QPropertyAnimation(m_explanation, "maximumHeight", this);
+    animation->setDuration(toggleMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(open ? 0 : full);
+    animation->setEndValue(open ? full : 0);
+    connect(animation, &QPropertyAnimation::finished, this, [this, open] {
+        m_toggling = nullptr; // done, though it is deleted only after this
+        m_explanation->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (!open)
+            showTexts(); // the explanation hidden now
+    });
+    m_toggling = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void UsageIntro::showTexts() {
     const UsageTexts::Intro texts = UsageTexts::intro(Palette::lookOf(this).playful, m_open);
     m_lead->setText(texts.lead);
     m_toggle->set(texts.buttonTitle, texts.buttonHint);
-    m_explanation->setText(texts.explanation.value_or(QString()));
-    m_explanation->setVisible(texts.explanation.has_value());
+    // Closed, the explanation keeps its words while it shrinks away, then hides.
+    if (texts.explanation)
+        m_explanation->setText(*texts.explanation);
+    m_explanation->setVisible(texts.explanation.has_value() || m_toggling);
     UsageLayout::keepWrappedHeight(this);
     updateGeometry();
 }

@@ -31,11 +31,18 @@ struct FakePhone : PhoneDelivery, PairedPhones {
         if (done)
             done(1, 0);
     }
-    void sendTest(std::function<void()> done) override {
+    void sendTest(std::function<void(bool reached)> done) override {
         ++tests;
         result = paired ? QStringLiteral("Sent to your phone.")
                         : QStringLiteral("Connect your phone first.");
-        done();
+        const bool reached = paired && !failing;
+        if (!reached && paired)
+            result = QStringLiteral("Couldn't send to your phone just now. Check your internet "
+                                    "connection and try again.");
+        if (answerLater)
+            later = [done, reached] { done(reached); };
+        else
+            done(reached);
     }
     bool hasPairedPhones() const override { return paired; }
     bool hasPairedPhone() const override { return paired; }
@@ -44,6 +51,9 @@ struct FakePhone : PhoneDelivery, PairedPhones {
     QList<Sent> sent;
     int tests = 0;
     bool paired = false;
+    bool failing = false;     // the relay does not reach the phone
+    bool answerLater = false; // the answer waits for `later()`
+    std::function<void()> later;
     std::optional<QString> result;
 };
 
@@ -86,11 +96,17 @@ struct FakeFocus : SourceFocus {
 struct FakeLegacy : LegacyPush {
     void sendNtfy(const QString &title, const QString &, AlertKind,
                   const std::optional<QString> &click,
-                  std::function<void(const QString &)> report) override {
+                  std::function<void(const QString &, bool)> report) override {
         sent.append({title, click});
-        if (report)
-            report(QStringLiteral("Sent to your phone and this computer."));
+        if (!report)
+            return;
+        if (failing)
+            report(QStringLiteral("Couldn't send to your phone. Check your internet connection."),
+                   false);
+        else
+            report(QStringLiteral("Sent to your phone and this computer."), true);
     }
+    bool failing = false; // the push server cannot be reached
     QList<std::pair<QString, std::optional<QString>>> sent;
 };
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -173,10 +175,13 @@ TEST_F(AlertCenterTest, LastAlertNoteExplainsTheRecord) {
     prefs->setPhoneAlerts(true);
     prefs->setAwayOnly(false);
     phone.paired = true;
+    // Under Debian's default locale, whose short format has seconds: hours and minutes only.
+    QLocale::setDefault(QLocale::c());
     browser(chromeDone());
     ASSERT_TRUE(center->lastAlertNote().has_value());
-    EXPECT_TRUE(
-        center->lastAlertNote()->startsWith(QStringLiteral("ChatGPT finished in Chrome at ")));
+    EXPECT_TRUE(center->lastAlertNote()->contains(
+        QRegularExpression(QStringLiteral("^ChatGPT finished in Chrome at \\d\\d:\\d\\d\\. "))))
+        << center->lastAlertNote()->toStdString();
     EXPECT_TRUE(center->lastAlertNote()->endsWith(
         QStringLiteral("Shown on this computer and sent to your phone.")));
     // A usage notice is recorded but leaves the note alone.

@@ -167,10 +167,48 @@ TEST_F(AlertCenterTest, TestAlertWordingAndPhoneResults) {
     center->sendTest();
     EXPECT_EQ(legacy.sent.size(), 1);
     EXPECT_EQ(center->lastPhoneResult(), QStringLiteral("Sent to your phone and this computer."));
+    legacyOn = false;
 
     selfTest = true;
     center->sendTest();
     EXPECT_TRUE(notifier.posted.last().identifier.startsWith(QStringLiteral("quelp-test-")));
+}
+
+// The relay test and the legacy push answer in either order; whichever fails, the result says
+// so, and a success arriving later never covers it.
+TEST_F(AlertCenterTest, ATestThatFailedSomewhereIsNeverReportedAsSent) {
+    const QString relayFailed = QStringLiteral(
+        "Couldn't send to your phone just now. Check your internet connection and try again.");
+    const QString pushFailed =
+        QStringLiteral("Couldn't send to your phone. Check your internet connection.");
+    struct Case {
+        const char *what;
+        bool paired, relayFails, pushFails, relayAnswersLast;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"push fails, relay answers last", true, false, true, true, pushFailed},
+        {"push fails, relay answers first", true, false, true, false, pushFailed},
+        {"relay fails, push answers last", true, true, false, false, relayFailed},
+        {"relay fails, push answers first", true, true, false, true, relayFailed},
+        {"both fail", true, true, true, true, pushFailed + QLatin1Char(' ') + relayFailed},
+        {"both reach the phone", true, false, false, true, QStringLiteral("Sent to your phone.")},
+        {"no paired phone, push fails", false, false, true, true, pushFailed},
+        {"no paired phone, push reaches it", false, false, false, true,
+         QStringLiteral("Sent to your phone and this computer.")},
+    };
+    legacyOn = true;
+    for (const Case &c : cases) {
+        phone.paired = c.paired;
+        phone.failing = c.relayFails;
+        phone.answerLater = c.relayAnswersLast;
+        phone.later = nullptr;
+        legacy.failing = c.pushFails;
+        center->sendTest();
+        if (phone.later)
+            phone.later();
+        EXPECT_EQ(center->lastPhoneResult(), c.shown) << c.what;
+    }
 }
 
 TEST_F(AlertCenterTest, StandardSampleIsPostedAndRemovedByItself) {

@@ -151,7 +151,8 @@ TEST_F(FocusTest, ClickRecordSaysWhatWasWantedAndWhatIsInFront) {
                            {QStringLiteral("wanted"), chrome},
                            {QStringLiteral("frontmost"), terminal},
                            {QStringLiteral("settingsOpen"), true},
-                           {QStringLiteral("at"), QStringLiteral("2025-01-31T17:04:09Z")}}));
+                           {QStringLiteral("at"), QStringLiteral("2025-01-31T17:04:09Z")},
+                           {QStringLiteral("raised"), QStringLiteral("not installed")}}));
     EXPECT_EQ(clicks[1].value(QStringLiteral("wanted")), QString());
     EXPECT_EQ(clicks[2].value(QStringLiteral("type")), QString());
     EXPECT_EQ(clicks[2].value(QStringLiteral("wanted")), QString());
@@ -161,6 +162,59 @@ TEST_F(FocusTest, ClickRecordSaysWhatWasWantedAndWhatIsInFront) {
     focuser->focus({});
     runPending(Focuser::clickResultMs);
     EXPECT_EQ(clicks.last().value(QStringLiteral("frontmost")), QString());
+    EXPECT_FALSE(clicks.last().contains(QStringLiteral("raised"))) << "nothing to raise";
+}
+
+TEST_F(FocusTest, ClickRecordSaysHowTheAppCameForward) {
+    const QString claude = QStringLiteral("com.anthropic.claudefordesktop");
+    const auto appFocus = [&] {
+        return QVariantMap{{QStringLiteral("type"), QStringLiteral("app")},
+                           {QStringLiteral("bundleID"), claude}};
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> set;
+        QString raised;
+    };
+    const Case cases[] = {
+        {"not installed", [] {}, QStringLiteral("not installed")},
+        {"installed, no window: started",
+         [&] {
+             launcher.installed.insert(claude, {QStringLiteral("/x/claude.desktop"), {}});
+         },
+         QStringLiteral("started")},
+        {"a native app reached through its D-Bus activation",
+         [&] { launcher.activatable << claude; }, QStringLiteral("activated")},
+        {"its X window", [&] { windows.add(31, 310, QStringLiteral("claude-desktop")); },
+         QStringLiteral("window")},
+    };
+    for (const Case &c : cases) {
+        c.set();
+        focuser->focus(appFocus());
+        runPending(Focuser::clickResultMs);
+        ASSERT_FALSE(clicks.isEmpty());
+        EXPECT_EQ(clicks.last().value(QStringLiteral("raised")).toString(), c.raised) << c.what;
+    }
+    EXPECT_EQ(launcher.activated, QStringList{claude});
+}
+
+TEST_F(FocusTest, ClickRecordSaysUnknownWhenANativeWindowMayBeInFront) {
+    FakeFrontApp native;
+    native.info = FrontAppInfo{};
+    native.info->unknown = true;
+    Focuser::Services services;
+    services.windows = &windows;
+    services.frontApp = &native;
+    std::optional<QVariantMap> record;
+    services.clickResult = [&](const QVariantMap &done) { record = done; };
+    services.later = [this](int delayMs, std::function<void()> job) {
+        pending.append({delayMs, std::move(job)});
+    };
+    Focuser withNative(std::move(services));
+    withNative.focus({});
+    runPending(Focuser::clickResultMs);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->value(QStringLiteral("frontmost")), QStringLiteral("unknown"));
 }
 
 TEST_F(FocusTest, ClaudeCodeRaisesTheWindowOfTheTerminalThatShowsItsDevice) {

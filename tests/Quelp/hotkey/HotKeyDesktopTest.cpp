@@ -19,7 +19,8 @@
 struct ChordRig {
     ChordRig()
         : settings(TestEnv::home() + QStringLiteral("/hotkey.ini"), QSettings::IniFormat),
-          prefs(settings), hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr}) {
+          prefs(settings),
+          hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, {}, nullptr}) {
         prefs.setHotKeyCode(12);
         prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
         hotKey.onPress = [this] { ++presses; };
@@ -100,7 +101,7 @@ TEST(HotKeyOnX, AShortcutHeldElsewhereIsReportedAsTaken) {
     // Letter keys are named from the server's own layout.
     X11Connection x11;
     const KeyboardLayout layout([&x11] { return Keymap::fromServer(x11.display()); });
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, &layout, nullptr});
+    HotKey hotKey(HotKey::Services{&grabber, &prefs, &layout, nullptr, {}, nullptr});
     hotKey.registerHotKey();
     EXPECT_EQ(hotKey.state(), HotKey::State::taken);
     EXPECT_EQ(hotKey.problem(), QStringLiteral("Ctrl+Alt+Q is taken by another app. Choose "

@@ -4,6 +4,7 @@
 #include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/platform/keyboard/MacKeys.h"
 #include "Quelp/platform/processes/FakeProcessTable.h"
+#include "Quelp/platform/shortcuts/DesktopShortcut.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
@@ -14,12 +15,20 @@
 
 namespace {
 
+DesktopSession waylandSession(DesktopSession::Family family) {
+    DesktopSession session;
+    session.kind = DesktopSession::Kind::wayland;
+    session.family = family;
+    session.xServerReachable = true;
+    return session;
+}
+
 struct Rig {
-    Rig()
+    explicit Rig(DesktopSession session = {}, DesktopShortcut *desktop = nullptr)
         : settings(TestEnv::home() + QStringLiteral("/hotkey-%1.ini").arg(++count()),
                    QSettings::IniFormat),
           prefs(settings), layout([] { return Keymap::fromNames(QStringLiteral("us")); }),
-          hotKey(HotKey::Services{&grabber, &prefs, &layout, &processes}) {}
+          hotKey(HotKey::Services{&grabber, &prefs, &layout, &processes, session, desktop}) {}
     static int &count() {
         static int n = 0;
         return n;
@@ -70,7 +79,8 @@ TEST(HotKeyRegistration, GrabsTheStoredShortcutAsXKeys) {
     rig.hotKey.registerHotKey();
     ASSERT_TRUE(rig.grabber.held.has_value());
     EXPECT_EQ(rig.grabber.held->keycode, 65u); // the space bar
-    EXPECT_EQ(rig.grabber.held->modifiers, MacKeys::xMod1);
+    EXPECT_EQ(rig.grabber.held->modifiers, MacKeys::xMod1 | MacKeys::xShift);
+    EXPECT_EQ(rig.hotKey.shortcut(), QStringLiteral("Alt+Shift+Space"));
     EXPECT_EQ(rig.hotKey.state(), HotKey::State::registered);
     EXPECT_TRUE(rig.hotKey.problem().isEmpty());
 
@@ -86,6 +96,7 @@ TEST(HotKeyRegistration, GrabsTheStoredShortcutAsXKeys) {
 
 TEST(HotKeyRegistration, ATakenShortcutIsLoggedAndShown) {
     Rig rig;
+    rig.prefs.setHotKeyModifiers(MacKeys::option);
     rig.grabber.taken << FakeKeyGrabber::Chord{65, MacKeys::xMod1};
     QStringList lines;
     Log::setSink([&lines](const QString &line) { lines << line; });
@@ -120,9 +131,110 @@ TEST(HotKeyConflicts, NamesAltSpaceHoldersOnlyForAltSpace) {
     add(11, "/usr/bin/krunner");
     add(12, "/usr/bin/bash");
     add(13, "albert");
+    EXPECT_TRUE(rig.hotKey.possibleConflicts().isEmpty()); // the default is not Alt+Space
+    rig.prefs.setHotKeyModifiers(2048);
     EXPECT_EQ(rig.hotKey.possibleConflicts(),
               (QStringList{QStringLiteral("the window manager's window menu"),
                            QStringLiteral("KRunner"), QStringLiteral("Albert")}));
     rig.prefs.setHotKeyModifiers(2048 | 512);
     EXPECT_TRUE(rig.hotKey.possibleConflicts().isEmpty());
+}
+
+// A desktop with a login screen, a second user and several window-manager processes: each
+// program of the user's own session is named once.
+TEST(HotKeyConflicts, NamesEachProgramOfTheUsersOwnSessionOnce) {
+    Rig rig;
+    const qint32 self = static_cast<qint32>(QCoreApplication::applicationPid());
+    const ProcessOwner mine{1000, 3};
+    rig.processes.add(self, 1, {QStringLiteral("quelp")});
+    rig.processes.setOwner(self, mine);
+    struct Process {
+        qint32 pid;
+        const char *argv0;
+        std::optional<ProcessOwner> owner;
+    };
+    const Process processes[] = {
+        {20, "/usr/bin/gnome-shell", ProcessOwner{117, std::nullopt}}, // the login screen's
+        {21, "/usr/bin/gnome-shell", mine},
+        {22, "/usr/bin/mutter", mine},                             // the same menu again
+        {23, "/usr/bin/gnome-shell", ProcessOwner{1001, 7}},       // a second user's desktop
+        {24, "/usr/bin/krunner", ProcessOwner{1000, 9}},           // the same user, another login
+        {25, "/usr/bin/albert", ProcessOwner{1000, std::nullopt}}, // the user's service manager's
+        {26, "/usr/bin/albert", mine},
+        {27, "/usr/bin/ulauncher", std::nullopt}, // owner unreadable: kept
+    };
+    for (const Process &p : processes) {
+        rig.processes.add(p.pid, 1, {QString::fromUtf8(p.argv0)});
+        if (p.owner)
+            rig.processes.setOwner(p.pid, *p.owner);
+    }
+    EXPECT_EQ(rig.hotKey.possibleConflicts(),
+              (QStringList{QStringLiteral("the window manager's window menu"),
+                           QStringLiteral("Albert"), QStringLiteral("Ulauncher")}));
+}
+
+// Under Wayland the X grab is held through Xwayland, which sees keys only while an X11 window is
+// in front: the page and the tip must not promise "any app".
+TEST(HotKeyWayland, TheGrabIsHonestAboutReachingOnlyX11Apps) {
+    FakeDesktopShortcut none;
+    none.isOffered = false;
+    Rig rig(waylandSession(DesktopSession::Family::kde), &none);
+    rig.hotKey.registerHotKey();
+    EXPECT_EQ(rig.hotKey.state(), HotKey::State::registered);
+    EXPECT_EQ(rig.hotKey.reach(), HotKey::Reach::x11Windows);
+    EXPECT_FALSE(rig.hotKey.desktopOffer());
+    EXPECT_EQ(rig.hotKey.problem(),
+              QStringLiteral("On this desktop (Wayland), Alt+Shift+Space reaches Quelp only while "
+                             "an X11 app is in front."));
+    // On X11 the same grab reaches every window.
+    Rig x11;
+    x11.hotKey.registerHotKey();
+    EXPECT_EQ(x11.hotKey.reach(), HotKey::Reach::everyWindow);
+    EXPECT_TRUE(x11.hotKey.problem().isEmpty());
+}
+
+// GNOME on Wayland: offered on the user's click, added to GNOME's own shortcuts, then followed by
+// every shortcut recorded; no X grab besides it (one press would open and close the panel).
+TEST(HotKeyWayland, GnomesOwnShortcutIsOfferedAddedAndFollowsTheRecorder) {
+    FakeDesktopShortcut gnome;
+    Rig rig(waylandSession(DesktopSession::Family::gnome), &gnome);
+    rig.hotKey.registerHotKey();
+    EXPECT_EQ(gnome.binds, 0); // nothing is written before the user asks
+    EXPECT_TRUE(rig.hotKey.desktopOffer());
+    EXPECT_TRUE(rig.hotKey.problem().endsWith(
+        QStringLiteral(" Add it to GNOME's keyboard shortcuts to use it in any app.")));
+
+    ASSERT_TRUE(rig.hotKey.addToDesktop());
+    EXPECT_EQ(gnome.held, QStringLiteral("<Shift><Alt>space"));
+    EXPECT_FALSE(rig.grabber.held.has_value());
+    EXPECT_EQ(rig.hotKey.reach(), HotKey::Reach::everyWindow);
+    EXPECT_FALSE(rig.hotKey.desktopOffer());
+    EXPECT_TRUE(rig.hotKey.problem().isEmpty());
+
+    rig.prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    rig.prefs.setHotKeyCode(40); // K
+    rig.hotKey.registerHotKey();
+    EXPECT_EQ(gnome.held, QStringLiteral("<Control><Alt>k"));
+    EXPECT_FALSE(rig.grabber.held.has_value());
+
+    // A later start finds it there and grabs nothing.
+    Rig later(waylandSession(DesktopSession::Family::gnome), &gnome);
+    later.prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    later.prefs.setHotKeyCode(40);
+    later.hotKey.registerHotKey();
+    EXPECT_FALSE(later.grabber.held.has_value());
+    EXPECT_EQ(later.hotKey.reach(), HotKey::Reach::everyWindow);
+}
+
+TEST(HotKeyWayland, ARefusalSaysHowToAddItByHand) {
+    FakeDesktopShortcut gnome;
+    gnome.refuses = true;
+    Rig rig(waylandSession(DesktopSession::Family::gnome), &gnome);
+    rig.hotKey.registerHotKey();
+    EXPECT_FALSE(rig.hotKey.addToDesktop());
+    EXPECT_EQ(rig.hotKey.problem(),
+              QStringLiteral("GNOME's keyboard settings didn't take the shortcut. You can add it "
+                             "yourself in Settings → Keyboard → Keyboard Shortcuts → Custom "
+                             "Shortcuts, with the command quelp --quick-paste."));
+    EXPECT_EQ(rig.hotKey.reach(), HotKey::Reach::x11Windows);
 }

@@ -2,6 +2,7 @@
 // accessibility explainer and the links. Prints "ready" once shown; ends on "quit" or when its
 // standard input closes.
 #include "Quelp/look/AccessibilityExplainer.h"
+#include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/LegalLinks.h"
 #include "Quelp/look/LookKit.h"
 #include "Quelp/look/StatusDot.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
@@ -32,6 +34,8 @@ int main(int argc, char **argv) {
     WBRoot root(kit, [&] {
         auto *box = new QWidget;
         auto *column = new QVBoxLayout(box);
+        auto *heading = new HeadingLabel(QStringLiteral("How much I've used"));
+        column->addWidget(heading);
         column->addWidget(new StatusDot(true, QStringLiteral("Permission given")));
         column->addWidget(new StatusDot(false, QStringLiteral("Not switched on yet")));
         column->addWidget(new TextSizePicker(prefs));

@@ -99,6 +99,12 @@ TEST(KitAccessibility, NamesValuesAndHintsReachTheBus) {
     EXPECT_EQ(open->role, AxRole::button);
     EXPECT_EQ(open->description, QStringLiteral("Opens Accessibility in GNOME Settings"));
 
+    // A marked heading carries the heading role on the bus, named by its text.
+    const Seen *heading = find(seen, QStringLiteral("How much I've used"));
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->role, AxRole::heading);
+    EXPECT_EQ(find(seen, QStringLiteral("Open Settings"))->role, AxRole::button);
+
     const Seen *help = find(seen, QStringLiteral("Help"));
     ASSERT_TRUE(help);
     EXPECT_EQ(std::count_if(seen.begin(), seen.end(),

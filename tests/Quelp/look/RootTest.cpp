@@ -246,4 +246,23 @@ TEST(LegalLinksRow, OnlyConfiguredLinksShowAndOpenTheirAddress) {
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://quelp.example/privacy"))});
 }
 
+// With neither link configured the row is not there at all, so a column holding it has no
+// empty gap.
+TEST(LegalLinksRow, NoLinkLeavesNoGap) {
+    QWidget column;
+    auto *rows = new QVBoxLayout(&column);
+    rows->setSpacing(10);
+    auto *above = new QLabel(QStringLiteral("above"), &column);
+    rows->addWidget(above);
+    auto *links = new LegalLinks([](const QString &) { return std::optional<QString>(); },
+                                 [](const QUrl &) {}, &column);
+    rows->addWidget(links);
+    auto *below = new QLabel(QStringLiteral("below"), &column);
+    rows->addWidget(below);
+    column.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(links->isHidden());
+    EXPECT_EQ(below->y(), above->geometry().bottom() + 1 + rows->spacing());
+}
+
 } // namespace

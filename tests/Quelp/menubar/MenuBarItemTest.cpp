@@ -8,6 +8,7 @@
 #include "tests/Quelp/menubar/PopoverRig.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -137,6 +138,60 @@ TEST(PopoverPlacement, UnderTheIconAtThePointerOrAboveAndAlwaysOnScreen) {
     EXPECT_EQ(PopoverPanel::place(QRect(1270, 0, 10, 24), {}, screen, size).right(), 1279);
     EXPECT_EQ(PopoverPanel::place(QRect(600, 776, 24, 24), {}, screen, size).bottom(), 771);
     EXPECT_EQ(PopoverPanel::place(QRect(), QPoint(5, 790), screen, size).topLeft(), QPoint(0, 226));
+}
+
+// The share of the head's pixels that differ clearly from the panel they are laid on.
+double standsOut(const QImage &head, const QColor &panel) {
+    QImage laid(head.size(), QImage::Format_ARGB32);
+    laid.fill(panel);
+    QPainter painter(&laid);
+    painter.drawImage(0, 0, head);
+    painter.end();
+    int seen = 0;
+    int covered = 0;
+    for (int y = 0; y < head.height(); ++y)
+        for (int x = 0; x < head.width(); ++x) {
+            if (qAlpha(head.pixel(x, y)) < 128)
+                continue;
+            ++covered;
+            const QColor c = laid.pixelColor(x, y);
+            if (std::abs(qGray(c.rgb()) - qGray(panel.rgb())) > 96)
+                ++seen;
+        }
+    return covered ? double(seen) / covered : 0;
+}
+
+TEST(TrayFrog, TheHeadStandsOutOnABlackPanelAndAWhiteOneInEitherLook) {
+    MenuBarIcon::setArtFolder(QStringLiteral(":/Frog/menubar"));
+    const MenuBarIcon::ImageRef frame = MenuBarIcon::image(FrogMood::finished, {}, false);
+    ASSERT_TRUE(frame && frame->isTemplate);
+    for (const bool dark : {false, true}) {
+        const QImage head = MenuBarItem::panelPicture(frame->picture, dark);
+        // The body alone would vanish on a panel of its own colour; the halo keeps an outline.
+        EXPECT_GT(standsOut(head, Qt::black), 0.2) << "dark look " << dark;
+        EXPECT_GT(standsOut(head, Qt::white), 0.2) << "dark look " << dark;
+    }
+}
+
+TEST(PopoverPlacement, WithoutTheIconAtThePanelsEdgeAtTheTraysEnd) {
+    const QRect full(0, 0, 1280, 800);
+    const QSize size(400, 560);
+    struct Case {
+        const char *what;
+        QRect available;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"GNOME's top bar", QRect(0, 32, 1280, 768), QPoint(876, 36)},
+        {"KDE's bottom panel", QRect(0, 0, 1280, 756), QPoint(876, 192)},
+        {"a panel on the left", QRect(48, 0, 1232, 800), QPoint(52, 236)},
+        {"no panel known", full, QPoint(876, 4)},
+    };
+    for (const Case &c : cases) {
+        const QRect placed = PopoverPanel::placeAtPanel(full, c.available, size);
+        EXPECT_EQ(placed.topLeft(), c.topLeft) << c.what;
+        EXPECT_TRUE(c.available.contains(placed)) << c.what;
+    }
 }
 
 TEST(MascotPictures, NotificationsAttachThem) {

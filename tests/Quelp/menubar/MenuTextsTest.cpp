@@ -111,6 +111,21 @@ TEST(MenuPresenter, TheTipNamesTheShortcutInTheDesktopsWords) {
               QStringLiteral("Tip: press Alt+Space in any app and I'll hop right over."));
     EXPECT_EQ(MenuPresenter::tip(QStringLiteral("Alt+Space"), false),
               QStringLiteral("Tip: press Alt+Space in any app to search and paste."));
+    // Never "in any app" where the shortcut does not reach every window.
+    using Reach = MenuPresenter::ShortcutReach;
+    const struct {
+        Reach reach;
+        bool playful;
+        const char *tip;
+    } reaches[] = {
+        {Reach::x11Apps, true, "Tip: press Alt+Shift+Space in an X11 app and I'll hop right over."},
+        {Reach::x11Apps, false, "Tip: press Alt+Shift+Space in an X11 app to search and paste."},
+        {Reach::none, true, "Tip: pick a shortcut in Settings and I'll hop right over."},
+        {Reach::none, false, "Tip: set up a shortcut in Settings to search and paste."},
+    };
+    for (const auto &c : reaches)
+        EXPECT_EQ(MenuPresenter::tip(QStringLiteral("Alt+Shift+Space"), c.playful, c.reach),
+                  QString::fromUtf8(c.tip));
     EXPECT_EQ(MenuPresenter::deleteQuestion(QStringLiteral("Tidy")),
               QStringLiteral("Delete \u201CTidy\u201D?"));
 }

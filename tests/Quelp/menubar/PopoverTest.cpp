@@ -190,8 +190,8 @@ TEST(Popover, AnEmptyLibraryOffersTheFirstOne) {
         for (FrogView *frog : root->findChildren<FrogView *>())
             frogs += frog->isVisibleTo(root.get()) ? 1 : 0;
         EXPECT_EQ(frogs, playful ? 1 : 0) << "only the frog row's picture, no thinking frog";
-        EXPECT_TRUE(
-            texts(root.get()).contains(MenuPresenter::tip(QStringLiteral("Alt+Space"), playful)));
+        EXPECT_TRUE(texts(root.get())
+                        .contains(MenuPresenter::tip(QStringLiteral("Alt+Shift+Space"), playful)));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -150,6 +151,45 @@ TEST_F(BrowserCardWidget, SafariExtrasFoldOnlyByTheUser) {
     ASSERT_NE(toggle, nullptr);
     toggle->click();
     EXPECT_TRUE(card->extrasShown());
+}
+
+// "Almost there" reads across the card under its name, in at most a few lines, at every size.
+TEST_F(BrowserCardWidget, AlmostThereTakesTheCardsWidth) {
+    for (qint64 size : {0, 1, 2}) {
+        rig.prefs.setTextSize(size);
+        fake = FakeBrowsers{};
+        fake.state = BrowserSetupState::needsSiteAccess;
+        auto root = show(BrowserKind::chrome, false, 460);
+        ASSERT_EQ(card->model().status, CardStatus::almostThere) << size;
+        auto *text = card->findChild<QLabel *>(QStringLiteral("almostThere"));
+        ASSERT_NE(text, nullptr);
+        LookRig::layOut(root.get(), 460);
+        EXPECT_GT(text->width(), card->width() * 3 / 4) << size;
+        const int lines = text->height() / QFontMetrics(text->font()).lineSpacing();
+        EXPECT_LE(lines, 3) << size;
+        screenshot(root.get(), QStringLiteral("browser-card-almost-there-%1").arg(sizeName(size)));
+    }
+}
+
+// The test-build disclosure shows its arrow and hammer as tall as its text at every text size.
+TEST_F(BrowserCardWidget, TheDisclosureArrowAndHammerGrowWithTheText) {
+    int previous = 0;
+    for (qint64 size : {0, 1, 2}) {
+        rig.prefs.setTextSize(size);
+        auto root = show(BrowserKind::chrome);
+        card->connectBrowser();
+        QApplication::processEvents();
+        auto *toggle = card->findChild<QToolButton *>(QStringLiteral("extrasToggle"));
+        ASSERT_NE(toggle, nullptr);
+        const int text = QFontMetrics(toggle->font()).height();
+        EXPECT_EQ(toggle->iconSize().height(), text) << size;
+        EXPECT_GT(toggle->iconSize().width(), 2 * text - 1) << "the arrow and the hammer";
+        EXPECT_FALSE(toggle->icon().isNull());
+        EXPECT_GT(text, previous);
+        previous = text;
+        LookRig::layOut(root.get(), root->width());
+        screenshot(root.get(), QStringLiteral("browser-card-disclosure-%1").arg(sizeName(size)));
+    }
 }
 
 TEST_F(BrowserCardWidget, ConnectedCardListsTabsAsPlainText) {

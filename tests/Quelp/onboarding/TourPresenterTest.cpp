@@ -52,14 +52,15 @@ TEST(TourTexts, PermissionLineFollowsTheAnswer) {
     const Case cases[] = {
         {"undecided", std::nullopt, gnome, checking, false, false},
         {"allowed", true, gnome, shows, false, true},
-        {"switched off, GNOME", false, gnome,
-         QStringLiteral("They're switched off. Click **Turn on alerts** to open GNOME Settings "
-                        "\u2192 Notifications \u2192 Quelp, then turn on **Notifications**."),
+        {"no notification service, GNOME", false, gnome,
+         QStringLiteral("No notification service answers on this computer, so alerts can't "
+                        "show. GNOME Shell shows them here: log out and back in to start it "
+                        "again, then click **Turn on alerts**."),
          true, false},
-        {"switched off, elsewhere", false, other,
-         QStringLiteral("They're switched off. Click **Turn on alerts** to open your desktop's "
-                        "settings \u2192 Notifications \u2192 Quelp, then turn on **Allow "
-                        "notifications**."),
+        {"no notification service, elsewhere", false, other,
+         QStringLiteral("No notification service answers on this computer, so alerts can't "
+                        "show. Start your desktop's notification service (or install one, such "
+                        "as dunst), then click **Turn on alerts**."),
          true, false},
     };
     for (const Case &c : cases) {

@@ -196,7 +196,9 @@ TEST_F(Tour, TheVoiceAndTheTextSizeChangeWhileItIsOpen) {
     EXPECT_GT(view->scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 
-TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitchedOff) {
+// "Turn on alerts" asks the notification server again; it opens no settings page, since none
+// brings back a service that does not answer, and the line beside it promises none.
+TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnAsksAgain) {
     auto root = open();
     AlertsStep *alerts = step<AlertsStep>();
     ASSERT_TRUE(alerts);
@@ -211,7 +213,7 @@ TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitched
     const Case cases[] = {
         {"undecided", std::nullopt, true, false},
         {"allowed", true, false, false},
-        {"switched off", false, true, true},
+        {"no notification service", false, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +224,7 @@ TEST_F(Tour, PermissionCardFollowsTheAnswerAndTurnOnOpensTheSettingsOnceSwitched
                   line.text.contains(QStringLiteral("**")));
         EXPECT_TRUE(alerts->permissionText()->text().contains(
             line.text.section(QStringLiteral("**"), 0, 0).toHtmlEscaped()));
+        EXPECT_FALSE(line.text.contains(QStringLiteral("switched off")));
         EXPECT_EQ(alerts->turnOnButton()->isVisible(), c.button);
         EXPECT_EQ(alerts->onLabel()->isVisible(), !c.button);
         if (!c.button) {
@@ -314,6 +317,29 @@ TEST_F(Tour, WithoutPhoneSetUpThePhoneCardSaysItIsComing) {
         EXPECT_EQ(alerts->comingSoon()->accessibleName(), PhoneComingSoon::title());
         EXPECT_TRUE(showsText(alerts, PhoneComingSoon::text(playful)));
     }
+}
+
+// The browser picker's segments show where the keyboard is: a focused segment draws a ring
+// that an unfocused one lacks, chosen or not.
+TEST_F(Tour, TheBrowserPickersSegmentsShowTheKeyboardFocus) {
+    defaultBrowser = QStringLiteral("chrome");
+    auto root = open(1);
+    BrowserStep *browsers = step<BrowserStep>();
+    ASSERT_TRUE(browsers);
+    root->activateWindow();
+    for (QAbstractButton *segment : browsers->picker()->buttons()) {
+        SCOPED_TRACE(segment->text().toStdString());
+        EXPECT_NE(segment->focusPolicy() & Qt::TabFocus, 0);
+        segment->clearFocus();
+        QApplication::processEvents();
+        const QImage plain = segment->grab().toImage();
+        segment->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage focused = segment->grab().toImage();
+        EXPECT_NE(plain, focused) << "no focus ring";
+    }
+    browsers->picker()->buttons()[0]->setFocus(Qt::TabFocusReason);
+    screenshot(browsers->picker(), QStringLiteral("tour-browser-picker-focus"));
 }
 
 TEST_F(Tour, BrowserStepOffersWhatExistsAndPreselectsTheDefaultOnce) {

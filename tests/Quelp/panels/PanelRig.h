@@ -32,7 +32,7 @@ inline Instruction instruction(const QString &title, const QString &text,
 struct PanelRig {
     PanelRig()
         : store(std::make_shared<NoDialogs>(), [this] { return now; }),
-          paster(Paster::Services{&board, &keys, &windows, nullptr, &notice}),
+          paster(Paster::Services{&board, &keys, &windows, nullptr, &notice, false}),
           panel(QuickPanel::Services{&look.kit, &store, &paster, &windows, &grabber,
                                      [this] { return now; }}) {
         const QList<Instruction> starters = store.items();

@@ -56,9 +56,9 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
     const KeyboardLayout layout([&x11] { return Keymap::fromServer(x11.display()); });
     QtPasteboard board;
     FakePasteNotice notice;
-    Paster paster(Paster::Services{&board, &keys, &windows, &layout, &notice});
+    Paster paster(Paster::Services{&board, &keys, &windows, &layout, &notice, false});
     QuickPanel panel(QuickPanel::Services{&look.kit, &store, &paster, &windows, &grabber, {}});
-    HotKey hotKey(HotKey::Services{&grabber, &look.prefs, &layout, nullptr});
+    HotKey hotKey(HotKey::Services{&grabber, &look.prefs, &layout, nullptr, {}, nullptr});
     hotKey.onPress = [&panel] { panel.toggle(); };
     hotKey.registerHotKey();
     ASSERT_EQ(hotKey.state(), HotKey::State::registered);
@@ -106,7 +106,7 @@ TEST(QuickPasteOnX, PressingTheHotKeyTwiceBringsTheEarlierWindowBack) {
     InstructionStore store(std::make_shared<NoDialogs>());
     X11KeyGrabber grabber;
     QuickPanel panel(QuickPanel::Services{&look.kit, &store, nullptr, &windows, &grabber, {}});
-    HotKey hotKey(HotKey::Services{&grabber, &look.prefs, nullptr, nullptr});
+    HotKey hotKey(HotKey::Services{&grabber, &look.prefs, nullptr, nullptr, {}, nullptr});
     hotKey.onPress = [&panel] { panel.toggle(); };
     hotKey.registerHotKey();
 

@@ -1,9 +1,12 @@
 #include "Quelp/paste/Paster.h"
 #include "Quelp/hotkey/KeyboardLayout.h"
+#include "Quelp/paste/NativePasteConsent.h"
 #include "Quelp/paste/PasteNotice.h"
 #include "Quelp/paste/QtPasteboard.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/Keymap.h"
+#include "Quelp/platform/remotedesktop/NativeClipboard.h"
+#include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/windows/FakeWindows.h"
 
 #include <QClipboard>
@@ -23,7 +26,7 @@ struct Rig {
     explicit Rig(const char *layout = "us", const char *variantName = "")
         : keymap(QString::fromLatin1(layout)), variant(QString::fromLatin1(variantName)),
           layoutOf([this] { return Keymap::fromNames(keymap, this->variant); }),
-          paster(Paster::Services{&board, &keys, &windows, &layoutOf, &notice}) {}
+          paster(Paster::Services{&board, &keys, &windows, &layoutOf, &notice, false}) {}
     QString keymap;
     QString variant;
     FakePasteboard board;
@@ -126,6 +129,114 @@ TEST(Paster, WithoutSyntheticKeysTheTextStaysAndTheUserIsTold) {
     QTest::qWait(wholeRoad + 200);
     EXPECT_EQ(rig.board.held, pasted("hello"));
     EXPECT_TRUE(rig.keys.typed.isEmpty());
+}
+
+// The desktop ignored the write (GNOME, to a Wayland client that lost the keyboard): the paste
+// key would paste the user's earlier clipboard, so none goes out; the text is written again
+// while the notice is in front.
+TEST(Paster, AWriteTheDesktopIgnoredPastesNothingAndLeavesTheTextForTheUser) {
+    Rig rig;
+    rig.board.write(earlier);
+    rig.board.ignoredWrites = 1;
+    rig.windows.add(7, 70, QStringLiteral("gedit"));
+    rig.paster.paste(QStringLiteral("hello"), 7);
+    EXPECT_EQ(rig.notice.shown, 1);
+    EXPECT_EQ(rig.notice.message, QStringLiteral("Copied. Press Ctrl+V to paste it."));
+    EXPECT_EQ(rig.notice.details, Paster::notConfirmedDetails);
+    QTest::qWait(wholeRoad + 200);
+    EXPECT_TRUE(rig.keys.typed.isEmpty());
+    EXPECT_TRUE(rig.windows.activations.isEmpty());
+    EXPECT_EQ(rig.board.held, pasted("hello"));
+}
+
+// Another program copied between our write and the paste key: the key stays home.
+TEST(Paster, ACopyBeforeThePasteKeyStopsTheKey) {
+    Rig rig;
+    rig.windows.add(7, 70, QStringLiteral("gedit"));
+    rig.paster.paste(QStringLiteral("hello"), 7);
+    const Pasteboard::Contents theirs{{QStringLiteral("text/plain"), "theirs"}};
+    rig.board.copyElsewhere(theirs);
+    QTest::qWait(wholeRoad + 200);
+    EXPECT_EQ(rig.keys.typed, QStringList{QStringLiteral("release-modifiers")});
+    EXPECT_EQ(rig.board.held, theirs);
+}
+
+// Under Wayland a pick with no X11 window to paste into may have a native window in front,
+// which an X key never reaches.
+TEST(Paster, UnderWaylandWithoutAnX11TargetTheTextStaysOnTheClipboard) {
+    Rig rig;
+    Paster wayland(
+        Paster::Services{&rig.board, &rig.keys, &rig.windows, &rig.layoutOf, &rig.notice, true});
+    wayland.paste(QStringLiteral("hello"));
+    EXPECT_EQ(rig.notice.shown, 1);
+    EXPECT_EQ(rig.notice.details, Paster::nativeWindowDetails);
+    rig.windows.add(7, 70, QStringLiteral("xterm"));
+    wayland.paste(QStringLiteral("again"), 7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.keys.typed.size() == 3; }, 2000));
+    EXPECT_EQ(rig.notice.shown, 1);
+}
+
+// A native Wayland window in front: the user is told first, the desktop is asked only after a
+// yes, and the paste key goes out only when a native reader sees the picked text.
+struct NativeRig : Rig {
+    NativeRig()
+        : native(Paster::Services{&board, &keys, &windows, &layoutOf, &notice, true, &nativeKeys,
+                                  &consent, &reader}) {}
+    FakeNativeKeys nativeKeys;
+    FakeNativePasteConsent consent;
+    FakeNativeClipboard reader;
+    Paster native;
+};
+
+TEST(PasterNative, AfterTheUsersYesAndTheDesktopsTheKeyGoesOutOnceTheTextIsSeen) {
+    NativeRig rig;
+    rig.board.write(earlier);
+    rig.reader.held = QByteArray("hello");
+    rig.native.paste(QStringLiteral("hello"));
+    EXPECT_EQ(rig.consent.asked, 1);
+    EXPECT_EQ(rig.nativeKeys.starts, 1);
+    // Ctrl+V on the V key's input code (X 55 - 8), after the pause; then the earlier clipboard.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.nativeKeys.taps.size() == 1; }, 2000));
+    EXPECT_EQ(rig.nativeKeys.taps, QList<unsigned>{47});
+    EXPECT_TRUE(rig.keys.typed.filter(QStringLiteral("ctrl+")).isEmpty()); // no X key
+    QTest::qWait(wholeRoad);
+    EXPECT_EQ(rig.board.held, earlier);
+    // The next pick asks nobody again.
+    rig.reader.held = QByteArray("again");
+    rig.native.paste(QStringLiteral("again"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.nativeKeys.taps.size() == 2; }, 2000));
+    EXPECT_EQ(rig.consent.asked, 1);
+    EXPECT_EQ(rig.nativeKeys.starts, 1);
+    EXPECT_EQ(rig.notice.shown, 0);
+}
+
+TEST(PasterNative, StaleTextForNativeReadersOrANoLeavesTheTextWithTheNote) {
+    struct Case {
+        bool agrees;
+        bool desktopGrants;
+        const char *nativeSees;
+        QString details;
+        int starts;
+    } const cases[] = {
+        // KDE: text set on the X side not seen by native programs: never paste what was there.
+        {true, true, "earlier", Paster::notSeenDetails, 1},
+        {false, true, "hello", Paster::nativeWindowDetails, 0},
+        {true, false, "hello", Paster::nativeWindowDetails, 1},
+    };
+    for (const Case &c : cases) {
+        NativeRig rig;
+        rig.consent.agrees = c.agrees;
+        rig.nativeKeys.grants = c.desktopGrants;
+        rig.reader.held = QByteArray(c.nativeSees);
+        rig.native.paste(QStringLiteral("hello"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.notice.shown == 1; }, 2000)) << c.nativeSees;
+        EXPECT_EQ(rig.notice.message, QStringLiteral("Copied. Press Ctrl+V to paste it."));
+        EXPECT_EQ(rig.notice.details, c.details);
+        EXPECT_EQ(rig.nativeKeys.starts, c.starts);
+        EXPECT_TRUE(rig.nativeKeys.taps.isEmpty());
+        QTest::qWait(wholeRoad);
+        EXPECT_EQ(rig.board.held, pasted("hello"));
+    }
 }
 
 TEST(QtPasteboard, CountsOtherWritesButNotTheEchoOfItsOwn) {

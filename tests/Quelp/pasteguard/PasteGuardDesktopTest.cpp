@@ -59,7 +59,7 @@ TEST(PasteGuardOnX, HoldsBackAPrivatePasteAndCarriesOutEachAnswer) {
     const KeyboardLayout layout([&x11] { return Keymap::fromServer(x11.display()); });
     QtPasteboard board;
     FakePasteNotice notice;
-    Paster paster(Paster::Services{&board, &keys, &windows, &layout, &notice});
+    Paster paster(Paster::Services{&board, &keys, &windows, &layout, &notice, false});
     MoodCenter mood;
     X11PasteKeyTap tap;
     WarningPanel warning(

@@ -22,7 +22,7 @@ struct Warned {
 struct GuardRig {
     // `activeTold`: the window system tells when the active window changes.
     explicit GuardRig(bool activeTold = false)
-        : paster(Paster::Services{&board, &keys, &windows, nullptr, &notice}),
+        : paster(Paster::Services{&board, &keys, &windows, nullptr, &notice, false}),
           guard(PasteGuard::Services{
               &tap, &front, &windows, &board, &paster, [this] { return enabled; },
               [this] { return words; },

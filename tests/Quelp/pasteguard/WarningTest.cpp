@@ -29,7 +29,7 @@ QString emails(int count) {
 
 struct WarningRig {
     WarningRig()
-        : paster(Paster::Services{&board, &keys, &windows, nullptr, &notice}),
+        : paster(Paster::Services{&board, &keys, &windows, nullptr, &notice, false}),
           warning(WarningPanel::Services{
               &look.kit, &paster, &windows, &mood, {}, [this] { return clock; }}) {
         windows.add(chat, 700, QStringLiteral("claude-desktop"), QStringLiteral("Claude"));

@@ -23,12 +23,16 @@ struct Recorder {
     }};
 };
 
+// Whether the last post() was reported as taken by the server.
+bool lastSent = false;
+
 std::optional<QString> post(NtfyPush &push, AlertKind kind,
                             const std::optional<QString> &click = {}) {
     std::optional<QString> outcome;
     bool reported = false;
-    push.sendNtfy("Claude Code", "All done", kind, click, [&](const QString &text) {
+    push.sendNtfy("Claude Code", "All done", kind, click, [&](const QString &text, bool sent) {
         outcome = text;
+        lastSent = sent;
         reported = true;
     });
     TestEnv::waitFor([&] { return reported; }, 20000);
@@ -42,6 +46,7 @@ TEST(NtfyPush, PostsOneJsonMessageToTheServerRoot) {
 
     EXPECT_EQ(post(push, AlertKind::done, QString("https://claude.ai/chat/1")),
               "Sent to your phone and this computer.");
+    EXPECT_TRUE(lastSent);
     ASSERT_EQ(recorder.requests.size(), 1);
     const LoopbackHttp::Request &request = recorder.requests[0];
     EXPECT_EQ(request.method, "POST");
@@ -67,11 +72,12 @@ TEST(NtfyPush, PostsOneJsonMessageToTheServerRoot) {
     recorder.status = 429;
     EXPECT_EQ(post(push, AlertKind::done),
               "Couldn't send to your phone right now (error 429). Try again in a minute.");
+    EXPECT_FALSE(lastSent);
 
     topic = " \t\n";
     bool reported = false;
     push.sendNtfy("t", "b", AlertKind::done, std::nullopt,
-                  [&](const QString &) { reported = true; });
+                  [&](const QString &, bool) { reported = true; });
     TestEnv::waitFor([] { return false; }, 100);
     EXPECT_FALSE(reported);
     EXPECT_EQ(recorder.requests.size(), 4);
@@ -82,6 +88,7 @@ TEST(NtfyPush, NoServerMeansNoConnection) {
                   [] { return QString("topic"); });
     EXPECT_EQ(post(push, AlertKind::done),
               "Couldn't send to your phone. Check your internet connection.");
+    EXPECT_FALSE(lastSent);
     EXPECT_EQ(NtfyPush::defaultServer(), QUrl(PhoneLink::ntfyServerURL() + "/"));
 }
 

@@ -56,7 +56,7 @@ void sendAndWait(PhoneConnections &phones, const PhoneAlert &alert,
 
 QString testResult(PhoneConnections &phones) {
     bool finished = false;
-    phones.sendTest([&] { finished = true; });
+    phones.sendTest([&](bool) { finished = true; });
     EXPECT_TRUE(TestEnv::waitFor([&] { return finished; }, 20000));
     return phones.lastTestResult().value_or("(none)");
 }

@@ -121,6 +121,20 @@ TEST(ClaudeCodeProcesses, BackgroundShellsAmongTheChildren) {
     EXPECT_TRUE(processes.childPids(4242).isEmpty());
 }
 
+TEST(ProcProcessTable, OwnersFromStatusAndLoginSession) {
+    const QByteArray status = "Name:\tbash\nUmask:\t0022\nUid:\t1000\t0\t0\t0\nGid:\t1000\n";
+    EXPECT_EQ(ProcProcessTable::parseOwner(status, QByteArray("3")), (ProcessOwner{1000, 3}));
+    EXPECT_EQ(ProcProcessTable::parseOwner(status, QByteArray("4294967295")),
+              (ProcessOwner{1000, std::nullopt}));
+    EXPECT_EQ(ProcProcessTable::parseOwner(status, std::nullopt),
+              (ProcessOwner{1000, std::nullopt}));
+    EXPECT_EQ(ProcProcessTable::parseOwner("Name:\tx\n", QByteArray("3")), std::nullopt);
+    // This process, read from the real table, is the user's own.
+    const auto self = ProcProcessTable().owner(static_cast<qint32>(getpid()));
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->uid, getuid());
+}
+
 TEST(ProcProcessTable, StatLinesAndTerminals) {
     const auto record = ProcProcessTable::parseStat(
         "4242 (we(ird) name) S 4000 4242 4000 34818 4242 4194560 100 0 0 0\n");

@@ -50,12 +50,12 @@ protected:
         meter.reset();
     }
 
+    // The counts file with its journal.
     int messagesOnDisk() const {
-        QFile file(countsFile);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFile::exists(countsFile))
             return 0;
-        const auto contents = UsageStore::decode(file.readAll());
-        return contents ? int(contents->records.value(UsageServiceID::claude).messages.size()) : -1;
+        const auto records = UsageStore(countsFile).onDisk();
+        return records ? int(records->value(UsageServiceID::claude).messages.size()) : -1;
     }
 
     QString countsFile;
@@ -84,6 +84,8 @@ TEST_F(CountedReplyTest, RequestsThatCountNothingAreNotHeldBack) {
     // finds a file to merge with, and so reads the slow clock).
     meter->recordMessage(UsageServiceID::claude, QDateTime::currentDateTimeUtc());
     meter->waitForSaves();
+    // Without its journal the next count is a whole save, which reads the slow clock.
+    QFile::remove(UsageStore(countsFile).journal());
     meter->recordMessage(UsageServiceID::claude, QDateTime::currentDateTimeUtc());
     bool saved = false;
     meter->whenSaved([&] { saved = true; });

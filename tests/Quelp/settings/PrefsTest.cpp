@@ -88,7 +88,7 @@ TEST_F(PrefsTest, FirstStartHasEveryDefaultAndWritesOnlyANewTopic) {
     EXPECT_FALSE(prefs.skipWhenLooking());
     EXPECT_TRUE(prefs.startAtLoginChoice());
     EXPECT_EQ(prefs.hotKeyCode(), 49);
-    EXPECT_EQ(prefs.hotKeyModifiers(), 2048);
+    EXPECT_EQ(prefs.hotKeyModifiers(), 2560); // Alt+Shift+Space: free on the common desktops
     EXPECT_TRUE(prefs.pasteGuardEnabled());
     EXPECT_TRUE(prefs.customWords().isEmpty());
     EXPECT_FALSE(prefs.onboardingDone());
@@ -210,7 +210,9 @@ TEST_F(PrefsTest, HandWrittenValuesReadAsMeantOrFallBackWithOneLine) {
         // the hot key's code and modifier mask: 0..4294967295
         {"hotKeyCode=12", "hotKeyCode", qint64(12), false},
         {"hotKeyCode=4294967296", "hotKeyCode", qint64(49), true},
-        {"hotKeyModifiers=-1", "hotKeyModifiers", qint64(2048), true},
+        {"hotKeyModifiers=-1", "hotKeyModifiers", qint64(2560), true},
+        // a shortcut the user stored before the default changed is kept
+        {"hotKeyModifiers=2048", "hotKeyModifiers", qint64(2048), false},
         {"hotKeyModifiers=4294967295", "hotKeyModifiers", qint64(4294967295), false},
         // minutes away: below 2 reads as 1 (no fault), a number it cannot be is one
         {"awayMinutes=0", "awayMinutes", qint64(1), false},

@@ -79,6 +79,15 @@ TEST(AlertsPresenter, conditionalRowsTable) {
         {"no Safari", [](Input &) {}, [](const Rows &r) { return r.safariCard; }, false},
         {"Safari installed", [](Input &in) { in.safariInstalled = true; },
          [](const Rows &r) { return r.safariCard; }, true},
+        {"idle known", [](Input &) {}, [](const Rows &r) { return r.awayUnknown; }, false},
+        {"idle unknown, away-only on", [](Input &in) { in.idleKnown = false; },
+         [](const Rows &r) { return r.awayUnknown; }, true},
+        {"idle unknown, away-only off",
+         [](Input &in) {
+             in.idleKnown = false;
+             in.awayOnly = false;
+         },
+         [](const Rows &r) { return r.awayUnknown; }, false},
     };
     for (const Case &c : cases) {
         Input in = fresh();
@@ -114,21 +123,31 @@ TEST(AlertsPresenter, thePhoneSectionTable) {
     }
 }
 
-TEST(AlertsPresenter, typedAwayMinutesAndTheFloor) {
+TEST(AlertsPresenter, typedAwayMinutesAndTheBound) {
     struct Case {
         const char *typed;
         std::optional<qint64> parsed;
-        qint64 stored; // after the floor, from 7 before
+        qint64 stored; // after the bound, from 7 before
     };
     const Case cases[] = {
-        {"5", 5, 5},    {"0", 0, 1}, {"-3", -3, 1},  {" 12 ", 12, 12},
-        {"abc", {}, 7}, {"", {}, 7}, {"2.5", {}, 7}, {"1,000", 1000, 1000},
+        {"5", 5, 5},
+        {"0", 0, 1},
+        {"-3", -3, 1},
+        {" 12 ", 12, 12},
+        {"abc", {}, 7},
+        {"", {}, 7},
+        {"2.5", {}, 7},
+        {"1,000", 1000, 1000},
+        // The loader keeps a week at most: the field stores no more than the next start loads.
+        {"10080", 10080, 10080},
+        {"10081", 10081, 10080},
+        {"20000", 20000, 10080},
     };
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const Case &c : cases) {
         const auto parsed = AlertsPresenter::typedMinutes(QString::fromUtf8(c.typed), english);
         EXPECT_EQ(parsed, c.parsed) << c.typed;
-        EXPECT_EQ(AlertsPresenter::awayFloor(parsed.value_or(7)), c.stored) << c.typed;
+        EXPECT_EQ(AlertsPresenter::awayBound(parsed.value_or(7)), c.stored) << c.typed;
     }
     // In a locale that groups with dots, the dot is a thousands mark.
     EXPECT_EQ(AlertsPresenter::typedMinutes(QStringLiteral("1.000"), QLocale(QLocale::German)),
@@ -152,25 +171,24 @@ TEST(AlertsPresenter, minutesAfterMidnightAndBack) {
     EXPECT_EQ(AlertsPresenter::timeOfDay(-60), QTime(23, 0));
 }
 
-TEST(AlertsPresenter, thePickerShowsHoursAndMinutesInTheLocalesOrder) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"HH:mm:ss", "HH:mm"},     {"HH:mm", "HH:mm"},  {"h:mm AP", "h:mm AP"},
-        {"h:mm:ss AP", "h:mm AP"}, {"H.mm.ss", "H.mm"}, {"AP h:mm:ss", "AP h:mm"},
-    };
-    for (const auto &[given, shown] : cases)
-        EXPECT_EQ(AlertsPresenter::hourMinuteFormat(QString::fromUtf8(given)),
-                  QString::fromUtf8(shown))
-            << given;
-}
-
 TEST(AlertsPresenter, textsInTheDesktopsWords) {
     const MacSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
-    EXPECT_EQ(AlertsPresenter::switchedOffText(gnome),
-              QStringLiteral("Alerts are switched off for Quelp on this computer. To switch them "
-                             "on: GNOME Settings → Notifications → Quelp, then turn on "
-                             "**Notifications**."));
-    EXPECT_EQ(AlertsPresenter::switchOnHint(gnome),
-              QStringLiteral("Opens the Notifications page of GNOME Settings"));
+    // No switch for alerts exists on these desktops: the page says what the tour says.
+    const std::pair<DesktopKind, const char *> desktops[] = {
+        {DesktopKind::gnome, "GNOME Shell shows them here: log out and back in to start it "
+                             "again, then click **Check again**."},
+        {DesktopKind::kde, "Plasma shows them here: log out and back in to start it again, then "
+                           "click **Check again**."},
+        {DesktopKind::other, "Start your desktop's notification service (or install one, such "
+                             "as dunst), then click **Check again**."},
+    };
+    for (const auto &[kind, remedy] : desktops)
+        EXPECT_EQ(AlertsPresenter::noServiceText(MacSettingsGuide(kind, std::nullopt)),
+                  QStringLiteral("No notification service answers on this computer, so alerts "
+                                 "can't show. ") +
+                      QString::fromUtf8(remedy));
+    EXPECT_EQ(AlertsPresenter::checkAgainHint(),
+              QStringLiteral("Asks again whether a notification service answers"));
     EXPECT_EQ(
         AlertsPresenter::playfulOffText(),
         QStringLiteral("Playful is off (Settings → General), so you'll hear the standard sound."));

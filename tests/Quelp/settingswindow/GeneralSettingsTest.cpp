@@ -149,14 +149,15 @@ TEST_F(GeneralPage, theTourButtonAsksForTheTourAndNoUpdateRowWithoutUpdates) {
 }
 
 TEST(GeneralSettingsTexts, lastHeardGivesTheDateOnlyForAnEarlierDay) {
+    // Debian's default locale writes seconds in its short format; the note never shows them.
+    QLocale::setDefault(QLocale::c());
     const QDateTime now(QDate(2026, 3, 10), QTime(15, 0));
     const QLocale locale;
-    const QDateTime today(QDate(2026, 3, 10), QTime(9, 41));
+    const QDateTime today(QDate(2026, 3, 10), QTime(9, 41, 33));
     EXPECT_EQ(GeneralSettings::lastHeardText(today, now),
-              QStringLiteral("Last heard from Claude Code at ") +
-                  locale.toString(today.time(), QLocale::ShortFormat) + QLatin1Char('.'));
-    const QDateTime yesterday(QDate(2026, 3, 9), QTime(23, 5));
+              QStringLiteral("Last heard from Claude Code at 09:41."));
+    const QDateTime yesterday(QDate(2026, 3, 9), QTime(23, 5, 12));
     const QString earlier = GeneralSettings::lastHeardText(yesterday, now);
     EXPECT_TRUE(earlier.contains(locale.toString(yesterday.date(), QLocale::ShortFormat)));
-    EXPECT_TRUE(earlier.endsWith(locale.toString(yesterday.time(), QLocale::ShortFormat) + "."));
+    EXPECT_TRUE(earlier.endsWith(QStringLiteral(" 23:05."))) << earlier.toStdString();
 }

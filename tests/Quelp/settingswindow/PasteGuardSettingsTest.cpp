@@ -1,5 +1,7 @@
 #include "Quelp/settingswindow/PasteGuardSettings.h"
+#include "Quelp/pasteguard/PasteGuard.h"
 #include "Quelp/pasteguard/PasteGuardWords.h"
+#include "Quelp/platform/keyboard/PasteKeyTap.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/support/TestEnv.h"
 
@@ -28,9 +30,8 @@ TEST(PasteGuardWordList, addsTrimmedNewWordsOnly) {
 class PasteGuardPage : public ::testing::Test {
 protected:
     QWidget *explainerMade = nullptr;
-    bool watched = false;
     PasteGuardSettings *make() {
-        PasteGuardSettings::Services services{prefs, &words, {}, {}, [this] { return watched; }};
+        PasteGuardSettings::Services services{prefs, &words, {}, {}, &guard};
         services.explainer = [this](QWidget *parent) {
             explainerMade = new QLabel(QStringLiteral("explainer"), parent);
             return explainerMade;
@@ -50,6 +51,10 @@ protected:
     QSettings settings{TestEnv::home() + QStringLiteral("/guard.ini"), QSettings::IniFormat};
     Prefs prefs{settings};
     PasteGuardWords words{prefs};
+    // The guard over a stand-in tap: it is active once the tap holds the key.
+    FakePasteKeyTap tap;
+    PasteGuard guard{
+        PasteGuard::Services{&tap, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}}};
     std::unique_ptr<PasteGuardSettings> page;
 };
 
@@ -88,12 +93,25 @@ TEST_F(PasteGuardPage, typingAndRemovingWordsStoresTheList) {
     EXPECT_EQ(prefs.customWords(), QStringList{"Smith"});
 }
 
+// The explainer follows the guard's own state, not the accessibility trust: it is there while
+// the tap is not installed and goes (and comes back) as the guard's state changes, page open.
 TEST_F(PasteGuardPage, theExplainerOnlyWhilePastesAreNotWatched) {
-    watched = true;
-    make();
-    EXPECT_EQ(page->explainer(), nullptr);
-    watched = false;
+    tap.isAvailable = false;
+    guard.start();
+    ASSERT_FALSE(guard.active());
     make();
     ASSERT_NE(page->explainer(), nullptr);
     EXPECT_EQ(page->explainer(), explainerMade);
+    EXPECT_TRUE(page->explainer()->isVisible());
+
+    tap.isAvailable = true;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return guard.active(); }, 10000));
+    ASSERT_TRUE(guard.active());
+    EXPECT_FALSE(page->explainer()->isVisible());
+    make(); // a page made while the tap is active shows none
+    EXPECT_FALSE(page->explainer()->isVisible());
+
+    tap.lose();
+    ASSERT_FALSE(guard.active());
+    EXPECT_TRUE(page->explainer()->isVisible());
 }

@@ -106,7 +106,10 @@ TEST_F(SettingsOnTheDesktop, aNoticeClickOpensThePageThenTheToolbarAndRequestsSw
     EXPECT_TRUE(TestEnv::waitFor(
         [&] { return platform->windows().activeWindow() == quint64(window->winId()); }));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("General"));
-    EXPECT_EQ(window->size(), QSize(680, 600));
+    // The pages are 680 × 600 below the toolbar; the window is as wide as they are.
+    EXPECT_EQ(tabs(window)->page(SettingsTab::general)->size(), QSize(680, 600));
+    EXPECT_EQ(window->width(), 680);
+    EXPECT_GT(window->height(), 600);
 
     QTest::mouseClick(tabs(window)->button(SettingsTab::usage), Qt::LeftButton);
     ASSERT_TRUE(TestEnv::waitFor([&] { return tabs(window)->shown() == SettingsTab::usage; }));

@@ -12,6 +12,8 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QToolButton>
+#include <cmath>
 
 // The window's content at its fixed size, on the General page, at every text size and in both
 // voices.
@@ -73,9 +75,18 @@ TEST(SettingsScreens, pasteGuardPageAtEveryTextSize) {
                         new PasteGuardSettings(std::move(services), parent));
                 });
             });
-            root.setFixedSize(680, 600);
             root.show();
             QApplication::processEvents();
+            root.resize(root.sizeHint());
+            QApplication::processEvents();
+            // The word rows' remove buttons grow with the text beside them.
+            const QList<QToolButton *> removes =
+                root.findChildren<QToolButton *>(QStringLiteral("remove"));
+            ASSERT_EQ(removes.size(), 2);
+            const int side = static_cast<int>(std::lround(16 * rig.kit.look().scale));
+            for (QToolButton *remove : removes)
+                EXPECT_EQ(remove->iconSize(), QSize(side, side)) << size;
+            EXPECT_GT(rig.kit.look().scale, size == 0 ? 0.0 : 1.0);
             screenshot(&root,
                        QStringLiteral("settings-pasteguard-%1-%2")
                            .arg(QLatin1String(sizeName(size)),

@@ -1,7 +1,10 @@
 #include "Quelp/alerts/AlertCenter.h"
+#include "Quelp/onboarding/OnboardingView.h"
 #include "Quelp/phone/views/SegmentedPicker.h"
 #include "Quelp/settings/Prefs.h"
+#include "Quelp/settings/Settings.h"
 #include "Quelp/settingswindow/AlertsSettings.h"
+#include "Quelp/settingswindow/GeneralSettings.h"
 #include "Quelp/settingswindow/PlayRow.h"
 #include "Quelp/settingswindow/SettingsForm.h"
 #include "Quelp/settingswindow/SettingsSelection.h"
@@ -11,6 +14,7 @@
 #include "Quelp/shell/CompositionRoot.h"
 #include "Quelp/shell/PlatformServices.h"
 #include "Quelp/windows/WindowManager.h"
+#include "WimbleCore/alerts/AlertRulesWording.h"
 #include "WimbleCore/alerts/AlertSignals.h"
 #include "WimbleCore/base/AppID.h"
 #include "tests/Quelp/look/LookRig.h"
@@ -30,6 +34,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,7 +76,6 @@ TEST_F(SettingsWindowRoot, theRegistryOpensTheToolbarOfPagesOnARequestedPage) {
     WindowManager &windows = *root.windows();
     QWidget *window = open(SettingsTab::general);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->size(), QSize(680, 600));
     auto *tabs = window->findChild<SettingsTabs *>();
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->shown(), SettingsTab::general);
@@ -93,6 +97,43 @@ TEST_F(SettingsWindowRoot, theRegistryOpensTheToolbarOfPagesOnARequestedPage) {
             << rawValue(tab).toStdString();
 }
 
+// The pages are 680 × 600 below the toolbar at every text size: the window grows by the
+// toolbar, whose labels follow the text size and all fit.
+TEST_F(SettingsWindowRoot, thePagesKeepTheirSizeBelowAToolbarThatFollowsTheTextSize) {
+    expectFontResolved();
+    Prefs &prefs = *root.prefs();
+    double previous = 0;
+    for (qint64 size : {0, 1, 2}) {
+        SCOPED_TRACE(size);
+        prefs.setTextSize(size);
+        QWidget *window = open(SettingsTab::alerts);
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        auto *tabs = window->findChild<SettingsTabs *>();
+        ASSERT_NE(tabs, nullptr);
+        for (SettingsTab tab : allSettingsTabs) {
+            const QRect button = tabs->button(tab)->geometry();
+            EXPECT_GE(button.left(), 0);
+            EXPECT_LE(button.right(), window->width());
+            const QFontMetrics metrics(tabs->button(tab)->font());
+            EXPECT_GE(button.width(),
+                      metrics.boundingRect(QRect(), 0, tabs->button(tab)->text()).width());
+            // A label on two lines is still read as its title.
+            EXPECT_EQ(tabs->button(tab)->accessibleName(), SettingsSelection::title(tab));
+        }
+        const QWidget *pages = tabs->page(SettingsTab::alerts)->parentWidget();
+        EXPECT_EQ(pages->size(), QSize(680, 600));
+        EXPECT_EQ(tabs->page(SettingsTab::alerts)->size(), QSize(680, 600));
+        EXPECT_EQ(window->width(), 680);
+        EXPECT_EQ(window->height(), pages->mapTo(window, QPoint(0, 0)).y() + 600);
+        EXPECT_GT(pages->mapTo(window, QPoint(0, 0)).y(), 0);
+        const double labelSize = tabs->button(SettingsTab::usage)->font().pointSizeF();
+        EXPECT_GT(labelSize, previous);
+        previous = labelSize;
+        screenshot(window, QStringLiteral("settings-window-toolbar-%1").arg(sizeName(size)));
+    }
+}
+
 // Every page in the window's fixed size, and each page's whole column, at every text size in
 // both voices.
 TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
@@ -105,7 +146,7 @@ TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
             for (SettingsTab tab : allSettingsTabs) {
                 QWidget *window = open(tab);
                 ASSERT_NE(window, nullptr);
-                EXPECT_EQ(window->size(), QSize(680, 600));
+                EXPECT_EQ(window->findChild<SettingsTabs *>()->page(tab)->size(), QSize(680, 600));
                 const QString name =
                     QStringLiteral("settings-window-%1-%2-%3")
                         .arg(rawValue(tab), QLatin1String(sizeName(size)),
@@ -121,6 +162,43 @@ TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
 }
 
 // Check boxes grow with the text beside them.
+// Where the desktop does not say when the user last gave input, the Alerts page says under the
+// away switch what it then does, while the switch is on.
+TEST_F(SettingsWindowRoot, theAlertsPageSaysWhenIdleTimeIsUnknown) {
+    expectFontResolved();
+    Prefs &prefs = *root.prefs();
+    const auto note = [&](AlertsSettings *page) -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->text() == AlertRulesWording::awayUnknownExplanation)
+                return label;
+        return nullptr;
+    };
+    AlertsSettings *page = alertsPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(note(page), nullptr);
+    EXPECT_FALSE(note(page)->isVisible()) << "idle known";
+    root.windows()->close(WindowManager::settingsId);
+
+    standIns.idle->seconds.reset();
+    for (qint64 size : {0, 1, 2}) {
+        prefs.setTextSize(size);
+        page = alertsPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(note(page)->isVisible()) << "idle unknown, away-only on";
+        auto *form = root.windows()
+                         ->window(WindowManager::settingsId)
+                         ->findChild<SettingsTabs *>()
+                         ->page(SettingsTab::alerts)
+                         ->findChild<QScrollArea *>();
+        screenshot(
+            form->widget(),
+            QStringLiteral("settings-alerts-idle-unknown-%1").arg(QLatin1String(sizeName(size))));
+    }
+    prefs.setAwayOnly(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(note(page)->isVisible()) << "away-only off: nothing to explain";
+}
+
 TEST_F(SettingsWindowRoot, checkBoxesGrowWithTheTextSize) {
     Prefs &prefs = *root.prefs();
     QList<int> sides;
@@ -174,7 +252,9 @@ TEST_F(SettingsWindowRoot, theAlertsPageWritesEverySettingAtOnce) {
         page->toggle(QStringLiteral("Claude, ChatGPT or Gemini has finished"))->isChecked());
 }
 
-TEST_F(SettingsWindowRoot, theAwayMinutesFieldKeepsAWholeNumberOfAtLeastOne) {
+// The field keeps what the next start loads: a whole number from 1 to a week, in the file as
+// on the screen.
+TEST_F(SettingsWindowRoot, theAwayMinutesFieldKeepsAWholeNumberFromOneToAWeek) {
     Prefs &prefs = *root.prefs();
     AlertsSettings *page = alertsPage();
     ASSERT_NE(page, nullptr);
@@ -185,12 +265,24 @@ TEST_F(SettingsWindowRoot, theAwayMinutesFieldKeepsAWholeNumberOfAtLeastOne) {
         const char *typed;
         qint64 stored;
     };
-    const Case cases[] = {{"5", 5}, {"0", 1}, {"12", 12}, {"letters", 12}, {"-4", 1}};
+    const Case cases[] = {{"5", 5},  {"0", 1},         {"12", 12},       {"letters", 12},
+                          {"-4", 1}, {"10080", 10080}, {"20000", 10080}, {"7", 7}};
+    QSettings file(TestEnv::home() + "/prefs.ini", QSettings::IniFormat);
     for (const Case &c : cases) {
         field->setText(QString::fromUtf8(c.typed));
         emit field->editingFinished();
         EXPECT_EQ(prefs.awayMinutes(), c.stored) << c.typed;
-        EXPECT_EQ(field->text(), QString::number(c.stored)) << c.typed;
+        EXPECT_EQ(field->text(), QLocale().toString(c.stored)) << c.typed;
+        file.sync();
+        EXPECT_EQ(file.value(QStringLiteral("awayMinutes")).toLongLong(), c.stored) << c.typed;
+        EXPECT_EQ(Settings::read(file, Settings::awayMinutes), c.stored) << c.typed;
+    }
+    // The largest number fits in the field at every text size.
+    for (qint64 size : {0, 1, 2}) {
+        prefs.setTextSize(size);
+        QApplication::processEvents();
+        const int widest = field->fontMetrics().horizontalAdvance(QLocale().toString(10080));
+        EXPECT_GE(field->width() - 8, widest) << size;
     }
     // The floor holds for a value stored from anywhere.
     prefs.setAwayMinutes(0);
@@ -285,7 +377,9 @@ TEST_F(SettingsWindowRoot, thePlayRowsAndTheTestAlert) {
     screenshot(form->widget(), QStringLiteral("settings-alerts-after-an-alert-whole"));
 }
 
-TEST_F(SettingsWindowRoot, alertsSwitchedOffShowThePathAndTheSafariCardNeedsSafari) {
+// No notification service on the bus: the page says so, as the tour does, and "Check again"
+// finds one that has started since.
+TEST_F(SettingsWindowRoot, noNotificationServiceIsSaidAndTheSafariCardNeedsSafari) {
     standIns.notifier->serverPresent = false;
     standIns.launcher->installed.insert(AppID::safari,
                                         AppLauncher::Location{{}, "/usr/bin/safari"});
@@ -295,10 +389,42 @@ TEST_F(SettingsWindowRoot, alertsSwitchedOffShowThePathAndTheSafariCardNeedsSafa
     EXPECT_FALSE(page->rows().checkingAlerts);
     EXPECT_TRUE(page->rows().safariCard);
     QLabel *path = nullptr;
-    for (QLabel *label : page->findChildren<QLabel *>())
-        if (label->text().contains(QStringLiteral("switched off for Quelp")))
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        EXPECT_FALSE(label->text().contains(QStringLiteral("switched off for Quelp")));
+        if (label->text().contains(QStringLiteral("No notification service answers")))
             path = label;
+    }
     ASSERT_NE(path, nullptr);
     EXPECT_TRUE(path->isVisible());
-    screenshot(page->window(), QStringLiteral("settings-alerts-switched-off"));
+    screenshot(page->window(), QStringLiteral("settings-alerts-no-notification-service"));
+    QPushButton *again = nullptr;
+    for (QPushButton *button : page->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Check again"))
+            again = button;
+    ASSERT_NE(again, nullptr);
+    standIns.notifier->serverPresent = true;
+    again->click();
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !page->rows().switchedOff; }));
+    EXPECT_FALSE(path->isVisible());
+}
+
+// The tour's finish writes the autostart entry while the General page is open: the box shows it.
+TEST_F(SettingsWindowRoot, theStartAtLoginBoxFollowsTheEntryTheTourWrites) {
+    QWidget *window = open(SettingsTab::general);
+    ASSERT_NE(window, nullptr);
+    auto *page = window->findChild<GeneralSettings *>();
+    ASSERT_NE(page, nullptr);
+    QCheckBox *box = page->startAtLogin();
+    EXPECT_FALSE(box->isChecked());
+    ASSERT_TRUE(root.prefs()->startAtLoginChoice()); // the tour's default
+    root.windows()->openOnboarding();
+    auto *view = root.windows()->window(WindowManager::onboardingId)->findChild<OnboardingView *>();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(view->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(view->nextButton(), Qt::LeftButton); // "All done"
+    ASSERT_TRUE(root.prefs()->onboardingDone());
+    EXPECT_EQ(standIns.login->status(), LoginItemService::Status::enabled);
+    EXPECT_TRUE(box->isChecked());
+    root.windows()->close(WindowManager::onboardingId);
 }

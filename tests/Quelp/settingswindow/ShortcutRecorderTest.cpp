@@ -94,7 +94,7 @@ protected:
     LookRig rig;
     FakeKeyGrabber grabber;
     KeyboardLayout layout{[] { return Keymap::fromNames(QStringLiteral("us")); }};
-    HotKey hotKey{HotKey::Services{&grabber, &rig.prefs, &layout, nullptr}};
+    HotKey hotKey{HotKey::Services{&grabber, &rig.prefs, &layout, nullptr, {}, nullptr}};
     std::unique_ptr<WBRoot> window;
     ShortcutRecorder *recorder = nullptr;
     QLineEdit *field = nullptr;

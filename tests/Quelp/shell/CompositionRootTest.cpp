@@ -214,7 +214,7 @@ TEST_F(CompositionRootTest, TheHotKeyFollowsTheSettingsAndTheStatusNamesIt) {
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(root.server()->httpPort());
     const QJsonObject status =
         QJsonDocument::fromJson(curlWhileServing({base + "/status"})).object();
-    EXPECT_EQ(status.value("shortcut").toString(), "Alt+F1");
+    EXPECT_EQ(status.value("shortcut").toString(), "Alt+Shift+F1");
 }
 
 // Paste Guard on the desktop: /status says it is active only while the paste key can be held.

@@ -295,4 +295,39 @@ TEST_F(QuelpProcess, ASecondStartReopensTheFirstAndEnds) {
     EXPECT_TRUE(next.waitForLine(QStringLiteral("Quelp: started")));
 }
 
+// A desktop's own shortcut runs `quelp --quick-paste`: it hands the request to the running
+// Quelp over the single-instance socket and ends at once, and without one it says so.
+TEST_F(QuelpProcess, RequestSwitchesReachTheRunningQuelpOrSayItIsNotRunning) {
+    for (const char *which : {"--quick-paste", "--settings"}) {
+        const TestEnv::ProcessResult alone =
+            TestEnv::run(TestEnv::quelpBinary(), {QString::fromLatin1(which)}, {}, 30000, headless);
+        ASSERT_TRUE(alone.finished) << which;
+        EXPECT_EQ(alone.exitCode, 1) << which;
+        EXPECT_EQ(alone.err, QByteArray("Quelp isn't running.\n")) << which;
+        EXPECT_EQ(alone.out, QByteArray()) << which;
+    }
+    // Asking did not leave a lock behind: the next start is the running one.
+    RunningQuelp first({}, headless);
+    ASSERT_TRUE(first.waitForLine(QStringLiteral("Quelp: started")));
+    const struct {
+        const char *which;
+        const char *line;
+    } requests[] = {
+        {"--quick-paste", "Quelp: quick paste asked for from the command line"},
+        {"--settings", "Quelp: settings asked for from the command line"},
+    };
+    for (const auto &request : requests) {
+        const TestEnv::ProcessResult asked = TestEnv::run(
+            TestEnv::quelpBinary(), {QString::fromLatin1(request.which)}, {}, 30000, headless);
+        ASSERT_TRUE(asked.finished) << request.which;
+        EXPECT_EQ(asked.exitCode, 0) << request.which;
+        EXPECT_EQ(asked.err, QByteArray()) << request.which;
+        EXPECT_TRUE(first.waitForLine(QString::fromLatin1(request.line))) << request.which;
+    }
+    // A request is no reopen.
+    EXPECT_EQ(first.log().count(QStringLiteral("Quelp: reopened")), 0);
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(first.end(SIGTERM), 0);
+}
+
 } // namespace

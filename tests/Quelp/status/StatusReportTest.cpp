@@ -104,6 +104,8 @@ TEST_F(StatusReportTest, RightAfterLaunchEveryMemberHasItsFallback) {
     EXPECT_EQ(o["claudeCodeConnected"], false);
     EXPECT_EQ(o["connectedBrowsers"], QJsonArray());
     EXPECT_EQ(o["desktopAppsWatched"], QJsonArray());
+    EXPECT_EQ(o["idleSeconds"], "unknown");
+    EXPECT_EQ(o["idleSource"], "unknown");
     EXPECT_EQ(o["instructions"], 0);
     EXPECT_EQ(o["lastAlert"], QJsonObject());
     EXPECT_TRUE(o["lastClaudeCodeSignal"].isNull());
@@ -232,6 +234,21 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
     ws.waitForFinished(5000);
 }
 
+TEST_F(StatusReportTest, IdleTimeIsANumberWhereTheDesktopSaysAndUnknownWhereNot) {
+    std::optional<double> answer = 12.5;
+    report->sources().idleSeconds = [&answer] { return answer; };
+    report->sources().idleSource = [&answer] {
+        return answer ? QStringLiteral("mutter") : QStringLiteral("unknown");
+    };
+    QJsonObject o = parse(fetch());
+    EXPECT_EQ(o["idleSeconds"], 12.5);
+    EXPECT_EQ(o["idleSource"], "mutter");
+    answer.reset();
+    o = parse(fetch());
+    EXPECT_EQ(o["idleSeconds"], "unknown");
+    EXPECT_EQ(o["idleSource"], "unknown");
+}
+
 TEST_F(StatusReportTest, PhonesUsageAndTheMigrationList) {
     PhonePrefs plain;
     plain.playful = false;
@@ -321,7 +338,7 @@ TEST_F(StatusReportTest, ARecentAlertKeepsOnlyItsFourMembers) {
     EXPECT_EQ(o["safariAddonOn"], false);
     EXPECT_EQ(o["browserSetup"].toObject()["chrome"].toObject()["waitingForConnect"], true);
     EXPECT_EQ(o["browserSetup"].toObject()["safari"].toObject()["waitingForConnect"], false);
-    EXPECT_EQ(o["shortcut"], "49/2048");
+    EXPECT_EQ(o["shortcut"].toString(), "49/2560");
     EXPECT_EQ(o["version"], "?");
     EXPECT_EQ(o["bundleID"], "");
 }

@@ -89,7 +89,7 @@ TEST_F(UsageMeterTest, FirstStartAndRestoredStart) {
         EXPECT_TRUE(logLines.isEmpty());
         EXPECT_EQ(cleanUps, 1);
         m->recordMessage(UsageServiceID::gemini, tick());
-        m->recordMessage(UsageServiceID::gemini, tick()); // the copy now holds one message
+        m->recordMessage(UsageServiceID::gemini, tick()); // in the journal, not in the copy
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -100,7 +100,8 @@ TEST_F(UsageMeterTest, FirstStartAndRestoredStart) {
     EXPECT_EQ(m->loadResult(), "restored(\"damaged\")");
     EXPECT_EQ(logLines,
               QStringList{"Quelp: usage counts file was damaged; restored from a backup"});
-    EXPECT_EQ(m->snapshot(UsageServiceID::gemini).windowCount, 1);
+    // The copy holds the first message, the journal beside it the second.
+    EXPECT_EQ(m->snapshot(UsageServiceID::gemini).windowCount, 2);
 }
 
 TEST_F(UsageMeterTest, WarningsAtEightyAndNinetyFivePercent) {
@@ -207,6 +208,9 @@ TEST_F(UsageMeterTest, ResetThatCannotWriteItsFileClearsNothing) {
     const UsageMeter::Records before = m->records();
     const UsageAlertTracker alerts = m->alerts();
     ASSERT_FALSE(alerts.sent.isEmpty());
+    // A whole save (as a fold makes), so that a copy exists for the reset to keep.
+    UsageStore(path, [this] { return clock; }).save(before);
+    ASSERT_TRUE(QFileInfo::exists(QFileInfo(path).absolutePath() + "/Usage backups"));
     QSignalSpy changed(m.get(), &UsageMeter::recordsChanged);
 
     // A folder where the counts file belongs: the reset file cannot be written.
@@ -248,10 +252,12 @@ TEST(UsageMeterRules, SelfTestAndRenderRunsKeepApart) {
 }
 
 TEST(UsageTimeTest, TodayTimeElseWeekdayAndTime) {
+    // Under Debian's default locale, whose short format carries seconds: hours and minutes.
+    QLocale::setDefault(QLocale::c());
     const QDateTime now = QDateTime(QDate(2026, 3, 10), QTime(18, 0));
-    const QString time = QLocale().toString(QTime(15, 45), QLocale::ShortFormat);
-    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 10), QTime(15, 45)), now), time);
-    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 9), QTime(15, 45)), now),
+    const QString time = QStringLiteral("15:45");
+    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 10), QTime(15, 45, 20)), now), time);
+    EXPECT_EQ(UsageTime::shortText(QDateTime(QDate(2026, 3, 9), QTime(15, 45, 20)), now),
               QLocale().dayName(1, QLocale::ShortFormat) + " " + time);
 }
 

@@ -158,7 +158,9 @@ TEST_F(WindowManagerTest, SettingsOpenOnceAtTheirSizeAndSelectThePage) {
     int builds = 0;
     manager.setSettingsBuilder([&] {
         ++builds;
-        return new QLabel(QStringLiteral("Settings pages"));
+        auto *pages = new QLabel(QStringLiteral("Settings pages"));
+        pages->setFixedSize(680, 655);
+        return pages;
     });
     QSignalSpy selected(&manager, &WindowManager::settingsTabSelected);
     manager.openSettings(SettingsTab::usage);
@@ -166,7 +168,7 @@ TEST_F(WindowManagerTest, SettingsOpenOnceAtTheirSizeAndSelectThePage) {
     EXPECT_EQ(selected.at(0).at(0).value<SettingsTab>(), SettingsTab::usage);
     QWidget *window = manager.window(WindowManager::settingsId);
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->size(), QSize(WindowManager::settingsWidth, WindowManager::settingsHeight));
+    EXPECT_EQ(window->size(), QSize(680, 655)); // the content's own size, not resizable
     EXPECT_TRUE(manager.settingsVisible());
     EXPECT_TRUE(activeIs(window));
 

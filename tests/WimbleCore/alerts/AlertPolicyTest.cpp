@@ -38,7 +38,7 @@ TEST(AlertPolicy, Decisions) {
         AlertKind kind;
         AlertRules rules;
         qint64 minute;
-        double idle;
+        std::optional<double> idle; // absent: the desktop does not say
         AlertDecision expected;
     };
     AlertRules quiet = readyPhone();
@@ -123,6 +123,31 @@ TEST(AlertPolicy, Decisions) {
          {true, false, "ok"}},
         {"blank topic is not ready", AlertKind::done, blankTopic, 600, 999, {true, false, "ok"}},
         {"a tab is not a topic", AlertKind::done, tabTopic, 600, 999, {true, false, "ok"}},
+        // Unknown idle is never taken for "at the computer": the phone gets it, and says why.
+        {"idle unknown, away-only on, phone ready",
+         AlertKind::done,
+         readyPhone(),
+         600,
+         std::nullopt,
+         {true, true, "idle time unknown"}},
+        {"idle unknown, phone not ready",
+         AlertKind::needsYou,
+         phoneOff,
+         600,
+         std::nullopt,
+         {true, false, "idle time unknown"}},
+        {"idle unknown with away-only off is plain ok",
+         AlertKind::done,
+         notAwayOnly,
+         600,
+         std::nullopt,
+         {true, true, "ok"}},
+        {"idle unknown in quiet time is still quiet",
+         AlertKind::done,
+         quiet,
+         1380,
+         std::nullopt,
+         {false, false, "quiet hours"}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(AlertPolicy::decide(c.kind, c.rules, c.minute, c.idle), c.expected) << c.what;
@@ -135,19 +160,24 @@ TEST(AlertPolicy, LookingSkipsOnlyFinishedAlertsInFrontAndRecent) {
     struct Case {
         AlertKind kind;
         bool skipWhenLooking, inFront;
-        double idle;
+        std::optional<double> idle;
         bool skip;
     };
     const Case cases[] = {
-        {AlertKind::done, true, true, 29.9, true},   {AlertKind::done, true, true, 30.0, false},
-        {AlertKind::done, true, false, 0, false},    {AlertKind::done, false, true, 0, false},
+        {AlertKind::done, true, true, 29.9, true},
+        {AlertKind::done, true, true, 30.0, false},
+        {AlertKind::done, true, false, 0, false},
+        {AlertKind::done, false, true, 0, false},
         {AlertKind::needsYou, true, true, 0, false},
+        // Nobody is known to be there: not looking.
+        {AlertKind::done, true, true, std::nullopt, false},
     };
     for (const Case &c : cases) {
         AlertRules rules;
         rules.skipWhenLooking = c.skipWhenLooking;
         EXPECT_EQ(AlertPolicy::skipBecauseLooking(c.kind, rules, c.inFront, c.idle), c.skip)
-            << rawValue(c.kind).toStdString() << " front=" << c.inFront << " idle=" << c.idle;
+            << rawValue(c.kind).toStdString() << " front=" << c.inFront
+            << " idle=" << c.idle.value_or(-1);
     }
 }
 

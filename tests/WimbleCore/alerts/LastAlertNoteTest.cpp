@@ -37,6 +37,15 @@ TEST(LastAlertNote, Sentences) {
          false, 1, "Claude Code finished at T. No alert was sent."},
         {AlertSource::geminiWeb, AlertKind::done, "firefox", true, false, "ok", false, 2,
          "Gemini finished at T. Shown on this computer."},
+        {AlertSource::claudeCode, AlertKind::done, "", true, true, "idle time unknown", true, 2,
+         "Claude Code finished at T. Shown on this computer and sent to your phone: this desktop "
+         "doesn't tell Quelp when you last used it, so it can't hold alerts back while you're "
+         "here."},
+        {AlertSource::claudeCode, AlertKind::done, "", false, true, "idle time unknown", true, 2,
+         "Claude Code finished at T. Sent to your phone: this desktop doesn't tell Quelp when you "
+         "last used it, so it can't hold alerts back while you're here."},
+        {AlertSource::claudeCode, AlertKind::needsYou, "", true, false, "idle time unknown", false,
+         2, "Claude Code was waiting for you at T. Shown on this computer."},
         {AlertSource::claudeWeb, AlertKind::done, "safari", false, true, "ok", true, 2,
          "Claude finished in Safari at T. Sent to your phone."},
         {AlertSource::claudeWeb, AlertKind::done, "Safari", false, false, "", true, 2,

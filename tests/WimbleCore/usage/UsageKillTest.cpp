@@ -24,9 +24,14 @@ qint64 lastSaved(const QByteArray &output, qint64 before) {
     return last;
 }
 
+class UsageKillTest : public ::testing::TestWithParam<const char *> {};
+
 } // namespace
 
-TEST(UsageKillTest, EveryStartRecoversAllButTheSaveInFlight) {
+// Whole saves, and counts through the journal with a fold now and then.
+INSTANTIATE_TEST_SUITE_P(Saves, UsageKillTest, ::testing::Values("whole", "journal"));
+
+TEST_P(UsageKillTest, EveryStartRecoversAllButTheSaveInFlight) {
     TestEnv::resetHome();
     const QString path = TestEnv::home() + "/support/usage-counts.json";
     const qint64 base = QDateTime::currentMSecsSinceEpoch();
@@ -57,7 +62,8 @@ TEST(UsageKillTest, EveryStartRecoversAllButTheSaveInFlight) {
         acknowledged = messages.size();
 
         QProcess child;
-        child.start(QStringLiteral(USAGE_SAVE_LOOP), {path, QString::number(base)});
+        child.start(QStringLiteral(USAGE_SAVE_LOOP),
+                    {path, QString::number(base), QString::fromLatin1(GetParam())});
         ASSERT_TRUE(child.waitForStarted());
         // Every third run waits for one save to return first, so the saves always make progress
         // however busy the machine is.

@@ -153,6 +153,7 @@ TEST(ConnectPhonePresenter, UntilTimeUsesTheLocalesShortTimeWithoutADate) {
         QDateTime::fromString(QStringLiteral("2026-03-02T21:07:00Z"), Qt::ISODate);
     EXPECT_EQ(untilTime(expires, QLocale(QLocale::German, QLocale::Germany)),
               QStringLiteral("21:07"));
+    EXPECT_EQ(untilTime(expires.addSecs(33), QLocale::c()), QStringLiteral("21:07"));
     const QString american = untilTime(expires, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(american.startsWith(QStringLiteral("9:07"))) << american.toStdString();
     EXPECT_TRUE(american.endsWith(QStringLiteral("PM"))) << american.toStdString();

@@ -66,7 +66,7 @@ protected:
         click(buzzed ? check->answerRow()->yes() : check->answerRow()->no());
     }
     void sendPhoneTest() {
-        phones->sendTest([] {});
+        phones->sendTest([](bool) {});
         ASSERT_TRUE(TestEnv::waitFor([&] { return phones->lastTestResult().has_value(); }));
     }
 };

@@ -370,7 +370,8 @@ TEST(DesktopPlatform, FrontApplicationAndIdleTimeComeFromTheXServer) {
         GTEST_SKIP() << "the same X server in both runs";
     XScreenSaverIdleTime idle;
     EXPECT_TRUE(idle.available());
-    EXPECT_GE(idle.secondsSinceInput(), 0.0);
+    ASSERT_TRUE(idle.secondsSinceInput().has_value());
+    EXPECT_GE(*idle.secondsSinceInput(), 0.0);
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("front app check"));

@@ -152,24 +152,68 @@ TEST(UsageCardWidget, TheCountKeepsItsWidthInAFontOfUnevenDigits) {
         << "fonts-cantarell is needed: scripts/setup";
     QApplication::setFont(uneven);
     UsageViewRig rig;
+    // The line shows the count at once rather than rolling up to it.
+    rig.reduceMotion(true);
     UsageCard *card = nullptr;
     auto root = show(rig, UsageServiceID::claude, false, &card);
-    auto mainLineWidth = [&] {
-        for (QLabel *label : card->findChildren<QLabel *>())
-            if (label->text() == card->model().mainLine)
-                return label->sizeHint().width();
-        return -1;
-    };
+    auto mainLineWidth = [&] { return card->mainLine()->sizeHint().width(); };
     for (int i = 0; i < 11; ++i)
         rig.meter->recordMessage(UsageServiceID::claude, rig.now);
-    ASSERT_TRUE(card->model().mainLine.startsWith(QStringLiteral("11 ")));
+    ASSERT_TRUE(card->mainLine()->text().startsWith(QStringLiteral("11 ")));
     const int eleven = mainLineWidth();
     screenshot(root.get(), QStringLiteral("UsageCard-uneven-digits-11"));
     for (int i = 11; i < 20; ++i)
         rig.meter->recordMessage(UsageServiceID::claude, rig.now);
-    ASSERT_TRUE(card->model().mainLine.startsWith(QStringLiteral("20 ")));
+    ASSERT_TRUE(card->mainLine()->text().startsWith(QStringLiteral("20 ")));
     const int twenty = mainLineWidth();
     screenshot(root.get(), QStringLiteral("UsageCard-uneven-digits-20"));
     EXPECT_GT(eleven, 0);
     EXPECT_EQ(eleven, twenty);
+}
+
+// New messages roll the main line's figure up to the new count under the look kit's animation;
+// with motion reduced the new count shows at once.
+TEST(UsageCardWidget, TheFigureRollsToTheNewCountUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        UsageViewRig rig;
+        rig.reduceMotion(reduced);
+        UsageCard *card = nullptr;
+        auto root = show(rig, UsageServiceID::claude, false, &card);
+        rig.meter->recordMessage(UsageServiceID::claude, rig.now);
+        const QString one = "1 message since " + UsageViewData::time(14, 0);
+        EXPECT_EQ(card->mainLine()->text(), one);
+        for (int i = 0; i < 4; ++i)
+            rig.meter->recordMessage(UsageServiceID::claude, rig.now);
+        const QString five = "5 messages since " + UsageViewData::time(14, 0);
+        EXPECT_EQ(card->model().mainLine, five);
+        if (reduced) {
+            EXPECT_FALSE(card->rolling());
+            EXPECT_EQ(card->mainLine()->text(), five);
+            continue;
+        }
+        EXPECT_TRUE(card->rolling());
+        EXPECT_LT(card->rolledFigure(), 5); // still counting
+        QList<int> seen;
+        ASSERT_TRUE(TestEnv::waitFor([&] {
+            if (seen.isEmpty() || seen.last() != card->rolledFigure())
+                seen.append(card->rolledFigure());
+            return !card->rolling();
+        }));
+        EXPECT_EQ(card->mainLine()->text(), five);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "it counts up";
+    }
+}
+
+// The service's name above each card is a heading for assistive tools.
+TEST(UsageCardWidget, TheHeadingIsAHeadingForAssistiveTools) {
+    UsageViewRig rig;
+    for (const bool compact : {true, false}) {
+        UsageCard *card = nullptr;
+        auto root = show(rig, UsageServiceID::gemini, compact, &card);
+        QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(card->heading());
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->role(), QAccessible::Heading);
+        EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("Gemini"));
+    }
 }

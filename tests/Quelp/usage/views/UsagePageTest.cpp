@@ -8,12 +8,14 @@
 #include "Quelp/usage/views/UsageTexts.h"
 #include "UsageViewRig.h"
 #include "WimbleCore/usage/UsageAlertTracker.h"
+#include "WimbleCore/usage/UsageStore.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -47,15 +49,24 @@ struct PageRig : UsageViewRig {
 
 } // namespace
 
+namespace {
+
+// The intro alone, shown 460 wide.
+std::unique_ptr<WBRoot> showIntro(UsageViewRig &rig, UsageIntro **intro) {
+    return rig.root(
+        [intro] {
+            *intro = new UsageIntro;
+            return *intro;
+        },
+        460);
+}
+
+} // namespace
+
 TEST(UsageIntroWidget, TogglesTheExplanationAndFollowsTheVoice) {
     UsageViewRig rig;
     UsageIntro *intro = nullptr;
-    auto root = rig.root(
-        [&] {
-            intro = new UsageIntro;
-            return intro;
-        },
-        460);
+    auto root = showIntro(rig, &intro);
     EXPECT_FALSE(intro->isOpen());
     EXPECT_TRUE(intro->lead()->text().startsWith("I count the messages"));
     EXPECT_EQ(intro->toggle()->text(), "How this works");
@@ -77,6 +88,44 @@ TEST(UsageIntroWidget, TogglesTheExplanationAndFollowsTheVoice) {
     EXPECT_FALSE(intro->isOpen());
     EXPECT_EQ(intro->toggle()->accessibleDescription(),
               "Shows how Quelp counts and why it doesn't show a percentage");
+    EXPECT_TRUE(TestEnv::waitFor([&] { return intro->explanation()->isHidden(); }));
+}
+
+// The explanation opens (and closes) in an ease-in-out animation of 0.15 s, from nothing to its
+// full height; with motion reduced it is there at once.
+TEST(UsageIntroWidget, TheExplanationOpensWithItsAnimationUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        UsageViewRig rig;
+        rig.reduceMotion(reduced);
+        UsageIntro *intro = nullptr;
+        auto root = showIntro(rig, &intro);
+        QTest::mouseClick(intro->toggle(), Qt::LeftButton);
+        EXPECT_TRUE(intro->explanation()->isVisible());
+        if (reduced) {
+            EXPECT_EQ(intro->toggling(), nullptr);
+            EXPECT_EQ(intro->explanation()->maximumHeight(), QWIDGETSIZE_MAX);
+            continue;
+        }
+        QPropertyAnimation *opening = intro->toggling();
+        ASSERT_NE(opening, nullptr);
+        EXPECT_EQ(opening->duration(), 150);
+        EXPECT_EQ(opening->easingCurve().type(), QEasingCurve::InOutQuad);
+        EXPECT_EQ(opening->startValue().toInt(), 0);
+        EXPECT_GT(opening->endValue().toInt(), 0);
+        EXPECT_LT(intro->explanation()->maximumHeight(), opening->endValue().toInt());
+        ASSERT_TRUE(TestEnv::waitFor([&] { return intro->toggling() == nullptr; }));
+        EXPECT_EQ(intro->explanation()->maximumHeight(), QWIDGETSIZE_MAX);
+        QApplication::processEvents();
+        EXPECT_GE(intro->explanation()->height(),
+                  intro->explanation()->heightForWidth(intro->explanation()->width()));
+
+        QTest::mouseClick(intro->toggle(), Qt::LeftButton);
+        ASSERT_NE(intro->toggling(), nullptr);
+        EXPECT_TRUE(intro->explanation()->isVisible()); // shrinking away
+        ASSERT_TRUE(TestEnv::waitFor([&] { return intro->toggling() == nullptr; }));
+        EXPECT_TRUE(intro->explanation()->isHidden());
+    }
 }
 
 TEST(UsagePageWidget, EmptyPageAndTheTrayCountSwitch) {
@@ -138,6 +187,8 @@ TEST(UsagePageWidget, AFailedResetSaysSoAndKeepsTheCounts) {
     auto root = rig.show();
     const UsageCardModel before = rig.page->cards()[0]->model();
     ASSERT_EQ(before.bars.size(), 1);
+    // A whole save (as a fold makes), so that a copy exists for the reset to keep.
+    UsageStore(UsageViewRig::path()).save(rig.meter->records());
 
     // The counts file's place is taken by a folder: the reset file cannot be written there.
     ASSERT_TRUE(QFile::remove(UsageViewRig::path()));

@@ -36,6 +36,13 @@ struct UsageViewRig : FreshHome, LookRig {
         return made;
     }
 
+    // The desktop asks for no animation (or lets them run again).
+    void reduceMotion(bool on) {
+        DesktopLook look = LookRig::compositing();
+        look.reduceMotion = on;
+        desktop.setLook(look);
+    }
+
     // Teaches the meter a window limit of `typical` messages two days ago, then counts
     // `current` messages in the window open now.
     void learn(UsageServiceID service, int typical, int current) {

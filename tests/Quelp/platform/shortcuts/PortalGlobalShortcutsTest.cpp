@@ -1,0 +1,72 @@
+// The quick-paste shortcut through the desktop portal's global shortcuts, as KDE Plasma offers
+// them under Wayland: a stand-in portal process on the case's own session bus records the calls
+// and plays the user's answers and presses.
+#include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
+#include "Quelp/hotkey/HotKey.h"
+#include "Quelp/platform/keyboard/KeyGrabber.h"
+#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/settings/Prefs.h"
+#include "tests/support/StandInPortal.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+DesktopSession kdeWayland() {
+    DesktopSession session;
+    session.kind = DesktopSession::Kind::wayland;
+    session.family = DesktopSession::Family::kde;
+    session.xServerReachable = true;
+    return session;
+}
+
+TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDeclined) {
+    TestEnv::resetHome();
+    StandInPortal portal;
+    ASSERT_TRUE(portal.waitFor(QStringLiteral("ready")));
+
+    QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
+    Prefs prefs(settings);
+    FakeKeyGrabber grabber;
+    PortalGlobalShortcuts shortcuts;
+    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
+    int presses = 0;
+    hotKey.onPress = [&presses] { ++presses; };
+
+    EXPECT_TRUE(shortcuts.offered());
+    hotKey.registerHotKey();
+    ASSERT_TRUE(portal.waitFor(QStringLiteral("call BindShortcuts")));
+    EXPECT_TRUE(portal.lines.contains(
+        QStringLiteral(
+            "call BindShortcuts %1 quick-paste SHIFT+ALT+space | Open Quelp's search and paste")
+            .arg(portal.lines.at(1).section(u' ', 2))))
+        << portal.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(TestEnv::waitFor([&] { return shortcuts.bound().has_value(); }, 5000));
+    EXPECT_FALSE(grabber.held.has_value()); // one press, one toggle
+    EXPECT_EQ(hotKey.reach(), HotKey::Reach::everyWindow);
+    EXPECT_FALSE(hotKey.desktopOffer()); // the desktop asked the user itself
+    EXPECT_TRUE(hotKey.problem().isEmpty());
+
+    portal.steer("Press", QStringLiteral("quick-paste"));
+    EXPECT_TRUE(TestEnv::waitFor([&] { return presses == 1; }, 5000));
+    portal.steer("Press", QStringLiteral("something-else"));
+    TestEnv::waitFor([] { return false; }, 300);
+    EXPECT_EQ(presses, 1);
+
+    // A new shortcut is bound anew (in a new session); the user declines this time: the X grab
+    // takes over again, and the page says what it reaches.
+    portal.steer("Decline", true);
+    prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    hotKey.registerHotKey();
+    EXPECT_TRUE(portal.waitFor(QStringLiteral("call Close")));
+    EXPECT_TRUE(TestEnv::waitFor([&] { return grabber.held.has_value(); }, 5000));
+    EXPECT_FALSE(shortcuts.bound().has_value());
+    EXPECT_EQ(hotKey.reach(), HotKey::Reach::x11Windows);
+    EXPECT_EQ(portal.lines.filter(QStringLiteral("call BindShortcuts")).size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// Quelp in a real GNOME Shell session on Wayland (support/run-gnome-wayland), as a person on
+// stock Debian GNOME meets it: no tray, so a notice from GNOME Shell names the fix and a second
+// start opens the menu in a window; idle time from the shell; with the AppIndicator extension
+// switched on, the frog is in the top bar; and the banner check finds GNOME Shell's banner in
+// the shell's own accessibility tree.
+#include "Quelp/alerts/BannerCheck.h"
+#include "Quelp/alerts/NotificationScreen.h"
+#include "Quelp/menubar/NoTrayNotice.h"
+#include "Quelp/platform/accessibility/AtspiTree.h"
+#include "Quelp/platform/notifications/FreedesktopNotifier.h"
+#include "tests/Quelp/status/StatusChecks.h"
+#include "tests/support/FakeStatusWatcher.h"
+#include "tests/support/MutterInput.h"
+#include "tests/support/RunningQuelp.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString statusURL = QStringLiteral("http://127.0.0.1:51789/status");
+const QStringList onXwayland{QStringLiteral("QT_QPA_PLATFORM=xcb")};
+
+void skipTour() {
+    QSettings settings(TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini"),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("onboardingDone"), true);
+}
+
+// A banner GNOME Shell shows now whose texts hold `text`.
+bool bannerShown(AtspiTree &tree, const QString &text) {
+    for (const NotificationScreen::Banner &banner : NotificationScreen::visibleBanners(tree))
+        if (NotificationScreen::contains(banner.text(), text))
+            return true;
+    return false;
+}
+
+// An X window named exactly `name` is mapped.
+bool windowNamed(const QString &name) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), u'^' + name + u'$'});
+    return search.waitForFinished(5000) && search.exitCode() == 0 &&
+           !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// A property of the tray host's watcher.
+QVariant watcherProperty(const QString &name) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierWatcher") << name;
+    const QDBusMessage reply = FakeStatusWatcher::callAndWait(get);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {};
+    return reply.arguments().value(0).value<QDBusVariant>().variant();
+}
+
+QDBusMessage callShell(const QString &interface, const QString &method,
+                       const QVariantList &arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"), interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+}
+
+TEST(GnomeSession, WithoutATrayQuelpSaysSoOnceAndASecondStartOpensItsMenu) {
+    ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
+    TestEnv::resetHome();
+    skipTour();
+    RunningQuelp quelp({}, onXwayland);
+    ASSERT_TRUE(quelp.waitForText("Quelp: started", 30000)) << quelp.err().toStdString();
+    ASSERT_TRUE(quelp.waitForText("Quelp: no tray on this desktop", 15000))
+        << quelp.err().toStdString();
+
+    // GNOME Shell's own banner, read back from the shell's accessibility tree.
+    AtspiTree tree;
+    ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
+    // GNOME Shell shows one banner at a time and keeps it up while nobody touches the computer;
+    // its own note about a session of root (the tests run as root) may come first. A person
+    // moving the mouse lets it go on to the next.
+    MutterInput input;
+    ASSERT_TRUE(input.ready());
+    EXPECT_TRUE(TestEnv::waitFor(
+        [&] {
+            input.movePointer(1, 0);
+            return bannerShown(tree, NoTrayNotice::title());
+        },
+        45000))
+        << "no banner from GNOME Shell with the no-tray notice; the log:\n"
+        << quelp.err().toStdString();
+
+    // Xwayland has no screen-saver extension: the idle time is the shell's.
+    const QJsonObject status = StatusChecks::parse(StatusChecks::curl({statusURL}));
+    EXPECT_EQ(status["idleSource"], "mutter");
+    EXPECT_TRUE(status["idleSeconds"].isDouble())
+        << "idle: " << status["idleSeconds"].toString().toStdString();
+
+    // A second start hands over to the running one, which opens the menu in a window.
+    RunningQuelp second({}, onXwayland);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return !second.running(); }, 15000));
+    EXPECT_TRUE(TestEnv::waitFor([] { return windowNamed(QStringLiteral("Quelp")); }, 15000))
+        << "no menu window after the second start";
+    EXPECT_EQ(quelp.err().count("Quelp: no tray on this desktop"), 1) << "told once";
+}
+
+// What xdotool says, trimmed; empty when it fails.
+QString xdotoolSays(const QStringList &arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    if (!run.waitForFinished(5000) || run.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}
+
+// The AppIndicator extension switched on in the running shell, and Quelp started with its
+// frog in the top bar.
+class GnomeTopBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
+        const QString uuid = QStringLiteral("ubuntu-appindicators@ubuntu.com");
+        if (!QFile::exists(QStringLiteral("/usr/share/gnome-shell/extensions/") + uuid))
+            GTEST_SKIP() << "gnome-shell-extension-appindicator is not installed (scripts/setup)";
+        const QDBusMessage enabled = callShell(QStringLiteral("org.gnome.Shell.Extensions"),
+                                               QStringLiteral("EnableExtension"), {uuid});
+        ASSERT_EQ(enabled.type(), QDBusMessage::ReplyMessage)
+            << enabled.errorMessage().toStdString();
+        // The extension hosts the tray: its watcher says a host is there.
+        const auto hostThere = [] {
+            return watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).toBool();
+        };
+        ASSERT_TRUE(TestEnv::waitFor(hostThere, 15000)) << "the extension hosts no tray";
+
+        TestEnv::resetHome();
+        skipTour();
+        quelp.emplace(QStringList(), onXwayland);
+        ASSERT_TRUE(quelp->waitForText("Quelp: started", 30000)) << quelp->err().toStdString();
+        const auto items = [] {
+            return watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
+        };
+        ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
+            << "Quelp's frog did not reach the top bar";
+        item = items().first().section(u'@', 0, 0);
+    }
+
+    std::optional<RunningQuelp> quelp;
+    QString item;
+};
+
+TEST_F(GnomeTopBar, WithTheAppIndicatorExtensionTheFrogIsInTheTopBar) {
+    EXPECT_FALSE(FakeStatusWatcher::pixmaps(item).isEmpty()) << "the tray item has no picture";
+    EXPECT_FALSE(quelp->err().contains("Quelp: no tray on this desktop"));
+}
+
+TEST_F(GnomeTopBar, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) {
+    // GNOME Shell starts in its overview, where windows take no focus: Escape leaves it.
+    MutterInput input;
+    ASSERT_TRUE(input.ready());
+    ASSERT_TRUE(input.tapKey(0xff1b));
+
+    // A click on the frog in the top bar: the popover opens with the keyboard.
+    FakeStatusWatcher::activate(item, 0, 0);
+    const QStringList active{QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")};
+    ASSERT_TRUE(TestEnv::waitFor([&] { return xdotoolSays(active) == "Quelp"; }, 15000))
+        << "the popover did not take the keyboard; active: " << xdotoolSays(active).toStdString();
+
+    // The extension does not say where its icon is: the popover sits under the top bar, at the
+    // right end, where the icons are.
+    const QString geometry =
+        xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("^Quelp$"),
+                     QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")});
+    QHash<QString, int> at;
+    for (const QString &line : geometry.split(u'\n'))
+        at.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    EXPECT_GE(at.value(QStringLiteral("X")) + at.value(QStringLiteral("WIDTH")), 1280 - 40)
+        << geometry.toStdString();
+    EXPECT_LT(at.value(QStringLiteral("Y")), 120) << geometry.toStdString();
+
+    // The user moves on to a native window: the popover closes.
+    QProcess native;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+    native.setProcessEnvironment(environment);
+    native.start(TestEnv::sourceDir() + QStringLiteral("/tests/support/native-gtk-app"),
+                 {QStringLiteral("org.quelp.NativeOther")});
+    const auto popoverShown = [] { return windowNamed(QStringLiteral("Quelp")); };
+    EXPECT_TRUE(TestEnv::waitFor([&] { return !popoverShown(); }, 15000))
+        << "the popover stayed after another window took the keyboard";
+    native.kill();
+    native.waitForFinished(5000);
+}
+
+TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
+    FreedesktopNotifier notifier;
+    AtspiTree tree;
+    ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
+    BannerCheck check(BannerCheck::Services{&tree, {}, {}, 250, 40});
+    NotificationRequest request;
+    request.identifier = QStringLiteral("quelp-test-banner");
+    request.title = QStringLiteral("Claude Code has finished");
+    request.body = QStringLiteral("Project: shop");
+    std::optional<QString> posted;
+    notifier.post(request, [&](const QString &error) { posted = error; });
+    ASSERT_TRUE(TestEnv::waitFor([&] { return posted.has_value(); }, 10000));
+    ASSERT_EQ(*posted, QString());
+
+    std::optional<QVariantMap> record;
+    QObject::connect(&check, &BannerCheck::checked,
+                     [&](const QVariantMap &done) { record = done; });
+    check.checkShown(AlertSource::claudeCode, AlertKind::done, request.title,
+                     QStringLiteral("shop"));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return record.has_value(); }, 30000));
+    EXPECT_EQ(record->value(QStringLiteral("bannerSeen")), true)
+        << record->value(QStringLiteral("reason")).toString().toStdString();
+    EXPECT_EQ(record->value(QStringLiteral("showsState")), true);
+    EXPECT_EQ(record->value(QStringLiteral("showsChatName")), true);
+}
+
+} // namespace
