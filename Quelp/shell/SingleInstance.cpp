@@ -59,7 +59,7 @@ SingleInstance::Role SingleInstance::claim() {
 // The running instance may still be between taking the lock and listening: retry for a while.
 SingleInstance::Delivery SingleInstance::ask(InstanceRequest request) {
     const QString folder = runtimeFolder();
-    if (!isPrivateFolder(folder))
+    if (!AppPaths::isPrivateFolder(folder))
         return Delivery::notRunning;
     // A free lock means no Quelp runs; it is let go at once, so a start right after is the
     // first one.
