@@ -30,6 +30,13 @@ void fillStore(PanelRig &rig) {
                         QStringLiteral("Work")));
 }
 
+// The panel shown over the three instructions of fillStore.
+QuickPasteView *shownOverThree(PanelRig &rig) {
+    fillStore(rig);
+    rig.panel.show();
+    return viewOf(rig);
+}
+
 void shoot(PanelRig &rig, const QString &name) {
     LookRig::layOut(rig.panel.panel());
     screenshot(rig.panel.panel(), name);
@@ -41,9 +48,7 @@ void shoot(PanelRig &rig, const QString &name) {
 // and nothing of its old one.
 TEST(QuickPasteView, AKeystrokeReusesTheRowsAndShowsOnlyTheNewMatch) {
     PanelRig rig;
-    fillStore(rig);
-    rig.panel.show();
-    QuickPasteView *view = viewOf(rig);
+    QuickPasteView *view = shownOverThree(rig);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->rows().size(), 3);
     InstructionRow *first = view->rows().first();
@@ -71,9 +76,7 @@ TEST(QuickPasteView, AKeystrokeReusesTheRowsAndShowsOnlyTheNewMatch) {
 
 TEST(QuickPasteView, TypingFiltersAndTheKeysChooseAndPick) {
     PanelRig rig;
-    fillStore(rig);
-    rig.panel.show();
-    QuickPasteView *view = viewOf(rig);
+    QuickPasteView *view = shownOverThree(rig);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->rows().size(), 3);
 
