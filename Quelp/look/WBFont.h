@@ -36,8 +36,9 @@ FontWeight defaultWeight(TextStyle style);
 double pointSize(TextStyle style, double scale);
 // The side of a check box's or radio button's box at a scale, from the style's own side.
 int indicatorSize(int standard, double scale);
-// The system font at that size and weight. The system font's digits are of one width already,
-// so `monoDigits` only records the wish (and keeps a fixed pitch where the font has it).
+// The system font at that size and weight. Qt gives no way to ask a font for its tabular
+// digits, so `monoDigits` only records the wish here; a MonoDigitsLabel carrying the style
+// draws its digits in equal cells.
 QFont font(TextStyle style, std::optional<FontWeight> weight, bool monoDigits, double scale);
 // The root's base font: the system font at 13 × scale, regular.
 QFont baseFont(double scale);

@@ -74,9 +74,9 @@ PopoverPanel::PopoverPanel(QWidget *content, QWidget *parent, Kind kind)
     : QWidget(parent, flagsFor(kind)), m_content(content), m_kind(kind) {
     installAccessibility();
     setObjectName(QStringLiteral("quelpPopover"));
-    // Frameless, so never shown; window lists and the window manager's own messages use it.
-    setWindowTitle(QStringLiteral("Quelp menu"));
-    // Screen readers name the window after the program, as its other windows are.
+    // Frameless, so never shown; window lists, the window manager and screen readers name the
+    // window after the program, as its other windows are.
+    setWindowTitle(QStringLiteral("Quelp"));
     setAccessibleName(QStringLiteral("Quelp"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -51,7 +51,7 @@ protected:
 } // namespace
 
 InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidget *parent)
-    : QWidget(parent), m_item(item), m_highlighted(highlighted) {
+    : QWidget(parent), m_highlighted(highlighted) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 9, 12, 9);
     row->setSpacing(10);
@@ -61,23 +61,19 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     // A long title ends in an ellipsis within the panel; it never widens the list.
-    auto *title = new ElidedLabel(item.title, this);
+    auto *title = new ElidedLabel(QString(), this);
     m_title = title;
     WBFont::apply(title, TextStyle::body, FontWeight::medium);
     titleRow->addWidget(title);
-    if (!Templates::blanks(item.text).isEmpty()) {
-        m_blanksMark = new QLabel(this);
-        m_blanksMark->setAccessibleName(QStringLiteral("Has fill-in blanks"));
-        titleRow->addWidget(m_blanksMark);
-    }
+    m_blanksMark = new QLabel(this);
+    m_blanksMark->setAccessibleName(QStringLiteral("Has fill-in blanks"));
+    m_blanksMark->hide();
+    titleRow->addWidget(m_blanksMark);
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
 
     // At most two lines of the text, the second one ending in an ellipsis when there is more.
-    // Only its start is ever laid out: a very long text costs the row what a short one does.
-    m_shown = TextCut::withEllipsis(item.text, previewLimit);
-    m_shown.replace(u'\n', u' ');
-    QLabel *text = plainLabel(m_shown, this);
+    QLabel *text = plainLabel(QString(), this);
     m_text = text;
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -91,11 +87,41 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     texts->addWidget(text);
     row->addLayout(texts, 1);
 
-    if (const auto folder = item.folderName()) {
-        m_folder = new Capsule(*folder, this);
-        row->addWidget(m_folder, 0, Qt::AlignTop);
-    }
+    m_folder = new Capsule(QString(), this);
+    row->addWidget(m_folder, 0, Qt::AlignTop);
+    setItem(item);
     restyleMark();
+}
+
+void InstructionRow::setItem(const Instruction &item) {
+    // The same text as before (a list filtered again shares its strings) keeps its mark: looking
+    // for blanks reads the whole text, which may be very long.
+    const bool sameText = item.text.isSharedWith(m_item.text);
+    m_item = item;
+    m_title->setText(item.title);
+    if (!sameText) {
+        m_blanksMark->setHidden(!Templates::regex().match(item.text).hasMatch());
+        // Only the text's start is ever laid out: a very long text costs the row what a short
+        // one does.
+        m_shown = TextCut::withEllipsis(item.text, previewLimit);
+        m_shown.replace(u'\n', u' ');
+        fitText();
+    }
+    const auto folder = item.folderName();
+    m_folder->setText(folder.value_or(QString()));
+    m_folder->setHidden(!folder);
+}
+
+bool InstructionRow::showsBlanksMark() const {
+    return !m_blanksMark->isHidden();
+}
+
+bool InstructionRow::showsFolder() const {
+    return !m_folder->isHidden();
+}
+
+QLabel *InstructionRow::folderTag() const {
+    return showsFolder() ? m_folder : nullptr;
 }
 
 // The label is as tall as the lines it shows (one or two), so the row's height never depends on
@@ -145,11 +171,7 @@ void InstructionRow::setHighlighted(bool highlighted) {
 void InstructionRow::restyleMark() {
     const Look look = Palette::lookOf(this);
     // Two lines of the text at the current text size.
-    const QFontMetrics metrics(WBFont::font(TextStyle::caption, std::nullopt, false, look.scale));
-    (void)metrics;
     fitText();
-    if (!m_blanksMark)
-        return;
     const int size = int(WBFont::pointSize(TextStyle::caption, look.scale) * 1.3);
     m_blanksMark->setPixmap(Symbols::pixmap(QStringLiteral("rectangle.and.pencil.and.ellipsis"),
                                             Palette::secondaryText(look), size,

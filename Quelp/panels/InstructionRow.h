@@ -8,7 +8,8 @@ class QLabel;
 
 // One saved instruction in a list: its title (with a mark when the text has blanks), two
 // lines of its text, and its folder in a capsule. The highlighted row sits on a faint accent
-// fill. Clicking the row reports it.
+// fill. Clicking the row reports it. A row can be given another instruction, so that a list
+// keeps its rows and only changes what they show.
 class InstructionRow : public QWidget {
     Q_OBJECT
 public:
@@ -16,13 +17,16 @@ public:
                             QWidget *parent = nullptr);
 
     const Instruction &item() const { return m_item; }
+    // Shows another instruction in the same widgets.
+    void setItem(const Instruction &item);
     bool highlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
     // Whether the row shows the blanks mark and the folder capsule.
-    bool showsBlanksMark() const { return m_blanksMark != nullptr; }
-    bool showsFolder() const { return m_folder != nullptr; }
+    bool showsBlanksMark() const;
+    bool showsFolder() const;
     QLabel *titleLabel() const { return m_title; }
-    QLabel *folderTag() const { return m_folder; }
+    // The folder's capsule, or null when the instruction is in no folder.
+    QLabel *folderTag() const;
 
     static constexpr double highlightOpacity = 0.16;
     // The most of the text a row looks at: more than two lines of any row's width hold.
@@ -44,7 +48,7 @@ private:
     void fitText();
 
     Instruction m_item;
-    bool m_highlighted;
+    bool m_highlighted = false;
     QLabel *m_blanksMark = nullptr;
     QLabel *m_folder = nullptr;
     QLabel *m_text = nullptr;

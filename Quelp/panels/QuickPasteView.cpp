@@ -169,21 +169,31 @@ void QuickPasteView::modeChanged() {
 
 void QuickPasteView::refreshList() {
     m_matches = m_store.filtered(m_model.query());
-    for (InstructionRow *row : m_rows) {
-        m_rowsLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
+    // The rows stay; the ones needed show the new matches, the others are hidden.
     m_rows.clear();
     const bool none = m_matches.isEmpty();
     m_scroll->setVisible(!none);
     m_emptyBox->setVisible(none);
-    if (none) {
+    if (none)
         refreshEmptyState();
-        return;
+    else
+        refreshHighlight();
+    hideSpareRows();
+    if (!none)
+        m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void QuickPasteView::hideSpareRows() {
+    // A list scrolled far made many rows; past a few screens' worth they are let go.
+    const qsizetype kept = std::max(m_rows.size(), qsizetype(4 * rowsAhead));
+    while (m_pool.size() > kept) {
+        InstructionRow *row = m_pool.takeLast();
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
     }
-    refreshHighlight();
-    m_scroll->verticalScrollBar()->setValue(0);
+    for (qsizetype i = m_rows.size(); i < m_pool.size(); ++i)
+        m_pool.at(i)->hide();
 }
 
 // The message and the mascot follow the look: the view is built before it sits in its root,
@@ -220,10 +230,19 @@ void QuickPasteView::refreshHighlight() {
 void QuickPasteView::makeRows(qsizetype wanted) {
     wanted = std::min(m_matches.size(), wanted);
     while (m_rows.size() < wanted) {
-        auto *row = new InstructionRow(m_matches.at(m_rows.size()), false, m_scroll->widget());
-        connect(row, &InstructionRow::clicked, this,
-                [this](const Instruction &item) { m_onPick(item, std::nullopt); });
-        m_rowsLayout->insertWidget(int(m_rows.size()), row);
+        const qsizetype index = m_rows.size();
+        InstructionRow *row = nullptr;
+        if (index < m_pool.size()) {
+            row = m_pool.at(index);
+            row->setItem(m_matches.at(index));
+            row->show();
+        } else {
+            row = new InstructionRow(m_matches.at(index), false, m_scroll->widget());
+            connect(row, &InstructionRow::clicked, this,
+                    [this](const Instruction &item) { m_onPick(item, std::nullopt); });
+            m_rowsLayout->insertWidget(int(index), row);
+            m_pool << row;
+        }
         m_rows << row;
     }
 }
@@ -231,7 +250,8 @@ void QuickPasteView::makeRows(qsizetype wanted) {
 // Scrolled (by the wheel or the bar) to the end of the rows made so far: a few more.
 void QuickPasteView::scrolled(int value) {
     const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (value < bar->maximum() - bar->pageStep() / 2 || m_rows.size() >= m_matches.size())
+    if (m_rows.isEmpty() || value < bar->maximum() - bar->pageStep() / 2 ||
+        m_rows.size() >= m_matches.size())
         return;
     makeRows(m_rows.size() + rowsAhead);
 }

@@ -31,9 +31,9 @@ public:
 
     static constexpr int width = 560;
     static constexpr int height = 380;
-    // Rows are made as far as the highlight goes, plus this many (more than the panel shows at
+    // Rows are shown as far as the highlight goes, plus this many (more than the panel shows at
     // once), and further as the list is scrolled to their end, so every keystroke over a long
-    // list makes only the few rows it shows.
+    // list fills in only the few rows it shows, in the rows it already has.
     static constexpr int rowsAhead = 10;
 
     QLineEdit *searchField() const { return m_search; }
@@ -53,8 +53,9 @@ private:
     void refreshList();
     void refreshHighlight();
     void refreshEmptyState();
-    // Makes rows up to the `wanted`th match.
+    // Shows rows up to the `wanted`th match, reusing the rows made before.
     void makeRows(qsizetype wanted);
+    void hideSpareRows();
     void scrolled(int value);
     void pickSelected();
 
@@ -73,5 +74,7 @@ private:
     QLabel *m_empty = nullptr;
     FrogView *m_emptyFrog = nullptr;
     QList<Instruction> m_matches;
+    // The rows showing matches: the start of `m_pool`, every row made so far.
     QList<InstructionRow *> m_rows;
+    QList<InstructionRow *> m_pool;
 };

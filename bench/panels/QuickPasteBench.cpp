@@ -1,6 +1,6 @@
 // The quick-paste panel over 10,000 saved instructions, one of them a whole megabyte of text,
 // offscreen: what opening the panel costs (from the hot key's show to the first frame drawn) and
-// what one keystroke costs (the search, the rows made again, the frame drawn), beside the same
+// what one keystroke costs (the search, the rows filled in again, the frame drawn), beside the same
 // list without the long one. Goals: under 50 ms to open, under 5 ms a keystroke.
 #include "Quelp/instructions/InstructionDialogs.h"
 #include "Quelp/instructions/InstructionStore.h"
@@ -124,6 +124,30 @@ void BM_Keystroke(benchmark::State &state) {
     Rig::settle();
 }
 BENCHMARK(BM_Keystroke)->ArgName("megabyte")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The part of a keystroke before the event loop runs: the search and the rows filled in, without
+// the layout and the frame.
+void BM_KeystrokeBeforeTheFrame(benchmark::State &state) {
+    Rig &r = rig(state.range(0) == 1);
+    r.panel.show();
+    Rig::settle();
+    const QStringList typed{QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("pla"),
+                            QStringLiteral("plan")};
+    qsizetype i = 0;
+    for (auto _ : state) {
+        r.panel.model().setQuery(typed[i++ % typed.size()]);
+        state.PauseTiming();
+        Rig::settle();
+        state.ResumeTiming();
+    }
+    r.panel.hide();
+    Rig::settle();
+}
+BENCHMARK(BM_KeystrokeBeforeTheFrame)
+    ->ArgName("megabyte")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The part of a keystroke that is the search alone, for the same words.
 void BM_KeystrokeSearchAlone(benchmark::State &state) {

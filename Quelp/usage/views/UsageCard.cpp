@@ -2,6 +2,7 @@
 
 #include "Quelp/look/HeadingLabel.h"
 #include "Quelp/look/Look.h"
+#include "Quelp/look/MonoDigitsLabel.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/Symbols.h"
@@ -26,6 +27,13 @@ namespace {
 
 QLabel *wrapping(const QString &text, QWidget *parent) {
     QLabel *label = RichLabel::plain(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A line of counts and times: its numbers keep their width as they change.
+QLabel *wrappingNumbers(QWidget *parent) {
+    auto *label = new MonoDigitsLabel(QString(), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -92,7 +100,7 @@ void UsageCard::build() {
     limitRow->addWidget(m_limitLine, 1);
     m_column->addWidget(m_limitRow);
 
-    m_mainLine = wrapping(QString(), this);
+    m_mainLine = wrappingNumbers(this);
     WBFont::apply(m_mainLine, m_compact ? TextStyle::body : TextStyle::title2, FontWeight::semibold,
                   true);
     m_column->addWidget(m_mainLine);
@@ -103,7 +111,7 @@ void UsageCard::build() {
         WBFont::secondary(m_caption);
         m_column->addWidget(m_caption);
     } else {
-        m_secondLine = wrapping(QString(), this);
+        m_secondLine = wrappingNumbers(this);
         WBFont::apply(m_secondLine, TextStyle::title3, FontWeight::medium, true);
         m_column->addWidget(m_secondLine);
         m_smallLine = wrapping(QString(), this);

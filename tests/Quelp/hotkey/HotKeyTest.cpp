@@ -144,6 +144,7 @@ TEST(HotKeyConflicts, NamesAltSpaceHoldersOnlyForAltSpace) {
 // program of the user's own session is named once.
 TEST(HotKeyConflicts, NamesEachProgramOfTheUsersOwnSessionOnce) {
     Rig rig;
+    rig.prefs.setHotKeyModifiers(MacKeys::option); // Alt+Space: what these programs hold
     const qint32 self = static_cast<qint32>(QCoreApplication::applicationPid());
     const ProcessOwner mine{1000, 3};
     rig.processes.add(self, 1, {QStringLiteral("quelp")});

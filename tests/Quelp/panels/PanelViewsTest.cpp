@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +30,13 @@ void fillStore(PanelRig &rig) {
                         QStringLiteral("Work")));
 }
 
+// The panel shown over the three instructions of fillStore.
+QuickPasteView *shownOverThree(PanelRig &rig) {
+    fillStore(rig);
+    rig.panel.show();
+    return viewOf(rig);
+}
+
 void shoot(PanelRig &rig, const QString &name) {
     LookRig::layOut(rig.panel.panel());
     screenshot(rig.panel.panel(), name);
@@ -36,11 +44,39 @@ void shoot(PanelRig &rig, const QString &name) {
 
 } // namespace
 
+// A keystroke fills the rows the list already has; a reused row shows all of its new match
+// and nothing of its old one.
+TEST(QuickPasteView, AKeystrokeReusesTheRowsAndShowsOnlyTheNewMatch) {
+    PanelRig rig;
+    QuickPasteView *view = shownOverThree(rig);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->rows().size(), 3);
+    InstructionRow *first = view->rows().first();
+    ASSERT_TRUE(first->showsBlanksMark());
+    ASSERT_TRUE(first->showsFolder());
+
+    QTest::keyClicks(view->searchField(), QStringLiteral("email"));
+    ASSERT_EQ(view->rows().size(), 1);
+    EXPECT_EQ(view->rows().first(), first);
+    EXPECT_EQ(first->item().title, QStringLiteral("Polish my email"));
+    EXPECT_EQ(first->titleLabel()->text(), QStringLiteral("Polish my email"));
+    EXPECT_FALSE(first->showsBlanksMark());
+    EXPECT_FALSE(first->showsFolder());
+    EXPECT_EQ(first->folderTag(), nullptr);
+    const auto labels = first->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+        return label->isVisible() && label->text().startsWith(QStringLiteral("Make this email"));
+    }));
+    EXPECT_TRUE(first->highlighted());
+
+    // Clicking a reused row picks what it shows now.
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(rig.pastedText(), QStringLiteral("Make this email friendlier and shorter."));
+}
+
 TEST(QuickPasteView, TypingFiltersAndTheKeysChooseAndPick) {
     PanelRig rig;
-    fillStore(rig);
-    rig.panel.show();
-    QuickPasteView *view = viewOf(rig);
+    QuickPasteView *view = shownOverThree(rig);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->rows().size(), 3);
 

@@ -8,6 +8,8 @@
 #include "UsageViewRig.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -135,6 +137,38 @@ TEST(UsageCardWidget, FullCardOpensTheServicePageOnly) {
     UsageCard *compact = nullptr;
     auto other = show(rig, UsageServiceID::chatgpt, true, &compact);
     EXPECT_TRUE(compact->findChildren<UsageLinkButton *>().isEmpty());
+}
+
+// With a font whose "1" is narrower than its "0" (GNOME's Cantarell), the main line keeps its
+// width as the count changes within the same number of digits.
+TEST(UsageCardWidget, TheCountKeepsItsWidthInAFontOfUnevenDigits) {
+    // The application's font comes back however the case ends.
+    struct FontBack {
+        QFont font = QApplication::font();
+        ~FontBack() { QApplication::setFont(font); }
+    } back;
+    QFont uneven(QStringLiteral("Cantarell"));
+    ASSERT_EQ(QFontInfo(uneven).family(), QStringLiteral("Cantarell"))
+        << "fonts-cantarell is needed: scripts/setup";
+    QApplication::setFont(uneven);
+    UsageViewRig rig;
+    // The line shows the count at once rather than rolling up to it.
+    rig.reduceMotion(true);
+    UsageCard *card = nullptr;
+    auto root = show(rig, UsageServiceID::claude, false, &card);
+    auto mainLineWidth = [&] { return card->mainLine()->sizeHint().width(); };
+    for (int i = 0; i < 11; ++i)
+        rig.meter->recordMessage(UsageServiceID::claude, rig.now);
+    ASSERT_TRUE(card->mainLine()->text().startsWith(QStringLiteral("11 ")));
+    const int eleven = mainLineWidth();
+    screenshot(root.get(), QStringLiteral("UsageCard-uneven-digits-11"));
+    for (int i = 11; i < 20; ++i)
+        rig.meter->recordMessage(UsageServiceID::claude, rig.now);
+    ASSERT_TRUE(card->mainLine()->text().startsWith(QStringLiteral("20 ")));
+    const int twenty = mainLineWidth();
+    screenshot(root.get(), QStringLiteral("UsageCard-uneven-digits-20"));
+    EXPECT_GT(eleven, 0);
+    EXPECT_EQ(eleven, twenty);
 }
 
 // New messages roll the main line's figure up to the new count under the look kit's animation;
