@@ -198,7 +198,7 @@ test("focus: clicking the alert brings the chat's tab and window forward", scena
     await waitFor("the other tab in front", async () => !(await claudeTab()).active);
 
     await claude.evaluate(() => testPage.startReply());
-    await sleep(300);
+    await waitFor("the message counted", async () => (await usageOf(rig, "claude")).inWindow === 1);
     await claude.evaluate(() => testPage.finishReply());
     await rig.quelp.waitForLog(alertLine("claude", "done") + "mac=true");
     await waitFor("the notification", () => execFileSync("dunstctl", ["count", "displayed"]).toString().trim() !== "0");
@@ -301,7 +301,11 @@ test("paste-settings: the words to watch for come from Quelp, and Paste Guard sw
   await withRig("guard-off", async (rig) => {
     const page = await rig.openChat("https://gemini.google.com/app/0123456789abcdef");
     await waitForHello(rig);
-    await sleep(500); // the config message has come with the socket
+    // The configuration comes with the socket; the worker keeps it, then hands it to the tabs.
+    await waitFor("the configuration passed on", async () => {
+      const { config } = await workerEval(rig.worker, () => chrome.storage.local.get("config"));
+      return config && config.pasteGuardEnabled === false;
+    });
     await page.evaluate(() => testPage.paste("card 4111 1111 1111 1111"));
     await sleep(300);
     assert.strictEqual(await warningShown(page), false);
@@ -325,11 +329,15 @@ test("problem: a chat page that matches none of the markers says so in the hello
 test("reconnect: started after the browser, Quelp is reached within the add-on's back-off", scenario, () =>
   withRig("reconnect", async (rig) => {
     await rig.openChat("https://claude.ai/chat/6");
-    await sleep(6000); // several tries have failed by now; the pause running is at most 8 s
-    // The pauses grow (1, 2, 4 s...): a handful of tries, not one a second, and an alarm set to
-    // wake the worker should Chrome stop it in between.
-    const { attempt } = await workerEval(rig.worker, () => chrome.storage.session.get("attempt"));
-    assert.ok(attempt >= 2 && attempt <= 4, `${attempt} tries in six seconds`);
+    const attempts = async () =>
+      (await workerEval(rig.worker, () => chrome.storage.session.get("attempt"))).attempt || 0;
+    await waitFor("a second try", async () => (await attempts()) >= 2, 30000);
+    // The pauses grow (1, 2, 4 s...): in the next three seconds one more try at most, not one a
+    // second, and an alarm set to wake the worker should Chrome stop it in between.
+    const second = await attempts();
+    await sleep(3000);
+    const attempt = await attempts();
+    assert.ok(attempt <= second + 1, `${attempt - second} tries in three seconds after the second`);
     const alarms = await workerEval(rig.worker, () => chrome.alarms.getAll());
     assert.deepStrictEqual(alarms.map((a) => a.name), ["quelp-reconnect"]);
     const started = Date.now();

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,16 +36,21 @@ void prepare() {
     qputenv("XDG_DATA_HOME", (homePath + "/.local/share").toUtf8());
     qputenv("XDG_CACHE_HOME", (homePath + "/.cache").toUtf8());
     qputenv("XDG_STATE_HOME", (homePath + "/.local/state").toUtf8());
-    // A runtime folder of our own, so that a quelp started by a test finds no other running
-    // instance (one per user, over a socket there); run-desktop already makes a private one.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() ||
-        !runtime.startsWith(QDir::tempPath() + QStringLiteral("/quelp-desktop-"))) {
+    // Inside a desktop of run-desktop its runtime folder is this test's own already. Elsewhere,
+    // a runtime folder of our own, so that a quelp started by a test finds no other running
+    // instance (one per user, over a socket there), and temporary files that go with it.
+    if (qEnvironmentVariableIsEmpty("QUELP_DESKTOP_ROOT")) {
         const QString ownRuntime = root().path() + QStringLiteral("/run");
         QDir().mkpath(ownRuntime);
         QFile::setPermissions(ownRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", ownRuntime.toUtf8());
+        // Like /tmp: a case that acts as another user (nobody) reaches it and writes there.
+        const QString ownTemp = root().path() + QStringLiteral("/tmp");
+        QDir().mkpath(ownTemp);
+        ::chmod(QFile::encodeName(root().path()).constData(), 0711);
+        ::chmod(QFile::encodeName(ownTemp).constData(), 01777);
+        qputenv("TMPDIR", ownTemp.toUtf8());
     }
     // Desktop tests run with an X display of their own; all others offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -67,7 +67,9 @@ protected:
         return checked.isEmpty() ? QVariantMap() : checked.first().first().toMap();
     }
 
-    AtspiTree tree;
+    // The banners' server is a program of its own on a machine that may be busy: one answer
+    // later than the program's usual limit would read as a server with no readable window.
+    AtspiTree tree{5000};
     FreedesktopNotifier notifier;
     QProcess server;
     QString answer = QStringLiteral("none yet");

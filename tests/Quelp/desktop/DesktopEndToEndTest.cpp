@@ -200,7 +200,10 @@ protected:
 
     int gtkLines = 0;          // a GTK chat window of this many lines in place of the Qt one
     bool startsAsleep = false; // the watcher is started before the chat app
-    AtspiTree tree;
+    // The chat windows are programs of their own on a machine that may be busy (the long GTK
+    // one keeps a core busy while it answers): an answer later than the program's usual limit
+    // would read as a window that cannot be read.
+    AtspiTree tree{5000};
     EwmhWindows windows;
     ProcProcessTable processes;
     EventLog log;

@@ -12,12 +12,15 @@
 // One stand-in terminal, ended with the test: its window, its process and the "agent" on its pty.
 struct FakeTerminal {
     FakeTerminal(const QString &instance, const QString &klass, const QString &title) {
+        // What goes wrong in it shows in the test's output.
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationDirPath() +
                           QStringLiteral("/quelp_fake_terminal"),
                       {instance, klass, title});
-        if (!process.waitForStarted(5000))
+        // Bounds for a busy machine, where a program may take seconds to start.
+        if (!process.waitForStarted(30000))
             return;
-        TestEnv::waitFor([&] { return process.canReadLine(); }, 5000);
+        TestEnv::waitFor([&] { return process.canReadLine(); }, 30000);
         const QStringList line = QString::fromUtf8(process.readLine()).trimmed().split(u' ');
         if (line.size() == 2) {
             agent = line[0].toInt();

@@ -25,7 +25,7 @@ TEST(FocusApp, ClickingTheStopNotificationOfRunningQuelpRaisesTheTerminal) {
     FakeTerminal other(QStringLiteral("notes"), QStringLiteral("Notes"), QStringLiteral("notes"));
     ASSERT_GT(terminal.agent, 1);
     ASSERT_TRUE(
-        TestEnv::waitFor([&] { return terminal.window(windows) && other.window(windows); }, 10000))
+        TestEnv::waitFor([&] { return terminal.window(windows) && other.window(windows); }, 30000))
         << describe(windows);
     const quint64 terminalWindow = *terminal.window(windows);
     windows.activate(*other.window(windows));

@@ -55,7 +55,7 @@ TEST_P(FocusDesktopTerminal, ClickingAStopNotificationBringsTheAgentsTerminalToT
     ASSERT_GT(terminal.agent, 1);
     ASSERT_TRUE(terminal.tty.startsWith(QStringLiteral("/dev/pts/")));
     ASSERT_TRUE(
-        TestEnv::waitFor([&] { return terminal.window(windows) && other.window(windows); }, 10000))
+        TestEnv::waitFor([&] { return terminal.window(windows) && other.window(windows); }, 30000))
         << describe(windows) << " terminal " << terminal.process.processId() << " other "
         << other.process.processId() << " states " << terminal.process.state()
         << other.process.state();
@@ -144,7 +144,10 @@ TEST(FocusDesktop, SideBySidePlacesTwoRealWindowsAsComputed) {
     FakeTerminal files(QStringLiteral("org.gnome.Nautilus"), QStringLiteral("Org.gnome.Nautilus"),
                        QStringLiteral("Chrome Add-on"));
     ASSERT_TRUE(
-        TestEnv::waitFor([&] { return chrome.window(windows) && files.window(windows); }, 10000));
+        TestEnv::waitFor([&] { return chrome.window(windows) && files.window(windows); }, 30000))
+        << "terminals " << chrome.process.processId() << " (" << chrome.process.state() << "), "
+        << files.process.processId() << " (" << files.process.state()
+        << "); windows: " << describe(windows);
     const auto area = windows.workArea();
     ASSERT_TRUE(area);
     const auto [left, right] = WindowArranger::sideBySideFrames(*area);

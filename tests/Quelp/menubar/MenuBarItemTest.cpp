@@ -37,7 +37,6 @@ struct ItemRig {
             state.needsYou(QStringLiteral("a"), QStringLiteral("Claude"), false, now);
         rig.moods.refresh();
     }
-    static void tick() { QTest::qWait(120); }
 
     PopoverRig rig;
     FakeFrontApp front;
@@ -64,12 +63,12 @@ TEST(MenuBarItem, MovesOnlyWhileTheMoodMovesAndMotionIsAllowed) {
     EXPECT_FALSE(item->animating()) << "the sleepy frog does not move";
     r.mood("finished");
     EXPECT_TRUE(item->animating());
+    // The next frames, drawn as the animation's timer fires.
     r.seconds = 0.225;
-    ItemRig::tick();
-    EXPECT_EQ(item->shownFrame(), MenuBarIcon::image(FrogMood::finished, {0, 2.3, 1}, false));
+    const MenuBarIcon::ImageRef hop = MenuBarIcon::image(FrogMood::finished, {0, 2.3, 1}, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->shownFrame() == hop; }, 5000));
     r.seconds = 0.95;
-    ItemRig::tick();
-    EXPECT_FALSE(item->animating()) << "the hops are over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !item->animating(); }, 5000)) << "the hops are over";
     EXPECT_EQ(item->shownFrame(), MenuBarIcon::image(FrogMood::finished, {}, false));
     EXPECT_EQ(item->label(), QStringLiteral("Quelp. ") + r.rig.moods.spoken());
 

@@ -156,12 +156,13 @@ TEST_F(Tour, SlidesAndFadesTheNewStepInUnlessMotionIsReduced) {
         ASSERT_TRUE(old);
         EXPECT_TRUE(old->isVisible());
         ASSERT_TRUE(qobject_cast<QGraphicsOpacityEffect *>(old->graphicsEffect()));
-        QTest::qWait(80);
-        screenshot(root.get(), QStringLiteral("tour-page-change-under-way"));
         EXPECT_GT(view->slide(), 0);
         EXPECT_LE(view->slide(), OnboardingView::slideDistance);
         ASSERT_TRUE(qobject_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect()));
         EXPECT_LT(static_cast<QGraphicsOpacityEffect *>(shown->graphicsEffect())->opacity(), 1.0);
+        // A picture a little way in (a busy machine may show a later moment).
+        QTest::qWait(80);
+        screenshot(root.get(), QStringLiteral("tour-page-change-under-way"));
         ASSERT_TRUE(TestEnv::waitFor([&] { return view->slide() == 0; }, 2000));
         EXPECT_TRUE(TestEnv::waitFor([&] { return shown->graphicsEffect() == nullptr; }, 2000));
         EXPECT_TRUE(TestEnv::waitFor([&] { return old.isNull(); }, 2000));

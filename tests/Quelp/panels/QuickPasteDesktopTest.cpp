@@ -81,9 +81,12 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
     EXPECT_FALSE(panel.visible());
     EXPECT_EQ(notice.shown, 0);
 
-    // After the road's whole time the clipboard is back as it was.
-    QTest::qWait(int((Paster::beforePasteKey + Paster::beforeRestore).count()) + 300);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("what I copied before"));
+    // At the road's end the clipboard is back as it was.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return QGuiApplication::clipboard()->text() == QStringLiteral("what I copied before");
+        },
+        int((Paster::beforePasteKey + Paster::beforeRestore).count()) + 5000));
 }
 
 TEST(QuickPasteOnX, PressingTheHotKeyTwiceBringsTheEarlierWindowBack) {

@@ -59,8 +59,7 @@ TEST(Paster, PastesThenPutsTheEarlierClipboardBack) {
               (QStringList{QStringLiteral("release-modifiers"), QStringLiteral("ctrl+55")}));
     EXPECT_TRUE(rig.paster.ownPasteKeyRecent());
     EXPECT_EQ(rig.board.held, pasted("hello"));
-    QTest::qWait(wholeRoad);
-    EXPECT_EQ(rig.board.held, earlier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == earlier; }, wholeRoad + 5000));
 }
 
 TEST(Paster, LeavesAClipboardSomeoneElseWroteMeanwhile) {
@@ -89,8 +88,7 @@ TEST(Paster, QuickPicksPutBackTheClipboardFromBeforeTheFirst) {
         QTest::qWait(gap);
         rig.paster.paste(QStringLiteral("three"));
         EXPECT_EQ(rig.board.held, pasted("three"));
-        QTest::qWait(wholeRoad + 300);
-        EXPECT_EQ(rig.board.held, earlier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == earlier; }, wholeRoad + 5000));
     }
     // Someone else copied between two picks: what they copied is what comes back.
     Rig rig;
@@ -100,15 +98,13 @@ TEST(Paster, QuickPicksPutBackTheClipboardFromBeforeTheFirst) {
     const Pasteboard::Contents theirs{{QStringLiteral("text/plain"), "theirs"}};
     rig.board.copyElsewhere(theirs);
     rig.paster.paste(QStringLiteral("two"));
-    QTest::qWait(wholeRoad + 300);
-    EXPECT_EQ(rig.board.held, theirs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == theirs; }, wholeRoad + 5000));
 }
 
 TEST(Paster, AnEmptyClipboardIsEmptyAgain) {
     Rig rig;
     rig.paster.paste(QStringLiteral("hello"));
-    QTest::qWait(wholeRoad + 200);
-    EXPECT_TRUE(rig.board.held.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held.isEmpty(); }, wholeRoad + 5000));
 }
 
 TEST(Paster, UsesTheKeyThatTypesVOnDvorak) {

@@ -108,8 +108,9 @@ TEST(PasteGuardOnX, HoldsBackAPrivatePasteAndCarriesOutEachAnswer) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return chat.text == QStringLiteral("hello ") + redacted; }, 5000))
         << chat.lines.join(u'\n').toStdString();
-    QTest::qWait(int((Paster::beforePasteKey + Paster::beforeRestore).count()) + 300);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), card);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == card; },
+                        int((Paster::beforePasteKey + Paster::beforeRestore).count()) + 5000));
 
     pasteKey();
     ASSERT_TRUE(warningUp());

@@ -36,9 +36,15 @@ struct GuardRig {
         windows.activeWatchable = activeTold;
         front.setApp(AppID::claudeDesktop);
         guard.start();
-        settle();
+        holdsSoon(true);
     }
+    // Long enough for the guard to have looked at the application in front: for what must not
+    // change.
     void settle() { QTest::qWait(int(PasteGuard::followInterval.count()) + 100); }
+    // Waits until the guard holds the key or lets it go, as it should once it has looked.
+    bool holdsSoon(bool held) {
+        return QTest::qWaitFor([&] { return tap.holding() == held; }, 5000);
+    }
     void copy(const QString &text) { board.held = {{Paster::textType, text.toUtf8()}}; }
     // The user presses Ctrl+V: whether it reached the guard, and what became of it.
     bool press(bool repeat = false) {
@@ -90,9 +96,8 @@ TEST(PasteGuard, HoldsBackOnlyPrivateTextInTheChatApps) {
         rig.front.setApp(c.app);
         rig.enabled = c.enabled;
         rig.copy(c.clipboard);
-        rig.settle();
+        EXPECT_TRUE(rig.holdsSoon(c.held)) << c.name;
         EXPECT_TRUE(rig.guard.active()) << c.name;
-        EXPECT_EQ(rig.tap.holding(), c.held) << c.name;
         if (!c.held)
             continue;
         EXPECT_TRUE(rig.press()) << c.name;
@@ -163,8 +168,8 @@ TEST(PasteGuard, ActiveFollowsTheHoldAndIsRetried) {
     QTest::qWait(int(PasteGuard::retryInterval.count()) + 300);
     EXPECT_FALSE(rig.guard.active());
     rig.tap.refuse = false;
-    QTest::qWait(int(PasteGuard::retryInterval.count()) + 300);
-    EXPECT_TRUE(rig.guard.active());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.guard.active(); },
+                                int(PasteGuard::retryInterval.count()) + 5000));
     EXPECT_TRUE(rig.tap.holding());
 
     GuardRig none;

@@ -11,6 +11,7 @@
 #include "tests/Quelp/look/LookRig.h"
 
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -50,6 +51,12 @@ struct WarningRig {
         clock += span;
         QTest::qWait(static_cast<int>(span.count()));
     }
+    // The clock moved on by `span`; waits until `done` holds, however late the timers fire.
+    bool waitUntil(std::chrono::milliseconds span, const std::function<bool()> &done) {
+        clock += span;
+        return QTest::qWaitFor(done, static_cast<int>(span.count()) + 5000);
+    }
+    qsizetype pasteKeys() const { return keys.typed.filter(QStringLiteral("ctrl+")).size(); }
     QString clipboardText() const {
         for (const auto &[type, data] : board.held)
             if (type == Paster::textType)
@@ -133,12 +140,13 @@ TEST(WarningPanel, EachAnswerDoesItsPasteOnce) {
         WarningRig rig;
         rig.show();
         QTest::keyClick(rig.view(), Qt::Key_Return);
-        rig.wait(Paster::beforePasteKey + 100ms);
+        ASSERT_TRUE(rig.waitUntil(Paster::beforePasteKey, [&] { return rig.pasteKeys() > 0; }));
         // The redacted text was on the clipboard for the paste.
         EXPECT_EQ(rig.clipboardText(), SensitiveScanner::scan(twoCardsAndSsn).redactedText());
-        EXPECT_EQ(rig.keys.typed.filter(QStringLiteral("ctrl+")).size(), 1);
-        rig.wait(Paster::beforeRestore + 100ms);
-        EXPECT_EQ(rig.clipboardText(), QStringLiteral("original secret"));
+        EXPECT_EQ(rig.pasteKeys(), 1);
+        EXPECT_TRUE(rig.waitUntil(Paster::beforeRestore, [&] {
+            return rig.clipboardText() == QStringLiteral("original secret");
+        }));
     }
     {
         WarningRig rig;
@@ -146,9 +154,9 @@ TEST(WarningPanel, EachAnswerDoesItsPasteOnce) {
         rig.show();
         WBButton *anyway = rig.view()->button(WarningChoice::anyway);
         QTest::mouseClick(anyway, Qt::LeftButton);
-        rig.wait(WarningPanel::anywayDelay + 100ms);
+        ASSERT_TRUE(rig.waitUntil(WarningPanel::anywayDelay, [&] { return rig.pasteKeys() > 0; }));
         EXPECT_EQ(rig.windows.active, WarningRig::chat);
-        EXPECT_EQ(rig.keys.typed.filter(QStringLiteral("ctrl+")).size(), 1);
+        EXPECT_EQ(rig.pasteKeys(), 1);
         EXPECT_EQ(rig.clipboardText(), QStringLiteral("original secret"));
         // A late resign notice of the same panel is no second answer.
         rig.wait(1s);
@@ -190,8 +198,8 @@ TEST(WarningPanel, SwitchingAwayAfterTheSettleTimeCancelsWithoutPullingBack) {
     rig.wait(WarningPanel::watchInterval * 2);
     rig.clock += 1s;
     rig.windows.active = WarningRig::editor;
-    rig.wait(WarningPanel::watchInterval * 2);
-    EXPECT_FALSE(rig.warning.visible());
+    EXPECT_TRUE(
+        rig.waitUntil(WarningPanel::watchInterval * 2, [&] { return !rig.warning.visible(); }));
     EXPECT_EQ(answer, WarningChoice::cancel);
     EXPECT_EQ(rig.windows.active, WarningRig::editor);
     EXPECT_TRUE(rig.windows.activations.isEmpty());

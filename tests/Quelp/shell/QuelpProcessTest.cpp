@@ -124,8 +124,9 @@ TEST_F(QuelpProcess, ALostSessionBusEndsItWithOneLineAndAFailure) {
     // A bus of the case's own that activates nothing.
     QTemporaryDir busFolder;
     QDir().mkpath(busFolder.filePath("services"));
-    QByteArray config = readBytes(TestEnv::sourceDir() + "/tests/support/session-no-services.conf");
+    QByteArray config = readBytes(TestEnv::sourceDir() + "/tests/support/session-bus.conf");
     config.replace("@SERVICEDIR@", busFolder.filePath("services").toUtf8());
+    config.replace("@RUNTIMEDIR@", busFolder.path().toUtf8());
     const QString configPath = busFolder.filePath("bus.conf");
     QFile file(configPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -179,7 +179,11 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
         R"(send c1 {"type":"hello","browser":"chrome","siteAccess":true,"aiTabs":1,)"
         R"("aiTabsWorking":0,"tabs":[{"site":"chatgpt","title":"Trip plan","protected":true}]})"
         "\n");
-    ASSERT_TRUE(TestEnv::waitFor([&] { return wsOut.contains("config"); }, 10000));
+    // The server answers the socket's opening with the configuration, so that says nothing of
+    // the hello: wait until the server has stored Chrome's. The report is fetched once only
+    // after that: the first one starts a permission refresh.
+    ASSERT_TRUE(TestEnv::waitFor(
+        [&] { return server->browserHellos().contains(QStringLiteral("chrome")); }, 10000));
 
     const QJsonObject first = parse(fetch());
     EXPECT_EQ(first["browserAddonSockets"], 1);

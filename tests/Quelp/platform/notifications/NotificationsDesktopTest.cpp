@@ -14,6 +14,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/ProgramPrefs.h"
+#include "tests/support/SessionServices.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -346,7 +347,9 @@ TEST(FreedesktopNotifier, SaysWhenNotificationsAreHeldBack) {
                              QStringLiteral("show-banners"), value})
             .exitCode;
     };
-    // The settings service the bus starts writes where this program reads.
+    // The settings service, started by the bus as on a desktop, writes where this program reads.
+    ASSERT_TRUE(SessionServices::provide(QStringLiteral("ca.desrt.dconf"),
+                                         QStringLiteral("/usr/libexec/dconf-service")));
     ASSERT_EQ(
         TestEnv::run(QStringLiteral("dbus-update-activation-environment"),
                      {QStringLiteral("HOME=") + qEnvironmentVariable("HOME"),
