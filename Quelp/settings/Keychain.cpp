@@ -70,6 +70,13 @@ const Backend &backend() {
     return chosen;
 }
 
+QString fileProblem() {
+    const Backend &chosen = backend();
+    if (chosen.kind != Backend::Kind::localFile)
+        return {};
+    return SecretsFile::problem(chosen.value);
+}
+
 void setCodable(const QString &account, const QJsonValue &value) {
     setCodable(backend(), account, value);
 }

@@ -35,6 +35,9 @@ const Backend &backend();
 QStringList allAccounts();
 // LocalSecrets.json in the application-support folder.
 QString localFilePath();
+// The sentence for the phone page while the backend's file cannot be read, else empty (always
+// with the Secret Service).
+QString fileProblem();
 
 // Chooses the backend for a team identifier and moves file entries: what `backend` does once.
 Backend chooseBackend(const std::optional<QString> &team);
@@ -58,8 +61,9 @@ bool keychainWrite(const QString &service, const QString &account, const QByteAr
 void keychainDelete(const QString &service, const QString &account);
 
 // The secrets file: one JSON object of Base64 texts. A missing file reads as empty; a file that
-// exists but cannot be read or decoded also reads as empty, after it is set aside under a new
-// name (so that the next write does not replace it with one entry).
+// does not decode also reads as empty, after it is set aside under a new name (so that the next
+// write does not replace it with one entry); one that cannot be read reads as empty and is left
+// where it is.
 AccountMap fileRead(const QString &path);
 // Writes the map atomically; the file holds mode 0600 from its first byte on.
 bool fileWrite(const QString &path, const AccountMap &map);

@@ -540,6 +540,7 @@ void CompositionRoot::buildPhoneViews() {
     services.alerts = m_alerts.get();
     services.appStoreURL = [] { return configured(AppConfig::iPhoneAppStoreURL); };
     services.teamID = [] { return Keychain::teamID(); };
+    services.listProblem = [] { return Keychain::fileProblem(); };
     LookKit *kit = m_lookKit.get();
     services.mascot = [kit](FrogPicture picture, int side, QWidget *parent) -> QWidget * {
         return new FrogView(picture, side, kit->look().reduceMotion, parent);

@@ -4,7 +4,9 @@
 // file access as an ordinary user (root reads a mode-000 file, so such a case must not be root).
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cerrno>
 #include <fcntl.h>
@@ -75,3 +77,14 @@ public:
     AsNobody(const AsNobody &) = delete;
     AsNobody &operator=(const AsNobody &) = delete;
 };
+
+// The folder and all in it become the user `nobody`'s, and its parent open to pass through, so
+// that only a file's own mode stops AsNobody; root would read a mode-000 file.
+inline void handToNobody(const QString &folder) {
+    ::chmod(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), 0711);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    ::chown(QFile::encodeName(folder).constData(), AsNobody::kUid, AsNobody::kGid);
+    while (it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), AsNobody::kUid, AsNobody::kGid);
+}

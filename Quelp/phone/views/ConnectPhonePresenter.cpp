@@ -57,6 +57,8 @@ PairingArea pairingArea(const Input &input, const QLocale &locale) {
 
 Model present(const Input &input, const QLocale &locale) {
     Model model;
+    if (!input.listProblem.trimmed().isEmpty())
+        model.listProblem = input.listProblem;
     for (const PhoneRecord &phone : input.phones) {
         const QString name = displayName(phone);
         model.phones.append({phone.pairingID, name, PhoneViewTexts::removeAccessibleName(name)});

@@ -19,6 +19,8 @@ struct Input {
     bool playful = true;
     bool appStoreConfigured = false; // the companion app's store page is configured
     bool legacyOn = false;           // the older ntfy alerts are switched on for testing
+    // Why the stored list of paired phones cannot be read (a sentence), or empty.
+    QString listProblem;
 };
 
 // One row of the paired-phones list.
@@ -49,6 +51,9 @@ struct PairingArea {
 };
 
 struct Model {
+    // The warning line over the list while the stored list cannot be read: the phones it holds
+    // are missing from the rows, and the user should know why.
+    std::optional<QString> listProblem;
     QList<PhoneRow> phones; // empty: the list is left out
     PairingArea pairing;
     bool phoneTest = false;

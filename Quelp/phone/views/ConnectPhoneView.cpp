@@ -60,6 +60,13 @@ ConnectPhoneView::ConnectPhoneView(PhoneViewServices services, QWidget *parent)
     WBFont::secondary(privacy);
     m_column->addWidget(privacy);
 
+    // Over the list it speaks of; hidden while the list can be read.
+    m_listProblem = RichLabel::plain(QString(), this);
+    m_listProblem->setObjectName(QStringLiteral("phoneListProblem"));
+    WBFont::apply(m_listProblem, TextStyle::caption);
+    m_listProblem->hide();
+    m_column->addWidget(m_listProblem);
+
     m_phoneList = makeSlot(this);
     m_areaSlot = makeSlot(this);
     m_testSlot = makeSlot(this);
@@ -92,6 +99,8 @@ void ConnectPhoneView::redraw(bool force) {
     input.appStoreConfigured = m_services.appStoreURL && m_services.appStoreURL().has_value();
     // Read at every redraw; nothing announces a change of it.
     input.legacyOn = m_services.prefs->legacyNtfyPhoneAlerts();
+    if (m_services.listProblem)
+        input.listProblem = m_services.listProblem();
     const ConnectPhonePresenter::Model model =
         ConnectPhonePresenter::present(input, m_services.locale);
     const ConnectPhonePresenter::Model before = m_model;
@@ -99,6 +108,7 @@ void ConnectPhoneView::redraw(bool force) {
     const bool first = !m_drawn;
     m_drawn = true;
 
+    showListProblem();
     if (first || force || model.phones != before.phones)
         showPhones();
     if (first || force || model.pairing != before.pairing)
@@ -114,6 +124,13 @@ void ConnectPhoneView::redraw(bool force) {
     showLegacyBlock(model.legacyBlock);
     if (m_legacyLine)
         colourOrange(m_legacyLine);
+}
+
+void ConnectPhoneView::showListProblem() {
+    const QString text = m_model.listProblem.value_or(QString());
+    m_listProblem->setText(text);
+    m_listProblem->setVisible(m_model.listProblem.has_value());
+    colourOrange(m_listProblem);
 }
 
 void ConnectPhoneView::showPhones() {
@@ -346,5 +363,8 @@ bool ConnectPhoneView::event(QEvent *event) {
     if (m_drawn &&
         (event->type() == WBRoot::lookChangeEvent() || event->type() == QEvent::ParentChange))
         redraw(true);
+    // Coming on screen: the stored list may have become readable, or stopped being so.
+    else if (m_drawn && event->type() == QEvent::Show)
+        redraw();
     return QWidget::event(event);
 }

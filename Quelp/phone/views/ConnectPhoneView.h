@@ -24,6 +24,7 @@ public:
     ConnectPhonePresenter::Model model() const { return m_model; }
     // The pieces as they are now, for tests; absent while not shown.
     QWidget *pairingArea() const { return m_area; }
+    QLabel *listProblem() const { return m_listProblem; }
     PhoneTestCheck *phoneTest() const { return m_test; }
     PhoneSetupView *legacySetup() const { return m_legacySetup; }
 
@@ -32,6 +33,7 @@ protected:
 
 private:
     void redraw(bool force = false);
+    void showListProblem();
     void showPhones();
     void showPairingArea();
     QWidget *gettingStarted(const ConnectPhonePresenter::PairingArea &area);
@@ -46,6 +48,7 @@ private:
     ConnectPhonePresenter::Model m_model;
     bool m_drawn = false;
     QVBoxLayout *m_column = nullptr;
+    QLabel *m_listProblem = nullptr;
     QWidget *m_phoneList = nullptr;
     QWidget *m_areaSlot = nullptr;
     QWidget *m_area = nullptr;

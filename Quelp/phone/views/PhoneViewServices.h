@@ -21,6 +21,10 @@ struct PhoneViewServices {
     std::function<std::optional<QString>()> appStoreURL;
     // The signing team of the running build, or none (PhoneSetup::offered).
     std::function<std::optional<QString>()> teamID;
+    // The sentence to show while the stored list of paired phones cannot be read, else empty;
+    // asked at every drawing, for nothing announces a change of the file's permissions. None:
+    // the list is taken as readable.
+    std::function<QString()> listProblem;
     MascotPicture::Maker mascot;
     ChannelNameBox::Tools tools;
     // The code's expiry is written in this locale's short time format.

@@ -104,7 +104,7 @@ protected:
         case Fault::unreadable:
             writeBytes(path, good);
             ::chmod(QFile::encodeName(path).constData(), 0);
-            handToNobody();
+            handToNobody(TestEnv::home());
             break;
         case Fault::folder:
             QDir().mkpath(path + "/inside");
@@ -139,17 +139,6 @@ protected:
         return good.replace(at, 7,
                             "pr\xff\xfe"
                             "vate");
-    }
-
-    // The home and its folders become an ordinary user's, so that only the file's mode stops
-    // them; root would read a mode-000 file.
-    void handToNobody() const {
-        ::chmod(QFile::encodeName(QFileInfo(TestEnv::home()).absolutePath()).constData(), 0711);
-        QDirIterator it(TestEnv::home(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        ::chown(QFile::encodeName(TestEnv::home()).constData(), AsNobody::kUid, AsNobody::kGid);
-        while (it.hasNext())
-            ::lchown(QFile::encodeName(it.next()).constData(), AsNobody::kUid, AsNobody::kGid);
     }
 
     // Checks the file after the run.

@@ -9,9 +9,12 @@
 #include "Quelp/phone/views/PhoneTestCheck.h"
 #include "Quelp/phone/views/QrTile.h"
 #include "Quelp/phone/views/Spinner.h"
+#include "Quelp/settings/Keychain.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/Quelp/phone/views/PhoneViewRig.h"
+#include "tests/support/FaultyDisk.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -227,6 +230,36 @@ TEST_F(ConnectPhoneViewTest, CancelTakesTheCodeBackAtTheRelay) {
     EXPECT_EQ(
         relay.callsTo(QStringLiteral("unpair")).last().body.value(QStringLiteral("pairingId")),
         shownID);
+}
+
+// A stored list that cannot be read (mode 000, as an ordinary user): the warning line in orange
+// over the empty list, pairing still offered; once it can be read, the line goes as the list's
+// phones come back.
+TEST_F(ConnectPhoneViewTest, AnUnreadableListIsSaidUntilItCanBeRead) {
+    pair(QStringLiteral("Ada"));
+    const QString path = Keychain::localFilePath();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    handToNobody(TestEnv::home());
+    PhoneConnections::Environment env = phoneEnvironment();
+    env.retryInterval = std::chrono::milliseconds(20);
+    {
+        AsNobody nobody;
+        phones = std::make_unique<PhoneConnections>(env); // as at the next launch
+        show();
+        QLabel *line = view->listProblem();
+        ASSERT_TRUE(line->isVisibleTo(view));
+        EXPECT_EQ(line->text(),
+                  QStringLiteral("Quelp can't read its list of paired phones: permission was "
+                                 "denied. It leaves the list as it is until it can read it."));
+        EXPECT_EQ(line->palette().color(QPalette::WindowText), Palette::orange(kit->look()));
+        EXPECT_FALSE(shows(QStringLiteral("Connected phones")));
+        EXPECT_NE(button(QStringLiteral("Show the code")), nullptr);
+    }
+    // Read as root now: the next try of the phone service finds the list.
+    ASSERT_TRUE(waitForText(QStringLiteral("Connected phones")));
+    EXPECT_TRUE(shows(QStringLiteral("Ada")));
+    EXPECT_FALSE(view->listProblem()->isVisibleTo(view));
 }
 
 TEST_F(ConnectPhoneViewTest, ARelayErrorShowsInOrangeAndTryAgainMakesANewCode) {

@@ -9,6 +9,7 @@
 #include "Quelp/phone/PhoneConnections.h"
 #include "Quelp/phone/views/PhoneViewServices.h"
 #include "Quelp/platform/appearance/FakeAppearance.h"
+#include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/AppPaths.h"
 #include "tests/Quelp/phone/TestRelay.h"
@@ -115,6 +116,7 @@ protected:
         s.alerts = alerts.center.get();
         s.appStoreURL = [this] { return appStoreURL; };
         s.teamID = [this] { return teamID; };
+        s.listProblem = [] { return Keychain::fileProblem(); }; // as the composition root
         s.mascot = MascotPicture::stillFrog();
         s.tools.copy = [this](const QString &text) { copies.append(text); };
         s.tools.later = [this](int ms, QObject *context, std::function<void()> work) {

@@ -166,6 +166,42 @@ TEST(ConnectPhonePresenter, FailureSentenceIsPassedOnWithItsMarks) {
     EXPECT_EQ(present(input).pairing.failure, input.pairing.text);
 }
 
+// A stored list that cannot be read adds its warning line and changes nothing else: pairing
+// stays offered, and phones paired meanwhile are listed.
+TEST(ConnectPhonePresenter, UnreadableListAddsItsWarningLineAndNothingElse) {
+    const QString sentence =
+        QStringLiteral("Quelp can't read its list of paired phones: permission denied. It leaves "
+                       "the list as it is until it can read it.");
+    struct Case {
+        const char *name;
+        QString problem;
+        PairingState::Case state;
+        bool paired;
+        std::optional<QString> line;
+    };
+    const Case cases[] = {
+        {"readable", QString(), PairingState::Case::idle, false, std::nullopt},
+        {"blank", QStringLiteral("  "), PairingState::Case::idle, false, std::nullopt},
+        {"unreadable, nothing paired", sentence, PairingState::Case::idle, false, sentence},
+        {"unreadable, code shown", sentence, PairingState::Case::showingCode, false, sentence},
+        {"unreadable, paired since", sentence, PairingState::Case::connected, true, sentence},
+        {"unreadable, pairing failed", sentence, PairingState::Case::failed, false, sentence},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Input input;
+        if (c.paired)
+            input.phones = {phone(QStringLiteral("p1"), QStringLiteral("Ada"))};
+        input.pairing = stateOf(c.state);
+        const Model readable = present(input);
+        input.listProblem = c.problem;
+        Model model = present(input);
+        EXPECT_EQ(model.listProblem, c.line);
+        model.listProblem.reset();
+        EXPECT_EQ(model, readable);
+    }
+}
+
 TEST(PhoneSetup, OfferedByStorePageSigningTeamAndPairedPhones) {
     const std::optional<QString> store = QStringLiteral("https://apps.apple.com/app/id1");
     const std::optional<QString> team = QStringLiteral("TEAM123");

@@ -7,6 +7,7 @@
 #include "Quelp/phone/views/PhoneTestCheck.h"
 #include "Quelp/phone/views/TestAlertCheck.h"
 #include "tests/Quelp/phone/views/PhoneViewRig.h"
+#include "tests/support/FaultyDisk.h"
 
 #include <QFontInfo>
 #include <QPushButton>
@@ -49,13 +50,22 @@ protected:
     void shoot(const QString &name, const Build &build, const After &after, int width) {
         SCOPED_TRACE(name.toStdString());
         QWidget *made = nullptr;
-        auto window = root([&] { return made = build(); }, width);
-        if (after) {
-            after(made);
-            layOut(window.get(), width);
+        std::unique_ptr<WBRoot> window;
+        {
+            // Only while the view is made and laid out: the screenshot is saved as root.
+            std::optional<AsNobody> nobody;
+            if (asNobody)
+                nobody.emplace();
+            window = root([&] { return made = build(); }, width);
+            if (after) {
+                after(made);
+                layOut(window.get(), width);
+            }
         }
         EXPECT_FALSE(screenshot(window.get(), name).isNull());
     }
+
+    bool asNobody = false; // the views read the user's files as an ordinary user
 
     Build connectView() {
         return [this] { return new ConnectPhoneView(services()); };
@@ -119,6 +129,19 @@ TEST_F(ScreenshotTest, ConnectPhoneWithStoredPhones) {
     pair(QStringLiteral("Work phone"));
     phones = std::make_unique<PhoneConnections>(phoneEnvironment()); // as at the next launch
     shootAll(QStringLiteral("ConnectPhoneView-stored-phones"), connectView());
+}
+
+TEST_F(ScreenshotTest, ConnectPhoneWithAnUnreadableList) {
+    pair(QStringLiteral("Ada's iPhone"));
+    ::chmod(QFile::encodeName(Keychain::localFilePath()).constData(), 0);
+    handToNobody(TestEnv::home());
+    asNobody = true;
+    {
+        AsNobody nobody;
+        phones = std::make_unique<PhoneConnections>(phoneEnvironment()); // as at the next launch
+    }
+    shootAll(QStringLiteral("ConnectPhoneView-unreadable-list"), connectView());
+    shootLooks(QStringLiteral("ConnectPhoneView-unreadable-list"), connectView());
 }
 
 TEST_F(ScreenshotTest, ConnectPhoneFailed) {
