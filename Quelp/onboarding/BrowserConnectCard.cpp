@@ -318,10 +318,12 @@ void BrowserConnectCard::addConnectPart(QVBoxLayout *column) {
         column->addWidget(new SafariHowToPicture(m_content));
         column->addWidget(new SafariWarningNote(m_content));
     }
-    if (m_model.checklist)
-        addChecklist(column);
+    // The checklist comes last: it appears on its own after a wait, and whatever the user is
+    // about to click above it (the extra steps, the folder's buttons) must not move.
     if (!m_model.extraSteps.isEmpty())
         addExtras(column);
+    if (m_model.checklist)
+        addChecklist(column);
 }
 
 void BrowserConnectCard::addChecklist(QVBoxLayout *column) {

@@ -11,8 +11,8 @@ class QVBoxLayout;
 class WBButton;
 
 // Where the user connects one browser's add-on and sees whether it is connected: the status,
-// the Connect button and how-to, the checklist after 20 s of waiting, the test build's extra
-// steps and, once connected, the open AI tabs. Drawn in a card of its own in the tour, as a
+// the Connect button and how-to, the test build's extra steps, the checklist after 20 s of
+// waiting and, once connected, the open AI tabs. Drawn in a card of its own in the tour, as a
 // plain row in the settings form (`inForm`). It ticks every 2 s while shown.
 class BrowserConnectCard : public QWidget {
     Q_OBJECT

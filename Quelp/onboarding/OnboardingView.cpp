@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -116,6 +117,7 @@ OnboardingView::OnboardingView(Prefs &prefs, StepMaker steps, int page,
     m_holderColumn->setSpacing(0);
     m_holderColumn->addStretch(1);
     m_scroll->setWidget(m_holder);
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     auto *divider = new QFrame(this);
@@ -217,8 +219,27 @@ void OnboardingView::retire(QWidget *old, bool animated) {
 
 void OnboardingView::setSlide(qreal points) {
     m_slide = points;
-    const int shift = int(std::lround(points));
-    m_holderColumn->setContentsMargins(sideInset + shift, stepInset, sideInset - shift, stepInset);
+    placeStep();
+}
+
+// The scroll bar comes and goes as the step grows and shrinks (a card unfolding on its own, a
+// checklist after a wait); it takes its width from the right margin, so that the step keeps its
+// width and nothing in it re-wraps or moves under the pointer.
+void OnboardingView::placeStep() {
+    const int shift = int(std::lround(m_slide));
+    m_holderColumn->setContentsMargins(sideInset + shift, stepInset,
+                                       std::max(0, sideInset - shift - m_barRoom), stepInset);
+}
+
+bool OnboardingView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const int room = std::max(0, m_scroll->width() - m_scroll->viewport()->width());
+        if (room != m_barRoom) {
+            m_barRoom = room;
+            placeStep();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingView::showButtons() {

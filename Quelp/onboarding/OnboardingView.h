@@ -50,8 +50,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeStep();
     void go(int page);
     void showStep(bool animated);
     void retire(QWidget *old, bool animated);
@@ -64,6 +66,7 @@ private:
     std::function<void()> m_onFinish;
     bool m_playful;
     qreal m_slide = 0;
+    int m_barRoom = 0; // what the scroll bar takes of the page's width while it shows
     QWidget *m_progress;
     QScrollArea *m_scroll;
     QWidget *m_holder;

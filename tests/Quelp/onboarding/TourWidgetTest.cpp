@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -34,6 +35,22 @@ QWidget *phoneStandIn(QWidget *parent) {
     auto *made = new QLabel(QStringLiteral("(the phone set-up)"), parent);
     made->setObjectName(QStringLiteral("phoneSetup"));
     return made;
+}
+
+// Where each control the user can click sits in the window, by its kind and text (a second
+// control of the same name counts on).
+QMap<QString, QRect> controlPlaces(const QWidget *within) {
+    QMap<QString, QRect> places;
+    for (const QAbstractButton *button : within->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(within->window()))
+            continue;
+        QString key =
+            QLatin1String(button->metaObject()->className()) + QLatin1Char(' ') + button->text();
+        while (places.contains(key))
+            key += QLatin1Char('+');
+        places[key] = QRect(button->mapTo(button->window(), QPoint(0, 0)), button->size());
+    }
+    return places;
 }
 
 QStringList labelTexts(const QWidget *within) {
@@ -70,8 +87,16 @@ protected:
         services.browserCard = [this](BrowserKind browser, QWidget *parent) -> QWidget * {
             BrowserCardSources sources;
             sources.state = [](BrowserKind) { return BrowserSetupState::notConnected; };
-            sources.testBuild = [] { return true; };
-            sources.connect = [this](BrowserKind kind) { connects << kind; };
+            sources.testBuild = [this] { return testBuild; };
+            sources.storeLink = [this] { return storeLink; };
+            sources.connect = [this](BrowserKind kind) {
+                connects << kind;
+                pending.insert(rawValue(kind));
+                since[rawValue(kind)] = now;
+            };
+            sources.pending = [this] { return pending; };
+            sources.pendingSince = [this] { return since; };
+            sources.clock = [this] { return now; };
             return new BrowserConnectCard(browser, false, sources, parent);
         };
         services.safariHere = [this] { return safariHere; };
@@ -99,6 +124,11 @@ protected:
     QString defaultBrowser;
     int safariAsked = 0;
     QList<BrowserKind> connects;
+    bool testBuild = true;
+    bool storeLink = false;
+    QSet<QString> pending;
+    QMap<QString, QDateTime> since;
+    QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, QTimeZone::utc());
     OnboardingView *view = nullptr;
     int finished = 0;
 };
@@ -385,6 +415,58 @@ TEST_F(Tour, BrowserStepOffersWhatExistsAndPreselectsTheDefaultOnce) {
     EXPECT_EQ(static_cast<BrowserConnectCard *>(browsers->cards()[1])->browser(),
               BrowserKind::chrome);
     EXPECT_FALSE(browsers->note()->isVisible());
+}
+
+// The checklist comes after 20 s of waiting, while the user may be about to click: every
+// control already on the step stays where it was, for each kind of Chrome build and text size.
+TEST_F(Tour, TheBrowserCardsControlsStayPutWhenTheChecklistAppears) {
+    struct Case {
+        const char *name;
+        bool testBuild;
+        bool storeLink;
+    };
+    const Case cases[] = {{"test-build", true, false}, {"store", false, true}};
+    const QDateTime start = now;
+    rig.prefs.setBrowserChoice(QStringLiteral("chrome"));
+    for (const Case &build : cases) {
+        for (qint64 size : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(build.name) + " " + sizeName(size));
+            rig.prefs.setTextSize(size);
+            testBuild = build.testBuild;
+            storeLink = build.storeLink;
+            pending.clear();
+            since.clear();
+            now = start;
+            auto root = open(1);
+            BrowserStep *browsers = step<BrowserStep>();
+            ASSERT_TRUE(browsers);
+            ASSERT_EQ(browsers->cards().size(), 1);
+            auto *card = static_cast<BrowserConnectCard *>(browsers->cards()[0]);
+            card->connectBrowser();
+            QApplication::processEvents();
+            ASSERT_EQ(card->model().status, CardStatus::waiting);
+            const QString name = QStringLiteral("tour-browser-checklist-%1-%2")
+                                     .arg(QLatin1String(build.name), QLatin1String(sizeName(size)));
+            screenshot(root.get(), name + QStringLiteral("-before"));
+            const QMap<QString, QRect> before = controlPlaces(root.get());
+
+            now = start.addSecs(21);
+            card->tick();
+            QApplication::processEvents();
+            ASSERT_TRUE(card->model().checklist);
+            screenshot(root.get(), name + QStringLiteral("-after"));
+            screenshot(view->scrollArea()->widget(), name + QStringLiteral("-after-whole"));
+            const QMap<QString, QRect> after = controlPlaces(root.get());
+            EXPECT_TRUE(after.contains(QStringLiteral("WBButton Try again")));
+            for (auto place = before.cbegin(); place != before.cend(); ++place) {
+                ASSERT_TRUE(after.contains(place.key())) << place.key().toStdString();
+                const QRect moved = after.value(place.key());
+                EXPECT_EQ(moved, place.value())
+                    << place.key().toStdString() << " went from y " << place.value().y() << " to y "
+                    << moved.y() << ", x " << place.value().x() << " to x " << moved.x();
+            }
+        }
+    }
 }
 
 TEST_F(Tour, ScreenshotsOfEveryStepInBothVoicesAtEveryTextSize) {
