@@ -212,6 +212,10 @@ TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
     notifier.post(request, [&](const QString &error) { posted = error; });
     ASSERT_TRUE(TestEnv::waitFor([&] { return posted.has_value(); }, 10000));
     ASSERT_EQ(*posted, QString());
+    // On a busy machine the shell's accessible tree may answer only a while after the post; the
+    // check starts once the shell's notifications can be read, as they are on a running desktop.
+    ASSERT_TRUE(TestEnv::waitFor([&] { return NotificationScreen::look(tree).readable; }, 30000))
+        << "GNOME Shell's notifications are not in its accessible tree";
 
     std::optional<QVariantMap> record;
     QObject::connect(&check, &BannerCheck::checked,
