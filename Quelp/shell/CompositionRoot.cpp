@@ -746,7 +746,7 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
 QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     PlatformServices &platform = m_platform;
     DesktopSettings &desktop = platform.desktopSettings();
-    const MacSettingsGuide guide = DesktopGuide::forDesktop(desktop);
+    const DesktopSettingsGuide guide = DesktopGuide::forDesktop(desktop);
     AlertCenter *alerts = m_alerts.get();
     Prefs *prefs = m_prefs.get();
     const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());

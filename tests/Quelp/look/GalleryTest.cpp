@@ -24,8 +24,8 @@
 
 namespace {
 
-const MacSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
-const MacSettingsGuide plainDesktop(DesktopKind::other, std::nullopt);
+const DesktopSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
+const DesktopSettingsGuide plainDesktop(DesktopKind::other, std::nullopt);
 
 // A padded column around the piece, as a window would hold it.
 QWidget *padded(QWidget *piece) {

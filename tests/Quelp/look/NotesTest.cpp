@@ -11,7 +11,7 @@
 
 namespace {
 
-const MacSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
+const DesktopSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
 
 QPushButton *buttonTitled(QWidget *in, const QString &title) {
     for (auto *button : in->findChildren<QPushButton *>()) {
