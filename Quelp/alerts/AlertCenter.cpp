@@ -262,7 +262,7 @@ void AlertCenter::refreshPermission() {
         const bool hidden = info.serverPresent && !info.showsBody;
         // Reading the sound server may take a moment: off the main thread.
         QThreadPool::globalInstance()->start([self, hasOutput, sound, allowed, hidden] {
-            const auto problem = MacSound::outputProblem(sound->levels(), hasOutput);
+            const auto problem = SoundProblems::outputProblem(sound->levels(), hasOutput);
             QMetaObject::invokeMethod(
                 qApp,
                 [self, allowed, hidden, problem] {
@@ -275,7 +275,7 @@ void AlertCenter::refreshPermission() {
 }
 
 void AlertCenter::applyPermission(bool allowed, bool previewsHidden,
-                                  std::optional<MacSound::Problem> problem) {
+                                  std::optional<SoundProblems::Problem> problem) {
     // Allowed and previews are told on every refresh; the sound finding only when it changed.
     m_notificationsAllowed = allowed;
     emit notificationsAllowedChanged();

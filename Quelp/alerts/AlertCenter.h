@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quelp/alerts/AlertSignals.h"
-#include "Quelp/alerts/MacSound.h"
+#include "Quelp/alerts/SoundProblems.h"
 #include "Quelp/usage/UsageNotices.h"
 #include "WimbleCore/alerts/AlertFocus.h"
 #include "WimbleCore/alerts/AlertKind.h"
@@ -129,7 +129,7 @@ public:
     // Published state.
     std::optional<bool> notificationsAllowed() const { return m_notificationsAllowed; }
     bool previewsHidden() const { return m_previewsHidden; }
-    std::optional<MacSound::Problem> soundProblem() const { return m_soundProblem; }
+    std::optional<SoundProblems::Problem> soundProblem() const { return m_soundProblem; }
     std::optional<QDateTime> lastClaudeCodeSignal() const { return m_lastClaudeCodeSignal; }
     std::optional<QString> lastPhoneResult() const { return m_lastPhoneResult; }
     std::optional<QString> lastAlertNote() const;
@@ -164,7 +164,7 @@ private:
                      const std::optional<QString> &plainBody);
     void setLastPhoneResult(const QString &text);
     void applyPermission(bool allowed, bool previewsHidden,
-                         std::optional<MacSound::Problem> problem);
+                         std::optional<SoundProblems::Problem> problem);
 
     QDateTime now() const { return m_services.clock(); }
     qint64 minuteOfDay() const;
@@ -178,7 +178,7 @@ private:
 
     std::optional<bool> m_notificationsAllowed;
     bool m_previewsHidden = false;
-    std::optional<MacSound::Problem> m_soundProblem;
+    std::optional<SoundProblems::Problem> m_soundProblem;
     std::optional<QDateTime> m_lastClaudeCodeSignal;
     std::optional<QString> m_lastPhoneResult;
 };

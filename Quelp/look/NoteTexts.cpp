@@ -64,18 +64,18 @@ std::optional<Note> previewsNote(const DesktopSettingsGuide &guide,
                 guide.desktop != DesktopKind::other};
 }
 
-std::optional<DesktopSettingsGuide::SoundProblem> guideProblem(MacSound::Problem problem) {
+std::optional<DesktopSettingsGuide::SoundProblem> guideProblem(SoundProblems::Problem problem) {
     using P = DesktopSettingsGuide::SoundProblem;
     switch (problem) {
-    case MacSound::Problem::notificationsSoundOff:
+    case SoundProblems::Problem::notificationsSoundOff:
         return P::off;
-    case MacSound::Problem::muted:
+    case SoundProblems::Problem::muted:
         return P::muted;
-    case MacSound::Problem::volumeZero:
+    case SoundProblems::Problem::volumeZero:
         return P::volumeZero;
-    case MacSound::Problem::alertVolumeZero:
+    case SoundProblems::Problem::alertVolumeZero:
         return P::alertVolumeZero;
-    case MacSound::Problem::noOutput:
+    case SoundProblems::Problem::noOutput:
         break;
     }
     return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<DesktopSettingsGuide::SoundProblem> guideProblem(MacSound::Problem
 
 std::optional<Note> soundsNote(const DesktopSettingsGuide &guide,
                                std::optional<bool> notificationsAllowed, const QString &alertSound,
-                               std::optional<MacSound::Problem> problem) {
+                               std::optional<SoundProblems::Problem> problem) {
     if (notificationsAllowed != true || alertSound == QLatin1String("none") || !problem)
         return std::nullopt;
     const auto p = guideProblem(*problem);

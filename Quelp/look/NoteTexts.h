@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quelp/alerts/MacSound.h"
+#include "Quelp/alerts/SoundProblems.h"
 #include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QString>
@@ -42,11 +42,11 @@ std::optional<Note> previewsNote(const DesktopSettingsGuide &guide,
 
 // The sound problem the note speaks of; none for a finding the settings cannot fix (no audio
 // output at all).
-std::optional<DesktopSettingsGuide::SoundProblem> guideProblem(MacSound::Problem problem);
+std::optional<DesktopSettingsGuide::SoundProblem> guideProblem(SoundProblems::Problem problem);
 
 // Shown only when alerts are allowed, the alert sound is not "none" and a sound problem is set.
 std::optional<Note> soundsNote(const DesktopSettingsGuide &guide,
                                std::optional<bool> notificationsAllowed, const QString &alertSound,
-                               std::optional<MacSound::Problem> problem);
+                               std::optional<SoundProblems::Problem> problem);
 
 } // namespace NoteTexts

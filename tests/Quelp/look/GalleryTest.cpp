@@ -188,11 +188,11 @@ TEST(Gallery, Notes) {
     permissions.hidden = true;
     shoot(QStringLiteral("PreviewsHiddenNote"),
           [](LookRig &) { return new PreviewsHiddenNote(gnome, permissions, settings); });
-    const std::pair<MacSound::Problem, const char *> problems[] = {
-        {MacSound::Problem::notificationsSoundOff, "sound-off"},
-        {MacSound::Problem::muted, "muted"},
-        {MacSound::Problem::volumeZero, "volume-zero"},
-        {MacSound::Problem::alertVolumeZero, "alert-volume-zero"},
+    const std::pair<SoundProblems::Problem, const char *> problems[] = {
+        {SoundProblems::Problem::notificationsSoundOff, "sound-off"},
+        {SoundProblems::Problem::muted, "muted"},
+        {SoundProblems::Problem::volumeZero, "volume-zero"},
+        {SoundProblems::Problem::alertVolumeZero, "alert-volume-zero"},
     };
     for (const auto &[problem, name] : problems) {
         permissions.problem = problem;

@@ -91,13 +91,13 @@ TEST(SoundsNote, FollowsTheProblemAndTheAlertSound) {
     SoundsOffNote *note = nullptr;
     auto root = rig.root(
         [&] { return note = new SoundsOffNote(gnome, permissions, rig.prefs, settings); }, 480);
-    permissions.set(true, false, MacSound::Problem::muted);
+    permissions.set(true, false, SoundProblems::Problem::muted);
     ASSERT_TRUE(note->showing());
     EXPECT_EQ(note->note()->button, QStringLiteral("Open Sound settings"));
     buttonTitled(note, QStringLiteral("Open Sound settings"))->click();
     EXPECT_EQ(settings.opened.last(), SettingsPlace::sound);
 
-    permissions.set(true, false, MacSound::Problem::notificationsSoundOff);
+    permissions.set(true, false, SoundProblems::Problem::notificationsSoundOff);
     buttonTitled(note, QStringLiteral("Open Notifications settings"))->click();
     EXPECT_EQ(settings.opened.last(), SettingsPlace::appNotifications);
 

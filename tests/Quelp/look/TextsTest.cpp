@@ -108,14 +108,14 @@ struct SoundRow {
     const char *name;
     std::optional<bool> allowed;
     const char *alertSound;
-    std::optional<MacSound::Problem> problem;
+    std::optional<SoundProblems::Problem> problem;
     bool shown;
     const char *button;
     SettingsPlace place;
 };
 
 TEST(NoteConditions, SoundsNoteByProblemAndSetting) {
-    using P = MacSound::Problem;
+    using P = SoundProblems::Problem;
     const SoundRow rows[] = {
         {"sound off", true, "frog", P::notificationsSoundOff, true, "Open Notifications settings",
          SettingsPlace::appNotifications},
