@@ -105,8 +105,8 @@ public:
     void previewSound(AlertKind kind);
 
     // Posts one desktop notification; returns its identifier.
-    QString postMac(const QString &title, const QString &body, AlertFocus focus,
-                    std::optional<AlertKind> kind, std::optional<FrogPicture> frog, bool quiet);
+    QString postDesktop(const QString &title, const QString &body, AlertFocus focus,
+                        std::optional<AlertKind> kind, std::optional<FrogPicture> frog, bool quiet);
     // DesktopPoster's picture copy, picture folder and list-only test.
     static std::optional<QString> attachment(FrogPicture picture);
     static void setPictureFolder(const QString &folder);
@@ -138,7 +138,7 @@ public:
     // Bookkeeping the status report reads (the alert log's).
     QVariantMap lastAlert() const;
     QVariantList recentAlerts() const;
-    QString lastMacDelivery() const;
+    QString lastDesktopDelivery() const;
     QVariantList shownChecks() const;
     QVariantList recentClicks() const;
 
@@ -151,7 +151,7 @@ signals:
     void lastAlertNoteChanged();
     void lastClickResultChanged();
     // Told on every completed post, for diagnostics.
-    void lastMacDeliveryChanged();
+    void lastDesktopDeliveryChanged();
 
 private:
     AlertContext context() const;

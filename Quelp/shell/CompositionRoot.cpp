@@ -300,7 +300,7 @@ void CompositionRoot::buildAlertCenter() {
     // last delivery only once a check ends (cycle: the alert centre is reached through this root).
     BannerCheck::Services checks;
     checks.tree = &m_platform.accessibility();
-    checks.serverAnswer = [this] { return m_alerts->lastMacDelivery(); };
+    checks.serverAnswer = [this] { return m_alerts->lastDesktopDelivery(); };
     m_bannerCheck = std::make_unique<BannerCheck>(std::move(checks));
     registerAs(m_bannerCheck);
 

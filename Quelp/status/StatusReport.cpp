@@ -90,7 +90,7 @@ QJsonObject StatusReport::alertMembers() const {
     o.insert(QStringLiteral("lastClick"),
              QJsonObject::fromVariantMap(a ? a->lastClickResult() : QVariantMap()));
     o.insert(QStringLiteral("lastMacNotification"),
-             a ? a->lastMacDelivery() : QStringLiteral("none yet"));
+             a ? a->lastDesktopDelivery() : QStringLiteral("none yet"));
     o.insert(QStringLiteral("notificationPreviewsHidden"), a ? a->previewsHidden() : false);
     const auto allowed = a ? a->notificationsAllowed() : std::nullopt;
     o.insert(QStringLiteral("notificationsAllowed"),

@@ -171,8 +171,8 @@ TEST_F(AlertCenterTest, WhoPlaysTheAlertSound) {
         notifier.inhibited = c.inhibited;
         sound.played.clear();
         sound.events.clear();
-        center->postMac(QStringLiteral("Done"), QStringLiteral("Chat: x"), AlertFocus(),
-                        AlertKind::done, std::nullopt, false);
+        center->postDesktop(QStringLiteral("Done"), QStringLiteral("Chat: x"), AlertFocus(),
+                            AlertKind::done, std::nullopt, false);
         EXPECT_EQ(sound.played.size(), c.files);
         EXPECT_EQ(sound.events.size(), c.events);
         if (c.events > 0) {
