@@ -15,8 +15,8 @@
 #include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
-#include "Quelp/look/AccessTrust.h"
 #include "Quelp/look/AccessibilityExplainer.h"
+#include "Quelp/look/AccessibilityReady.h"
 #include "Quelp/look/AlertPermissions.h"
 #include "Quelp/look/DesktopGuide.h"
 #include "Quelp/look/DraftStore.h"
@@ -697,7 +697,7 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
     case SettingsTab::pasteGuard: {
         PlatformServices &platform = m_platform;
         LookKit *kit = m_lookKit.get();
-        const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+        const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
         PasteGuardSettings::Services services{
             *m_prefs, m_pasteGuardWords.get(), {}, {}, m_pasteGuard.get()};
         services.mascot = [kit](QWidget *within) -> QWidget * {
@@ -714,7 +714,7 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
         PlatformServices &platform = m_platform;
         LookKit *kit = m_lookKit.get();
         WindowManager *windows = m_windows.get();
-        const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+        const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
         LibrarySettings::Services services{
             *m_prefs, *m_instructions, m_hotKey.get(), {}, {}, {}, {}, {}};
         services.mascot = [kit](QWidget *within) -> QWidget * {
@@ -749,7 +749,7 @@ QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     const DesktopSettingsGuide guide = DesktopGuide::forDesktop(desktop);
     AlertCenter *alerts = m_alerts.get();
     Prefs *prefs = m_prefs.get();
-    const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+    const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
     AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
                                       {},     trusted, {},    {}, {}, {}};
     auto *permissions = new AlertCenterPermissions(*alerts);
@@ -820,7 +820,7 @@ void CompositionRoot::buildOnboarding() {
     // Lives with the registry, whose windows show it.
     tour.permissions = new AlertCenterPermissions(*m_alerts, m_windows.get());
     tour.desktopSettings = &platform.desktopSettings();
-    const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+    const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
     tour.accessibilityExplainer = [&platform, trusted](QWidget *parent) -> QWidget * {
         DesktopSettings &settings = platform.desktopSettings();
         return new AccessibilityExplainer(DesktopGuide::forDesktop(settings), trusted, settings,
