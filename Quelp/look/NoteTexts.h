@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Quelp/alerts/SoundProblems.h"
 #include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QString>
 #include <optional>
 
-// What the accessibility explainer and the previews and sounds notes show, from their inputs.
+// What the accessibility explainer and the previews and sounds notes show (the sounds note's
+// texts are in Quelp/alerts/notes/SoundNoteTexts.h), from their inputs.
 // Texts marked "marked" carry **bold** marks; the others are plain.
 namespace NoteTexts {
 
@@ -39,14 +39,5 @@ struct Note {
 // Shown only when alerts are allowed (not undecided) and the server hides what they say.
 std::optional<Note> previewsNote(const DesktopSettingsGuide &guide,
                                  std::optional<bool> notificationsAllowed, bool previewsHidden);
-
-// The sound problem the note speaks of; none for a finding the settings cannot fix (no audio
-// output at all).
-std::optional<DesktopSettingsGuide::SoundProblem> guideProblem(SoundProblems::Problem problem);
-
-// Shown only when alerts are allowed, the alert sound is not "none" and a sound problem is set.
-std::optional<Note> soundsNote(const DesktopSettingsGuide &guide,
-                               std::optional<bool> notificationsAllowed, const QString &alertSound,
-                               std::optional<SoundProblems::Problem> problem);
 
 } // namespace NoteTexts

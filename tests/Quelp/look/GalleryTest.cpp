@@ -1,6 +1,7 @@
 // Screenshots of every piece of the kit at the three text sizes, and in the dark and
 // high-contrast looks, for a person to look at (build/screenshots/).
 #include "LookRig.h"
+#include "Quelp/alerts/notes/SettingsNote.h"
 #include "Quelp/look/Accent.h"
 #include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/Card.h"
@@ -8,7 +9,6 @@
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/PanelSurface.h"
 #include "Quelp/look/RichLabel.h"
-#include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/TextSizePicker.h"

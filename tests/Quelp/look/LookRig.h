@@ -2,7 +2,7 @@
 
 // What the widget tests of the look kit share: settings over a file in the temporary home, a
 // desktop look the test sets, the kit over both, and screenshots into the build folder.
-#include "Quelp/look/AlertPermissions.h"
+#include "Quelp/alerts/notes/AlertPermissions.h"
 #include "Quelp/look/LookKit.h"
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/platform/appearance/FakeAppearance.h"

@@ -1,8 +1,8 @@
 // The explainer and the two notes: they appear and go as their inputs change, and refresh on
 // timers that run only while they are shown.
 #include "LookRig.h"
+#include "Quelp/alerts/notes/SettingsNote.h"
 #include "Quelp/look/AccessibilityExplainer.h"
-#include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/platform/desktopsettings/FakeDesktopSettings.h"
 

@@ -1,5 +1,6 @@
 // The bold converter, the links' rows, what the notes show for their inputs, and the portal's
 // values.
+#include "Quelp/alerts/notes/SoundNoteTexts.h"
 #include "Quelp/look/BoldText.h"
 #include "Quelp/look/LegalLinks.h"
 #include "Quelp/look/NoteTexts.h"

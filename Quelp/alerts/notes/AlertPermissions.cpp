@@ -1,4 +1,4 @@
-#include "Quelp/look/AlertPermissions.h"
+#include "Quelp/alerts/notes/AlertPermissions.h"
 
 #include "Quelp/alerts/AlertCenter.h"
 

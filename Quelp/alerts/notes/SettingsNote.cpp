@@ -1,6 +1,6 @@
-#include "Quelp/look/SettingsNote.h"
+#include "Quelp/alerts/notes/SettingsNote.h"
 
-#include "Quelp/look/AlertPermissions.h"
+#include "Quelp/alerts/notes/AlertPermissions.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/Symbols.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quelp/look/NoteTexts.h"
+#include "Quelp/alerts/notes/SoundNoteTexts.h"
 
 #include <QTimer>
 #include <QWidget>
