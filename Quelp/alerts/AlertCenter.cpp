@@ -57,8 +57,8 @@ AlertCenter::AlertCenter(Services services, QObject *parent)
     m_clicks = std::make_unique<ClickRouter>(ClickRouter::Services{
         m_services.notifier, m_services.moods, m_services.focus, m_services.clock});
     connect(m_log.get(), &AlertLog::lastAlertNoteChanged, this, &AlertCenter::lastAlertNoteChanged);
-    connect(m_log.get(), &AlertLog::lastMacDeliveryChanged, this,
-            &AlertCenter::lastMacDeliveryChanged);
+    connect(m_log.get(), &AlertLog::lastDesktopDeliveryChanged, this,
+            &AlertCenter::lastDesktopDeliveryChanged);
     connect(m_log.get(), &AlertLog::lastClickResultChanged, this,
             &AlertCenter::lastClickResultChanged);
 }
@@ -193,9 +193,9 @@ void AlertCenter::setLastPhoneResult(const QString &text) {
 
 // ---- the alert log, the poster and the click router ----
 
-QString AlertCenter::postMac(const QString &title, const QString &body, AlertFocus focus,
-                             std::optional<AlertKind> kind, std::optional<FrogPicture> frog,
-                             bool quiet) {
+QString AlertCenter::postDesktop(const QString &title, const QString &body, AlertFocus focus,
+                                 std::optional<AlertKind> kind, std::optional<FrogPicture> frog,
+                                 bool quiet) {
     return m_poster->post(title, body, std::move(focus), kind, frog, quiet);
 }
 
@@ -235,8 +235,8 @@ QVariantMap AlertCenter::lastAlert() const {
 QVariantList AlertCenter::recentAlerts() const {
     return m_log->recentAlerts();
 }
-QString AlertCenter::lastMacDelivery() const {
-    return m_log->lastMacDelivery();
+QString AlertCenter::lastDesktopDelivery() const {
+    return m_log->lastDesktopDelivery();
 }
 QVariantList AlertCenter::shownChecks() const {
     return m_log->shownChecks();
@@ -262,7 +262,7 @@ void AlertCenter::refreshPermission() {
         const bool hidden = info.serverPresent && !info.showsBody;
         // Reading the sound server may take a moment: off the main thread.
         QThreadPool::globalInstance()->start([self, hasOutput, sound, allowed, hidden] {
-            const auto problem = MacSound::outputProblem(sound->levels(), hasOutput);
+            const auto problem = SoundProblems::outputProblem(sound->levels(), hasOutput);
             QMetaObject::invokeMethod(
                 qApp,
                 [self, allowed, hidden, problem] {
@@ -275,7 +275,7 @@ void AlertCenter::refreshPermission() {
 }
 
 void AlertCenter::applyPermission(bool allowed, bool previewsHidden,
-                                  std::optional<MacSound::Problem> problem) {
+                                  std::optional<SoundProblems::Problem> problem) {
     // Allowed and previews are told on every refresh; the sound finding only when it changed.
     m_notificationsAllowed = allowed;
     emit notificationsAllowedChanged();

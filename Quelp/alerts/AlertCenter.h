@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quelp/alerts/AlertSignals.h"
-#include "Quelp/alerts/MacSound.h"
+#include "Quelp/alerts/SoundProblems.h"
 #include "Quelp/usage/UsageNotices.h"
 #include "WimbleCore/alerts/AlertFocus.h"
 #include "WimbleCore/alerts/AlertKind.h"
@@ -105,8 +105,8 @@ public:
     void previewSound(AlertKind kind);
 
     // Posts one desktop notification; returns its identifier.
-    QString postMac(const QString &title, const QString &body, AlertFocus focus,
-                    std::optional<AlertKind> kind, std::optional<FrogPicture> frog, bool quiet);
+    QString postDesktop(const QString &title, const QString &body, AlertFocus focus,
+                        std::optional<AlertKind> kind, std::optional<FrogPicture> frog, bool quiet);
     // DesktopPoster's picture copy, picture folder and list-only test.
     static std::optional<QString> attachment(FrogPicture picture);
     static void setPictureFolder(const QString &folder);
@@ -129,7 +129,7 @@ public:
     // Published state.
     std::optional<bool> notificationsAllowed() const { return m_notificationsAllowed; }
     bool previewsHidden() const { return m_previewsHidden; }
-    std::optional<MacSound::Problem> soundProblem() const { return m_soundProblem; }
+    std::optional<SoundProblems::Problem> soundProblem() const { return m_soundProblem; }
     std::optional<QDateTime> lastClaudeCodeSignal() const { return m_lastClaudeCodeSignal; }
     std::optional<QString> lastPhoneResult() const { return m_lastPhoneResult; }
     std::optional<QString> lastAlertNote() const;
@@ -138,7 +138,7 @@ public:
     // Bookkeeping the status report reads (the alert log's).
     QVariantMap lastAlert() const;
     QVariantList recentAlerts() const;
-    QString lastMacDelivery() const;
+    QString lastDesktopDelivery() const;
     QVariantList shownChecks() const;
     QVariantList recentClicks() const;
 
@@ -151,7 +151,7 @@ signals:
     void lastAlertNoteChanged();
     void lastClickResultChanged();
     // Told on every completed post, for diagnostics.
-    void lastMacDeliveryChanged();
+    void lastDesktopDeliveryChanged();
 
 private:
     AlertContext context() const;
@@ -164,7 +164,7 @@ private:
                      const std::optional<QString> &plainBody);
     void setLastPhoneResult(const QString &text);
     void applyPermission(bool allowed, bool previewsHidden,
-                         std::optional<MacSound::Problem> problem);
+                         std::optional<SoundProblems::Problem> problem);
 
     QDateTime now() const { return m_services.clock(); }
     qint64 minuteOfDay() const;
@@ -178,7 +178,7 @@ private:
 
     std::optional<bool> m_notificationsAllowed;
     bool m_previewsHidden = false;
-    std::optional<MacSound::Problem> m_soundProblem;
+    std::optional<SoundProblems::Problem> m_soundProblem;
     std::optional<QDateTime> m_lastClaudeCodeSignal;
     std::optional<QString> m_lastPhoneResult;
 };

@@ -119,18 +119,19 @@ void AlertCenter::usageNotice(const QString &source, const QString &kind, const 
     record.reason = QStringLiteral("ok");
     record.at = now();
     m_log->add(record);
-    postMac(title, body, AlertFocus::quelp(SettingsTab::usage), std::nullopt, FrogPicture::careful,
-            false);
+    postDesktop(title, body, AlertFocus::quelp(SettingsTab::usage), std::nullopt,
+                FrogPicture::careful, false);
     if (rules.phoneEnabled && !rules.phoneTopic.isEmpty())
         sendPhone(title, body, AlertKind::needsYou, source, std::nullopt, plainTitle, plainBody);
 }
 
 void AlertCenter::postNotice(const QString &title, const QString &body, SettingsTab tab) {
-    postMac(title, body, AlertFocus::quelp(tab), std::nullopt, std::nullopt, false);
+    postDesktop(title, body, AlertFocus::quelp(tab), std::nullopt, std::nullopt, false);
 }
 
 void AlertCenter::postInfo(const QString &title, const QString &body) {
-    postMac(title, body, AlertFocus::quelp(SettingsTab::alerts), std::nullopt, std::nullopt, false);
+    postDesktop(title, body, AlertFocus::quelp(SettingsTab::alerts), std::nullopt, std::nullopt,
+                false);
 }
 
 void AlertCenter::sendTest() {
@@ -144,8 +145,8 @@ void AlertCenter::sendTest() {
                               "\u201CChatGPT has finished\u201D.");
     const QString body = AlertPolicy::body(AlertSource::chatgptWeb, AlertKind::done,
                                            QStringLiteral("Weekend trip ideas"), detail);
-    postMac(title, body, AlertFocus::quelp(SettingsTab::alerts), AlertKind::done,
-            FrogPicture::success, false);
+    postDesktop(title, body, AlertFocus::quelp(SettingsTab::alerts), AlertKind::done,
+                FrogPicture::success, false);
 
     const bool legacy = m_services.legacyPushOn();
     const bool paired = m_services.phone && m_services.phone->hasPairedPhones();

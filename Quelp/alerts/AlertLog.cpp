@@ -60,9 +60,9 @@ QVariantList AlertLog::recentAlerts() const {
     return list;
 }
 
-void AlertLog::setLastMacDelivery(const QString &text) {
-    m_lastMacDelivery = text;
-    emit lastMacDeliveryChanged();
+void AlertLog::setLastDesktopDelivery(const QString &text) {
+    m_lastDesktopDelivery = text;
+    emit lastDesktopDeliveryChanged();
 }
 
 QVariantList AlertLog::shownChecks() const {

@@ -34,21 +34,21 @@ public:
 
     // Keeps one record as the latest and rewrites the last-alert note from it.
     void add(const AlertRecord &record);
-    void setLastMacDelivery(const QString &text);
+    void setLastDesktopDelivery(const QString &text);
     void setLastClickResult(const QVariantMap &result);
 
     // The records as the status report shows them.
     QVariantMap lastAlert() const;
     QVariantList recentAlerts() const;
     std::optional<QString> lastAlertNote() const { return m_lastAlertNote; }
-    QString lastMacDelivery() const { return m_lastMacDelivery; }
+    QString lastDesktopDelivery() const { return m_lastDesktopDelivery; }
     QVariantList shownChecks() const;
     QVariantMap lastClickResult() const { return m_lastClickResult; }
     QVariantList recentClicks() const { return m_recentClicks; }
 
 signals:
     void lastAlertNoteChanged();
-    void lastMacDeliveryChanged();
+    void lastDesktopDeliveryChanged();
     void lastClickResultChanged();
 
 private:
@@ -59,7 +59,7 @@ private:
     std::optional<AlertRecord> m_lastAlert;
     QList<AlertRecord> m_recentAlerts;
     std::optional<QString> m_lastAlertNote;
-    QString m_lastMacDelivery = QStringLiteral("none yet");
+    QString m_lastDesktopDelivery = QStringLiteral("none yet");
     QVariantMap m_lastClickResult;
     QVariantList m_recentClicks;
 };

@@ -80,7 +80,7 @@ QString DesktopPoster::post(const QString &title, const QString &body, AlertFocu
     m_services.notifier->post(request, [self, sound](const QString &error) {
         if (!self)
             return;
-        self->m_services.log->setLastMacDelivery(
+        self->m_services.log->setLastDesktopDelivery(
             error.isEmpty() ? QStringLiteral("delivered") : QStringLiteral("failed: ") + error);
         // The sound goes with a notification that was shown, as the desktop would play it, and
         // stays silent like the server while the user has notifications held back.

@@ -1,7 +1,7 @@
 #include "Quelp/hotkey/HotKey.h"
 
 #include "Quelp/hotkey/KeyboardLayout.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/platform/shortcuts/DesktopShortcut.h"
 #include "Quelp/settings/Prefs.h"
@@ -38,13 +38,13 @@ const QHash<qint64, QString> &keyNames() {
 
 QStringList parts(qint64 code, qint64 mods, const KeyboardLayout *layout) {
     QStringList words;
-    if (mods & MacKeys::control)
+    if (mods & StoredKeyCodes::control)
         words << QStringLiteral("Ctrl");
-    if (mods & MacKeys::option)
+    if (mods & StoredKeyCodes::option)
         words << QStringLiteral("Alt");
-    if (mods & MacKeys::shift)
+    if (mods & StoredKeyCodes::shift)
         words << QStringLiteral("Shift");
-    if (mods & MacKeys::command)
+    if (mods & StoredKeyCodes::command)
         words << QStringLiteral("Super");
     words << HotKey::keyName(code, layout);
     return words;
@@ -174,13 +174,13 @@ void HotKey::registerHotKey() {
         emit stateChanged();
         return;
     }
-    const auto keycode = MacKeys::xKeycode(code);
+    const auto keycode = StoredKeyCodes::xKeycode(code);
     // A key with no place on this keyboard cannot be held; it is refused quietly.
     if (!keycode || !grabber.available()) {
         setState(State::unavailable);
         return;
     }
-    switch (grabber.grab(*keycode, MacKeys::xModifiers(mods))) {
+    switch (grabber.grab(*keycode, StoredKeyCodes::xModifiers(mods))) {
     case KeyGrabber::Result::grabbed:
         setState(State::registered);
         break;
@@ -287,8 +287,8 @@ QStringList HotKey::possibleConflicts() const {
     QStringList names;
     if (!m_services.prefs || !m_services.processes)
         return names;
-    if (m_services.prefs->hotKeyCode() != MacKeys::spaceKey ||
-        m_services.prefs->hotKeyModifiers() != MacKeys::option)
+    if (m_services.prefs->hotKeyCode() != StoredKeyCodes::spaceKey ||
+        m_services.prefs->hotKeyModifiers() != StoredKeyCodes::option)
         return names;
     const ProcessTable &processes = *m_services.processes;
     const std::optional<ProcessOwner> self =
@@ -327,12 +327,12 @@ QString HotKey::keyName(qint64 code, const KeyboardLayout *layout) {
 qint64 HotKey::storedModifiers(Qt::KeyboardModifiers flags) {
     qint64 mask = 0;
     if (flags & Qt::MetaModifier)
-        mask |= MacKeys::command;
+        mask |= StoredKeyCodes::command;
     if (flags & Qt::AltModifier)
-        mask |= MacKeys::option;
+        mask |= StoredKeyCodes::option;
     if (flags & Qt::ControlModifier)
-        mask |= MacKeys::control;
+        mask |= StoredKeyCodes::control;
     if (flags & Qt::ShiftModifier)
-        mask |= MacKeys::shift;
+        mask |= StoredKeyCodes::shift;
     return mask;
 }

@@ -1,10 +1,10 @@
 #include "Quelp/hotkey/KeyboardLayout.h"
 
 #include "Quelp/platform/keyboard/Keymap.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 
 std::optional<QString> KeyboardLayout::character(qint64 code) const {
-    const auto keycode = MacKeys::xKeycode(code);
+    const auto keycode = StoredKeyCodes::xKeycode(code);
     if (!keycode)
         return std::nullopt;
     const std::unique_ptr<Keymap> keymap = m_current ? m_current() : nullptr;
@@ -16,15 +16,15 @@ std::optional<QString> KeyboardLayout::character(qint64 code) const {
 qint64 KeyboardLayout::keyCode(QChar c) const {
     const std::unique_ptr<Keymap> keymap = m_current ? m_current() : nullptr;
     if (!keymap)
-        return MacKeys::vKey;
+        return StoredKeyCodes::vKey;
     const QString wanted(c);
     for (qint64 code = 0; code <= 127; ++code) {
-        const auto keycode = MacKeys::xKeycode(code);
+        const auto keycode = StoredKeyCodes::xKeycode(code);
         if (!keycode)
             continue;
         const auto text = keymap->character(*keycode);
         if (text && text->toLower() == wanted)
             return code;
     }
-    return MacKeys::vKey;
+    return StoredKeyCodes::vKey;
 }

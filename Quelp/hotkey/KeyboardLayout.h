@@ -7,8 +7,8 @@
 
 class Keymap;
 
-// What the keys of the user's current layout type, by the stored key codes (see MacKeys). The
-// layout is read afresh on every call, so a switch of layout applies to the next one.
+// What the keys of the user's current layout type, by the stored key codes (see StoredKeyCodes).
+// The layout is read afresh on every call, so a switch of layout applies to the next one.
 class KeyboardLayout {
 public:
     using Current = std::function<std::unique_ptr<Keymap>()>;

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-AccessibilityExplainer::AccessibilityExplainer(MacSettingsGuide guide,
+AccessibilityExplainer::AccessibilityExplainer(DesktopSettingsGuide guide,
                                                std::function<bool()> trusted,
                                                DesktopSettings &settings, QWidget *parent)
     : QWidget(parent), m_guide(std::move(guide)), m_trusted(std::move(trusted)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -18,7 +18,7 @@ class AccessibilityExplainer : public QWidget {
 public:
     // `trusted`: the platform's answer (the accessibility bus is up and enabled, and the X
     // server can type for us).
-    AccessibilityExplainer(MacSettingsGuide guide, std::function<bool()> trusted,
+    AccessibilityExplainer(DesktopSettingsGuide guide, std::function<bool()> trusted,
                            DesktopSettings &settings, QWidget *parent = nullptr);
 
     bool allowed() const { return m_allowed; }
@@ -38,7 +38,7 @@ private:
     void check();
     void showState();
 
-    MacSettingsGuide m_guide;
+    DesktopSettingsGuide m_guide;
     std::function<bool()> m_trusted;
     DesktopSettings &m_settings;
     bool m_allowed;

@@ -4,8 +4,8 @@
 
 namespace DesktopGuide {
 
-MacSettingsGuide forDesktop(const DesktopSettings &settings) {
-    return MacSettingsGuide(settings.kind(), settings.accessibilityLabel());
+DesktopSettingsGuide forDesktop(const DesktopSettings &settings) {
+    return DesktopSettingsGuide(settings.kind(), settings.accessibilityLabel());
 }
 
 } // namespace DesktopGuide

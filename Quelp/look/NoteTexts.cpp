@@ -2,7 +2,7 @@
 
 namespace NoteTexts {
 
-Explainer explainer(const MacSettingsGuide &guide, bool allowed) {
+Explainer explainer(const DesktopSettingsGuide &guide, bool allowed) {
     Explainer text;
     text.header = QStringLiteral("Your computer needs your permission");
     text.explanation = QStringLiteral("So Quelp can notice when the Claude and ChatGPT apps "
@@ -29,7 +29,7 @@ Explainer explainer(const MacSettingsGuide &guide, bool allowed) {
     return text;
 }
 
-QString noNotificationService(const MacSettingsGuide &guide, const QString &button) {
+QString noNotificationService(const DesktopSettingsGuide &guide, const QString &button) {
     QString remedy;
     switch (guide.desktop) {
     case DesktopKind::gnome:
@@ -50,53 +50,17 @@ QString noNotificationService(const MacSettingsGuide &guide, const QString &butt
            remedy + button + QStringLiteral("**.");
 }
 
-std::optional<Note> previewsNote(const MacSettingsGuide &guide,
+std::optional<Note> previewsNote(const DesktopSettingsGuide &guide,
                                  std::optional<bool> notificationsAllowed, bool previewsHidden) {
     if (notificationsAllowed != true || !previewsHidden)
         return std::nullopt;
     return Note{QStringLiteral("eye.slash"),
-                MacSettingsGuide::previewsHiddenNote(),
+                DesktopSettingsGuide::previewsHiddenNote(),
                 guide.previewsHiddenSteps(),
                 QStringLiteral("Open Notifications settings"),
                 QStringLiteral("Opens ") + guide.settingsName() +
                     QStringLiteral(" \u2192 Notifications"),
                 SettingsPlace::notifications,
-                guide.desktop != DesktopKind::other};
-}
-
-std::optional<MacSettingsGuide::SoundProblem> guideProblem(MacSound::Problem problem) {
-    using P = MacSettingsGuide::SoundProblem;
-    switch (problem) {
-    case MacSound::Problem::notificationsSoundOff:
-        return P::off;
-    case MacSound::Problem::muted:
-        return P::muted;
-    case MacSound::Problem::volumeZero:
-        return P::volumeZero;
-    case MacSound::Problem::alertVolumeZero:
-        return P::alertVolumeZero;
-    case MacSound::Problem::noOutput:
-        break;
-    }
-    return std::nullopt;
-}
-
-std::optional<Note> soundsNote(const MacSettingsGuide &guide,
-                               std::optional<bool> notificationsAllowed, const QString &alertSound,
-                               std::optional<MacSound::Problem> problem) {
-    if (notificationsAllowed != true || alertSound == QLatin1String("none") || !problem)
-        return std::nullopt;
-    const auto p = guideProblem(*problem);
-    if (!p)
-        return std::nullopt;
-    const bool off = *p == MacSettingsGuide::SoundProblem::off;
-    return Note{QStringLiteral("speaker.slash"),
-                MacSettingsGuide::soundNote(*p),
-                guide.soundSteps(*p),
-                off ? QStringLiteral("Open Notifications settings")
-                    : QStringLiteral("Open Sound settings"),
-                QString(),
-                off ? SettingsPlace::appNotifications : SettingsPlace::sound,
                 guide.desktop != DesktopKind::other};
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Quelp/alerts/MacSound.h"
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QString>
 #include <optional>
 
-// What the accessibility explainer and the previews and sounds notes show, from their inputs.
+// What the accessibility explainer and the previews and sounds notes show (the sounds note's
+// texts are in Quelp/alerts/notes/SoundNoteTexts.h), from their inputs.
 // Texts marked "marked" carry **bold** marks; the others are plain.
 namespace NoteTexts {
 
@@ -19,12 +19,12 @@ struct Explainer {
     QString buttonHint;
     std::optional<QString> steps; // marked; only while not allowed
 };
-Explainer explainer(const MacSettingsGuide &guide, bool allowed);
+Explainer explainer(const DesktopSettingsGuide &guide, bool allowed);
 
 // When no notification service answers on the session bus no alert can show, and no switch in
 // the desktop's settings changes that: what to do about it on this desktop, ending with a click
 // on `button`, which asks again. Marked. The welcome tour and the Alerts page both say it.
-QString noNotificationService(const MacSettingsGuide &guide, const QString &button);
+QString noNotificationService(const DesktopSettingsGuide &guide, const QString &button);
 
 struct Note {
     QString symbol;
@@ -37,16 +37,7 @@ struct Note {
 };
 
 // Shown only when alerts are allowed (not undecided) and the server hides what they say.
-std::optional<Note> previewsNote(const MacSettingsGuide &guide,
+std::optional<Note> previewsNote(const DesktopSettingsGuide &guide,
                                  std::optional<bool> notificationsAllowed, bool previewsHidden);
-
-// The sound problem the note speaks of; none for a finding the settings cannot fix (no audio
-// output at all).
-std::optional<MacSettingsGuide::SoundProblem> guideProblem(MacSound::Problem problem);
-
-// Shown only when alerts are allowed, the alert sound is not "none" and a sound problem is set.
-std::optional<Note> soundsNote(const MacSettingsGuide &guide,
-                               std::optional<bool> notificationsAllowed, const QString &alertSound,
-                               std::optional<MacSound::Problem> problem);
 
 } // namespace NoteTexts

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quelp/onboarding/TourServices.h"
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QWidget>
 
@@ -49,7 +49,7 @@ private:
 
     TourServices m_services;
     bool m_playful;
-    MacSettingsGuide m_guide;
+    DesktopSettingsGuide m_guide;
     bool m_showPhone = false;
     bool m_orange = false;
     QLabel *m_permissionText = nullptr;

@@ -47,7 +47,7 @@ QString alertsTitle() {
 }
 
 PermissionLine permissionLine(std::optional<bool> notificationsAllowed,
-                              const MacSettingsGuide &guide) {
+                              const DesktopSettingsGuide &guide) {
     // No desktop here asks the user for permission, nor has a switch that stops a notification
     // server answering: not allowed means no server answered. Until the server has answered
     // the line says we are checking, and afterwards that alerts show.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QString>
 #include <optional>
@@ -29,7 +29,7 @@ struct PermissionLine {
 // Undecided says Quelp is checking, allowed that alerts show; not allowed that no notification
 // service answers, and what to do about it.
 PermissionLine permissionLine(std::optional<bool> notificationsAllowed,
-                              const MacSettingsGuide &guide);
+                              const DesktopSettingsGuide &guide);
 inline const QString turnOnAlerts = QStringLiteral("Turn on alerts");
 inline const QString alertsOn = QStringLiteral("On");
 inline const QString alertsOnSpoken = QStringLiteral("Alerts are on");

@@ -4,7 +4,7 @@
 #include "Quelp/paste/NativePasteConsent.h"
 #include "Quelp/paste/PasteNotice.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/platform/remotedesktop/NativeClipboard.h"
 #include "Quelp/platform/remotedesktop/NativeKeys.h"
 #include "Quelp/platform/windows/WindowSystem.h"
@@ -182,16 +182,16 @@ void Paster::pressNativePasteKey(const QString &text, quint64 pick) {
 }
 
 unsigned Paster::pasteKeycode() const {
-    const qint64 code = m_services.layout ? m_services.layout->keyCode(u'v') : MacKeys::vKey;
-    return MacKeys::xKeycode(code).value_or(55u);
+    const qint64 code = m_services.layout ? m_services.layout->keyCode(u'v') : StoredKeyCodes::vKey;
+    return StoredKeyCodes::xKeycode(code).value_or(55u);
 }
 
 void Paster::pressPasteKey() {
     KeyInjector *keys = m_services.keys;
     if (!keys || !keys->available())
         return;
-    const qint64 code = m_services.layout ? m_services.layout->keyCode(u'v') : MacKeys::vKey;
-    const auto keycode = MacKeys::xKeycode(code);
+    const qint64 code = m_services.layout ? m_services.layout->keyCode(u'v') : StoredKeyCodes::vKey;
+    const auto keycode = StoredKeyCodes::xKeycode(code);
     keys->releaseModifiers();
     m_sincePasteKey.start();
     if (keycode)

@@ -28,7 +28,7 @@ QString checkingText() {
     return QStringLiteral("Checking that your desktop can show alerts from Quelp…");
 }
 
-QString noServiceText(const MacSettingsGuide &guide) {
+QString noServiceText(const DesktopSettingsGuide &guide) {
     return NoteTexts::noNotificationService(guide, checkAgain);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QLocale>
 #include <QString>
@@ -51,7 +51,7 @@ Rows rows(const Input &input);
 QString checkingText();
 // No notification service answers (there is no switch for alerts on this desktop): what to
 // do, ending with a click on "Check again". Marked.
-QString noServiceText(const MacSettingsGuide &guide);
+QString noServiceText(const DesktopSettingsGuide &guide);
 inline const QString checkAgain = QStringLiteral("Check again");
 QString checkAgainHint();
 QString playfulOffText();

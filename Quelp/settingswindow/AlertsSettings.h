@@ -27,7 +27,7 @@ public:
     struct Services {
         Prefs &prefs;
         AlertCenter &alerts;
-        MacSettingsGuide guide;
+        DesktopSettingsGuide guide;
         Maker previewsNote; // shown by itself while alerts hide what they say
         Maker soundsNote;   // shown by itself while alert sounds cannot be heard
         Maker explainer;    // the accessibility explainer

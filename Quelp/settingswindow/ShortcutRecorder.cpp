@@ -1,7 +1,7 @@
 #include "Quelp/settingswindow/ShortcutRecorder.h"
 
 #include "Quelp/hotkey/HotKey.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/settings/Prefs.h"
 
 #include <QApplication>
@@ -18,16 +18,16 @@ ShortcutRecorder::Decision ShortcutRecorder::decide(std::optional<qint64> code, 
         return Decision::ignore;
     if (code == escapeKey)
         return Decision::stop;
-    const qint64 held =
-        modifiers & (MacKeys::command | MacKeys::option | MacKeys::control | MacKeys::shift);
-    if (held == 0 || held == MacKeys::shift || !code)
+    const qint64 held = modifiers & (StoredKeyCodes::command | StoredKeyCodes::option |
+                                     StoredKeyCodes::control | StoredKeyCodes::shift);
+    if (held == 0 || held == StoredKeyCodes::shift || !code)
         return Decision::beep;
     return Decision::store;
 }
 
 std::optional<qint64> ShortcutRecorder::storedCode(const QKeyEvent &event) {
     if (event.nativeScanCode() != 0)
-        return MacKeys::fromXKeycode(event.nativeScanCode());
+        return StoredKeyCodes::fromXKeycode(event.nativeScanCode());
     if (event.key() == Qt::Key_Escape)
         return escapeKey;
     return std::nullopt;

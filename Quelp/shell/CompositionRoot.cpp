@@ -2,6 +2,8 @@
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/alerts/BannerCheck.h"
+#include "Quelp/alerts/notes/AlertPermissions.h"
+#include "Quelp/alerts/notes/SettingsNote.h"
 #include "Quelp/browsers/BrowserConnector.h"
 #include "Quelp/browsers/ChromeAddonFolder.h"
 #include "Quelp/browsers/ChromePages.h"
@@ -15,13 +17,11 @@
 #include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/instructions/QtInstructionDialogs.h"
-#include "Quelp/look/AccessTrust.h"
 #include "Quelp/look/AccessibilityExplainer.h"
-#include "Quelp/look/AlertPermissions.h"
+#include "Quelp/look/AccessibilityReady.h"
 #include "Quelp/look/DesktopGuide.h"
 #include "Quelp/look/DraftStore.h"
 #include "Quelp/look/LookKit.h"
-#include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/menubar/FrogArt.h"
 #include "Quelp/menubar/FrogView.h"
@@ -300,7 +300,7 @@ void CompositionRoot::buildAlertCenter() {
     // last delivery only once a check ends (cycle: the alert centre is reached through this root).
     BannerCheck::Services checks;
     checks.tree = &m_platform.accessibility();
-    checks.serverAnswer = [this] { return m_alerts->lastMacDelivery(); };
+    checks.serverAnswer = [this] { return m_alerts->lastDesktopDelivery(); };
     m_bannerCheck = std::make_unique<BannerCheck>(std::move(checks));
     registerAs(m_bannerCheck);
 
@@ -698,7 +698,7 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
     case SettingsTab::pasteGuard: {
         PlatformServices &platform = m_platform;
         LookKit *kit = m_lookKit.get();
-        const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+        const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
         PasteGuardSettings::Services services{
             *m_prefs, m_pasteGuardWords.get(), {}, {}, m_pasteGuard.get()};
         services.mascot = [kit](QWidget *within) -> QWidget * {
@@ -715,7 +715,7 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
         PlatformServices &platform = m_platform;
         LookKit *kit = m_lookKit.get();
         WindowManager *windows = m_windows.get();
-        const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+        const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
         LibrarySettings::Services services{
             *m_prefs, *m_instructions, m_hotKey.get(), {}, {}, {}, {}, {}};
         services.mascot = [kit](QWidget *within) -> QWidget * {
@@ -747,10 +747,10 @@ QWidget *CompositionRoot::settingsPage(SettingsTab tab, QWidget *parent) {
 QWidget *CompositionRoot::alertsPage(QWidget *parent) {
     PlatformServices &platform = m_platform;
     DesktopSettings &desktop = platform.desktopSettings();
-    const MacSettingsGuide guide = DesktopGuide::forDesktop(desktop);
+    const DesktopSettingsGuide guide = DesktopGuide::forDesktop(desktop);
     AlertCenter *alerts = m_alerts.get();
     Prefs *prefs = m_prefs.get();
-    const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+    const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
     AlertsSettings::Services services{*prefs, *alerts, guide, {}, {}, {}, {},
                                       {},     trusted, {},    {}, {}, {}};
     auto *permissions = new AlertCenterPermissions(*alerts);
@@ -821,7 +821,7 @@ void CompositionRoot::buildOnboarding() {
     // Lives with the registry, whose windows show it.
     tour.permissions = new AlertCenterPermissions(*m_alerts, m_windows.get());
     tour.desktopSettings = &platform.desktopSettings();
-    const std::function<bool()> trusted = AccessTrust::of(platform.accessibility());
+    const std::function<bool()> trusted = AccessibilityReady::of(platform.accessibility());
     tour.accessibilityExplainer = [&platform, trusted](QWidget *parent) -> QWidget * {
         DesktopSettings &settings = platform.desktopSettings();
         return new AccessibilityExplainer(DesktopGuide::forDesktop(settings), trusted, settings,

@@ -2,7 +2,7 @@
 
 #include "Quelp/alerts/AlertCenter.h"
 #include "Quelp/alerts/AlertSounds.h"
-#include "Quelp/alerts/MacSound.h"
+#include "Quelp/alerts/SoundProblems.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settings/Settings.h"
@@ -80,7 +80,7 @@ QJsonObject StatusReport::alertMembers() const {
         o.insert(QStringLiteral("alertSound"), QStringLiteral("frog"));
     const auto problem = a ? a->soundProblem() : std::nullopt;
     o.insert(QStringLiteral("alertSoundProblem"),
-             problem ? MacSound::name(*problem) : QStringLiteral("none"));
+             problem ? SoundProblems::name(*problem) : QStringLiteral("none"));
     o.insert(QStringLiteral("alertsAsShown"), records(a ? a->shownChecks() : QVariantList()));
     o.insert(QStringLiteral("lastAlert"),
              QJsonObject::fromVariantMap(a ? a->lastAlert() : QVariantMap()));
@@ -90,7 +90,7 @@ QJsonObject StatusReport::alertMembers() const {
     o.insert(QStringLiteral("lastClick"),
              QJsonObject::fromVariantMap(a ? a->lastClickResult() : QVariantMap()));
     o.insert(QStringLiteral("lastMacNotification"),
-             a ? a->lastMacDelivery() : QStringLiteral("none yet"));
+             a ? a->lastDesktopDelivery() : QStringLiteral("none yet"));
     o.insert(QStringLiteral("notificationPreviewsHidden"), a ? a->previewsHidden() : false);
     const auto allowed = a ? a->notificationsAllowed() : std::nullopt;
     o.insert(QStringLiteral("notificationsAllowed"),

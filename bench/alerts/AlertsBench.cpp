@@ -124,7 +124,7 @@ void runStopRequests(benchmark::State &state, Notifier &notifier,
         return;
     }
     int deliveries = 0;
-    QObject::connect(pipeline.center.get(), &AlertCenter::lastMacDeliveryChanged,
+    QObject::connect(pipeline.center.get(), &AlertCenter::lastDesktopDeliveryChanged,
                      [&] { ++deliveries; });
     int n = 0;
     for (auto _ : state) {
@@ -149,8 +149,8 @@ void runStopRequests(benchmark::State &state, Notifier &notifier,
         }
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (pipeline.center->lastMacDelivery() != QStringLiteral("delivered")) {
-            state.SkipWithError(pipeline.center->lastMacDelivery().toUtf8().constData());
+        if (pipeline.center->lastDesktopDelivery() != QStringLiteral("delivered")) {
+            state.SkipWithError(pipeline.center->lastDesktopDelivery().toUtf8().constData());
             return;
         }
         if (closeAll)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WimbleCore/look/DesktopKind.h"
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 
 #include <QString>
 #include <optional>

@@ -155,16 +155,16 @@ TEST_F(AlertCenterTest, NormalIdentifierIsAnUpperCaseUuid) {
     EXPECT_FALSE(QUuid::fromString(id).isNull());
 }
 
-TEST_F(AlertCenterTest, MacDeliveryIsRecordedAndTheFrogSoundPlaysOnlyWhenShown) {
-    EXPECT_EQ(center->lastMacDelivery(), QStringLiteral("none yet"));
+TEST_F(AlertCenterTest, DesktopDeliveryIsRecordedAndTheFrogSoundPlaysOnlyWhenShown) {
+    EXPECT_EQ(center->lastDesktopDelivery(), QStringLiteral("none yet"));
     browser(chromeDone());
-    EXPECT_EQ(center->lastMacDelivery(), QStringLiteral("delivered"));
+    EXPECT_EQ(center->lastDesktopDelivery(), QStringLiteral("delivered"));
     ASSERT_EQ(sound.played.size(), 1);
     EXPECT_TRUE(sound.played[0].toString().endsWith(QStringLiteral("ribbit.wav")));
 
     notifier.failure = QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown: gone");
     browser(chromeDone("Other"));
-    EXPECT_EQ(center->lastMacDelivery(),
+    EXPECT_EQ(center->lastDesktopDelivery(),
               QStringLiteral("failed: org.freedesktop.DBus.Error.ServiceUnknown: gone"));
     EXPECT_EQ(sound.played.size(), 1);
     // The record is written all the same.

@@ -52,8 +52,8 @@ TEST_F(AlertCenterTest, NotificationSoundFallsBackToTheStandardOne) {
     EXPECT_TRUE(sound.playing.has_value());
 }
 
-TEST(MacSound, OutputProblemOrder) {
-    using P = MacSound::Problem;
+TEST(SoundProblems, OutputProblemOrder) {
+    using P = SoundProblems::Problem;
     struct Case {
         const char *name;
         OutputLevels levels;
@@ -70,9 +70,9 @@ TEST(MacSound, OutputProblemOrder) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MacSound::outputProblem(c.levels, c.hasOutput), c.expected);
+        EXPECT_EQ(SoundProblems::outputProblem(c.levels, c.hasOutput), c.expected);
     }
-    EXPECT_EQ(MacSound::name(P::noOutput), QStringLiteral("noOutput"));
+    EXPECT_EQ(SoundProblems::name(P::noOutput), QStringLiteral("noOutput"));
 }
 
 TEST_F(AlertCenterTest, PermissionFollowsTheNotificationServer) {
@@ -88,7 +88,7 @@ TEST_F(AlertCenterTest, PermissionFollowsTheNotificationServer) {
     ASSERT_TRUE(TestEnv::waitFor([&] { return allowedNotices == 1; }));
     EXPECT_EQ(center->notificationsAllowed(), true);
     EXPECT_FALSE(center->previewsHidden());
-    EXPECT_EQ(center->soundProblem(), MacSound::Problem::muted);
+    EXPECT_EQ(center->soundProblem(), SoundProblems::Problem::muted);
 
     // The same finding again is not republished; the permission is.
     center->refreshPermission();
@@ -171,8 +171,8 @@ TEST_F(AlertCenterTest, WhoPlaysTheAlertSound) {
         notifier.inhibited = c.inhibited;
         sound.played.clear();
         sound.events.clear();
-        center->postMac(QStringLiteral("Done"), QStringLiteral("Chat: x"), AlertFocus(),
-                        AlertKind::done, std::nullopt, false);
+        center->postDesktop(QStringLiteral("Done"), QStringLiteral("Chat: x"), AlertFocus(),
+                            AlertKind::done, std::nullopt, false);
         EXPECT_EQ(sound.played.size(), c.files);
         EXPECT_EQ(sound.events.size(), c.events);
         if (c.events > 0) {

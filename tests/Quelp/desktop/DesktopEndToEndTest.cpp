@@ -275,13 +275,13 @@ TEST_F(DesktopEndToEnd, TheWatcherReadsTheChatWindowThroughTheAccessibilityBus) 
 TEST_F(DesktopEndToEnd, WithoutAReadableServerTheCheckSeesNoBanner) {
     BannerCheck::Services services;
     services.tree = &tree;
-    services.serverAnswer = [this] { return center->lastMacDelivery(); };
+    services.serverAnswer = [this] { return center->lastDesktopDelivery(); };
     services.intervalMs = 50;
     BannerCheck check(std::move(services));
-    center->postMac(QStringLiteral("ChatGPT is done"), QStringLiteral("Chat: Trip plans"),
-                    AlertFocus(), AlertKind::done, std::nullopt, false);
+    center->postDesktop(QStringLiteral("ChatGPT is done"), QStringLiteral("Chat: Trip plans"),
+                        AlertFocus(), AlertKind::done, std::nullopt, false);
     ASSERT_TRUE(TestEnv::waitFor(
-        [this] { return center->lastMacDelivery() != QStringLiteral("none yet"); }));
+        [this] { return center->lastDesktopDelivery() != QStringLiteral("none yet"); }));
     QSignalSpy checked(&check, &BannerCheck::checked);
     check.checkShown(AlertSource::chatgptDesktop, AlertKind::done,
                      QStringLiteral("ChatGPT is done"), QStringLiteral("Trip plans"));

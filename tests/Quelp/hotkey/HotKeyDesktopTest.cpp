@@ -1,7 +1,7 @@
 #include "Quelp/hotkey/HotKey.h"
 #include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/platform/keyboard/Keymap.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
 #include "Quelp/platform/x11/X11Connection.h"
 #include "Quelp/settings/Prefs.h"
@@ -22,7 +22,7 @@ struct ChordRig {
           prefs(settings),
           hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, {}, nullptr}) {
         prefs.setHotKeyCode(12);
-        prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+        prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
         hotKey.onPress = [this] { ++presses; };
     }
     QSettings settings;
@@ -51,13 +51,15 @@ TEST(HotKeyOnX, ARealPressOfTheGrabbedChordRunsTheAction) {
     // Another client asking for the same chord is refused with BadAccess.
     X11KeyGrabber other;
     X11KeyGrabber &grabber = rig.grabber;
-    EXPECT_EQ(other.grab(*MacKeys::xKeycode(12), MacKeys::xControl | MacKeys::xMod1),
-              KeyGrabber::Result::taken);
+    EXPECT_EQ(
+        other.grab(*StoredKeyCodes::xKeycode(12), StoredKeyCodes::xControl | StoredKeyCodes::xMod1),
+        KeyGrabber::Result::taken);
     // Once we let go, the chord is free for it.
     hotKey.onPress = {};
     grabber.ungrab();
-    EXPECT_EQ(other.grab(*MacKeys::xKeycode(12), MacKeys::xControl | MacKeys::xMod1),
-              KeyGrabber::Result::grabbed);
+    EXPECT_EQ(
+        other.grab(*StoredKeyCodes::xKeycode(12), StoredKeyCodes::xControl | StoredKeyCodes::xMod1),
+        KeyGrabber::Result::grabbed);
 }
 
 // Holding the chord opens the panel once, however long the key repeats; two presses made while
@@ -93,9 +95,10 @@ TEST(HotKeyOnX, AShortcutHeldElsewhereIsReportedAsTaken) {
     QSettings settings(TestEnv::home() + QStringLiteral("/hotkey.ini"), QSettings::IniFormat);
     Prefs prefs(settings);
     prefs.setHotKeyCode(12);
-    prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
     X11KeyGrabber holder;
-    ASSERT_EQ(holder.grab(*MacKeys::xKeycode(12), MacKeys::xControl | MacKeys::xMod1),
+    ASSERT_EQ(holder.grab(*StoredKeyCodes::xKeycode(12),
+                          StoredKeyCodes::xControl | StoredKeyCodes::xMod1),
               KeyGrabber::Result::grabbed);
     X11KeyGrabber grabber;
     // Letter keys are named from the server's own layout.

@@ -2,7 +2,7 @@
 #include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/Keymap.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/platform/processes/FakeProcessTable.h"
 #include "Quelp/platform/shortcuts/DesktopShortcut.h"
 #include "Quelp/settings/Prefs.h"
@@ -79,7 +79,7 @@ TEST(HotKeyRegistration, GrabsTheStoredShortcutAsXKeys) {
     rig.hotKey.registerHotKey();
     ASSERT_TRUE(rig.grabber.held.has_value());
     EXPECT_EQ(rig.grabber.held->keycode, 65u); // the space bar
-    EXPECT_EQ(rig.grabber.held->modifiers, MacKeys::xMod1 | MacKeys::xShift);
+    EXPECT_EQ(rig.grabber.held->modifiers, StoredKeyCodes::xMod1 | StoredKeyCodes::xShift);
     EXPECT_EQ(rig.hotKey.shortcut(), QStringLiteral("Alt+Shift+Space"));
     EXPECT_EQ(rig.hotKey.state(), HotKey::State::registered);
     EXPECT_TRUE(rig.hotKey.problem().isEmpty());
@@ -90,14 +90,14 @@ TEST(HotKeyRegistration, GrabsTheStoredShortcutAsXKeys) {
     rig.hotKey.registerHotKey();
     ASSERT_TRUE(rig.grabber.held.has_value());
     EXPECT_EQ(rig.grabber.held->keycode, 24u); // Q
-    EXPECT_EQ(rig.grabber.held->modifiers, MacKeys::xControl | MacKeys::xShift);
+    EXPECT_EQ(rig.grabber.held->modifiers, StoredKeyCodes::xControl | StoredKeyCodes::xShift);
     EXPECT_EQ(rig.hotKey.shortcut(), QStringLiteral("Ctrl+Shift+Q"));
 }
 
 TEST(HotKeyRegistration, ATakenShortcutIsLoggedAndShown) {
     Rig rig;
-    rig.prefs.setHotKeyModifiers(MacKeys::option);
-    rig.grabber.taken << FakeKeyGrabber::Chord{65, MacKeys::xMod1};
+    rig.prefs.setHotKeyModifiers(StoredKeyCodes::option);
+    rig.grabber.taken << FakeKeyGrabber::Chord{65, StoredKeyCodes::xMod1};
     QStringList lines;
     Log::setSink([&lines](const QString &line) { lines << line; });
     rig.hotKey.registerHotKey();
@@ -144,7 +144,7 @@ TEST(HotKeyConflicts, NamesAltSpaceHoldersOnlyForAltSpace) {
 // program of the user's own session is named once.
 TEST(HotKeyConflicts, NamesEachProgramOfTheUsersOwnSessionOnce) {
     Rig rig;
-    rig.prefs.setHotKeyModifiers(MacKeys::option); // Alt+Space: what these programs hold
+    rig.prefs.setHotKeyModifiers(StoredKeyCodes::option); // Alt+Space: what these programs hold
     const qint32 self = static_cast<qint32>(QCoreApplication::applicationPid());
     const ProcessOwner mine{1000, 3};
     rig.processes.add(self, 1, {QStringLiteral("quelp")});
@@ -212,7 +212,7 @@ TEST(HotKeyWayland, GnomesOwnShortcutIsOfferedAddedAndFollowsTheRecorder) {
     EXPECT_FALSE(rig.hotKey.desktopOffer());
     EXPECT_TRUE(rig.hotKey.problem().isEmpty());
 
-    rig.prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    rig.prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
     rig.prefs.setHotKeyCode(40); // K
     rig.hotKey.registerHotKey();
     EXPECT_EQ(gnome.held, QStringLiteral("<Control><Alt>k"));
@@ -220,7 +220,7 @@ TEST(HotKeyWayland, GnomesOwnShortcutIsOfferedAddedAndFollowsTheRecorder) {
 
     // A later start finds it there and grabs nothing.
     Rig later(waylandSession(DesktopSession::Family::gnome), &gnome);
-    later.prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    later.prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
     later.prefs.setHotKeyCode(40);
     later.hotKey.registerHotKey();
     EXPECT_FALSE(later.grabber.held.has_value());

@@ -1,6 +1,6 @@
 #include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/hotkey/KeyboardLayout.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,17 @@ TEST(KeyboardLayout, NamesWhatAKeyTypes) {
     EXPECT_FALSE(layout("de").character(50).has_value());
 }
 
-TEST(MacKeys, PositionsAndModifiersTranslateBothWays) {
-    EXPECT_EQ(MacKeys::xKeycode(49), 65u);
-    EXPECT_EQ(MacKeys::xKeycode(9), 55u);
-    EXPECT_EQ(MacKeys::xKeycode(126), 111u);
-    EXPECT_FALSE(MacKeys::xKeycode(110).has_value());
+TEST(StoredKeyCodes, PositionsAndModifiersTranslateBothWays) {
+    EXPECT_EQ(StoredKeyCodes::xKeycode(49), 65u);
+    EXPECT_EQ(StoredKeyCodes::xKeycode(9), 55u);
+    EXPECT_EQ(StoredKeyCodes::xKeycode(126), 111u);
+    EXPECT_FALSE(StoredKeyCodes::xKeycode(110).has_value());
     for (qint64 code = 0; code < 128; ++code) {
-        if (const auto keycode = MacKeys::xKeycode(code)) {
-            EXPECT_EQ(MacKeys::fromXKeycode(*keycode), code) << code;
+        if (const auto keycode = StoredKeyCodes::xKeycode(code)) {
+            EXPECT_EQ(StoredKeyCodes::fromXKeycode(*keycode), code) << code;
         }
     }
-    EXPECT_EQ(MacKeys::xModifiers(0x800), MacKeys::xMod1);
-    EXPECT_EQ(MacKeys::xModifiers(0x100 | 0x1000 | 0x10000), MacKeys::xMod4 | MacKeys::xControl);
+    EXPECT_EQ(StoredKeyCodes::xModifiers(0x800), StoredKeyCodes::xMod1);
+    EXPECT_EQ(StoredKeyCodes::xModifiers(0x100 | 0x1000 | 0x10000),
+              StoredKeyCodes::xMod4 | StoredKeyCodes::xControl);
 }

@@ -1,6 +1,7 @@
 // Screenshots of every piece of the kit at the three text sizes, and in the dark and
 // high-contrast looks, for a person to look at (build/screenshots/).
 #include "LookRig.h"
+#include "Quelp/alerts/notes/SettingsNote.h"
 #include "Quelp/look/Accent.h"
 #include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/Card.h"
@@ -8,7 +9,6 @@
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/PanelSurface.h"
 #include "Quelp/look/RichLabel.h"
-#include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/look/Symbols.h"
 #include "Quelp/look/TextSizePicker.h"
@@ -24,8 +24,8 @@
 
 namespace {
 
-const MacSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
-const MacSettingsGuide plainDesktop(DesktopKind::other, std::nullopt);
+const DesktopSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
+const DesktopSettingsGuide plainDesktop(DesktopKind::other, std::nullopt);
 
 // A padded column around the piece, as a window would hold it.
 QWidget *padded(QWidget *piece) {
@@ -188,11 +188,11 @@ TEST(Gallery, Notes) {
     permissions.hidden = true;
     shoot(QStringLiteral("PreviewsHiddenNote"),
           [](LookRig &) { return new PreviewsHiddenNote(gnome, permissions, settings); });
-    const std::pair<MacSound::Problem, const char *> problems[] = {
-        {MacSound::Problem::notificationsSoundOff, "sound-off"},
-        {MacSound::Problem::muted, "muted"},
-        {MacSound::Problem::volumeZero, "volume-zero"},
-        {MacSound::Problem::alertVolumeZero, "alert-volume-zero"},
+    const std::pair<SoundProblems::Problem, const char *> problems[] = {
+        {SoundProblems::Problem::notificationsSoundOff, "sound-off"},
+        {SoundProblems::Problem::muted, "muted"},
+        {SoundProblems::Problem::volumeZero, "volume-zero"},
+        {SoundProblems::Problem::alertVolumeZero, "alert-volume-zero"},
     };
     for (const auto &[problem, name] : problems) {
         permissions.problem = problem;

@@ -2,7 +2,7 @@
 // program's pages.
 #include "Quelp/platform/desktopsettings/XdgDesktopSettings.h"
 #include "WimbleCore/look/DesktopKind.h"
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -11,33 +11,33 @@
 
 namespace {
 
-using Problem = MacSettingsGuide::SoundProblem;
+using Problem = DesktopSettingsGuide::SoundProblem;
 
 TEST(GuideLabel, TrimmedAndBoundedInPerceivedCharacters) {
-    EXPECT_EQ(MacSettingsGuide(DesktopKind::gnome, QStringLiteral("  Accessibility\n"))
+    EXPECT_EQ(DesktopSettingsGuide(DesktopKind::gnome, QStringLiteral("  Accessibility\n"))
                   .detectedControlName,
               QStringLiteral("Accessibility"));
     EXPECT_FALSE(
-        MacSettingsGuide(DesktopKind::gnome, QStringLiteral(" \n\t ")).detectedControlName);
-    EXPECT_EQ(MacSettingsGuide(DesktopKind::gnome, QString(60, QLatin1Char('a')))
+        DesktopSettingsGuide(DesktopKind::gnome, QStringLiteral(" \n\t ")).detectedControlName);
+    EXPECT_EQ(DesktopSettingsGuide(DesktopKind::gnome, QString(60, QLatin1Char('a')))
                   .detectedControlName->size(),
               60);
-    EXPECT_FALSE(
-        MacSettingsGuide(DesktopKind::gnome, QString(61, QLatin1Char('a'))).detectedControlName);
+    EXPECT_FALSE(DesktopSettingsGuide(DesktopKind::gnome, QString(61, QLatin1Char('a')))
+                     .detectedControlName);
     // "e" with a combining accent, 60 times: 120 code units, 60 characters.
     QString accented;
     for (int i = 0; i < 60; ++i)
         accented += QStringLiteral("e\u0301");
-    EXPECT_TRUE(MacSettingsGuide(DesktopKind::gnome, accented).detectedControlName);
+    EXPECT_TRUE(DesktopSettingsGuide(DesktopKind::gnome, accented).detectedControlName);
 }
 
 TEST(GuideLabel, TheLabelDecidesTheNameAndTheReassurance) {
-    const MacSettingsGuide none(DesktopKind::gnome, std::nullopt);
+    const DesktopSettingsGuide none(DesktopKind::gnome, std::nullopt);
     EXPECT_EQ(none.controlName(), QStringLiteral("Accessibility"));
     EXPECT_TRUE(none.usesOldControlName());
     EXPECT_TRUE(none.reassurance().startsWith(QStringLiteral("Quelp only looks for")));
 
-    const MacSettingsGuide other(DesktopKind::kde, QStringLiteral("Assistive Technologies"));
+    const DesktopSettingsGuide other(DesktopKind::kde, QStringLiteral("Assistive Technologies"));
     EXPECT_EQ(other.controlName(), QStringLiteral("Assistive Technologies"));
     EXPECT_EQ(other.controlPath(),
               QStringLiteral("KDE System Settings \u2192 Assistive Technologies"));
@@ -46,8 +46,8 @@ TEST(GuideLabel, TheLabelDecidesTheNameAndTheReassurance) {
                        "and more). Quelp only looks for buttons like **Stop** and **Allow**")));
 
     // The comparison is exact.
-    EXPECT_FALSE(
-        MacSettingsGuide(DesktopKind::gnome, QStringLiteral("accessibility")).usesOldControlName());
+    EXPECT_FALSE(DesktopSettingsGuide(DesktopKind::gnome, QStringLiteral("accessibility"))
+                     .usesOldControlName());
 }
 
 struct DesktopTexts {
@@ -89,7 +89,7 @@ TEST(GuideTexts, EachDesktopNamesItsOwnPlaces) {
     };
     for (const DesktopTexts &row : rows) {
         SCOPED_TRACE(int(row.kind));
-        const MacSettingsGuide guide(row.kind, std::nullopt);
+        const DesktopSettingsGuide guide(row.kind, std::nullopt);
         EXPECT_EQ(guide.controlPath(), QString::fromUtf8(row.controlPath));
         EXPECT_EQ(guide.notificationsPath(QStringLiteral("Quelp")),
                   QString::fromUtf8(row.notificationsPath));
@@ -101,15 +101,15 @@ TEST(GuideTexts, EachDesktopNamesItsOwnPlaces) {
 }
 
 TEST(GuideTexts, SoundNotesSpeakOfTheComputer) {
-    EXPECT_EQ(MacSettingsGuide::soundNote(Problem::off),
+    EXPECT_EQ(DesktopSettingsGuide::soundNote(Problem::off),
               QStringLiteral(
                   "Your computer has sounds switched off for Quelp, so alerts arrive silently."));
-    EXPECT_EQ(MacSettingsGuide::soundNote(Problem::muted),
+    EXPECT_EQ(DesktopSettingsGuide::soundNote(Problem::muted),
               QStringLiteral("Your computer is muted, so you won't hear alert sounds."));
-    EXPECT_EQ(MacSettingsGuide::soundNote(Problem::volumeZero),
+    EXPECT_EQ(DesktopSettingsGuide::soundNote(Problem::volumeZero),
               QStringLiteral(
                   "Your computer's volume is all the way down, so you won't hear alert sounds."));
-    EXPECT_EQ(MacSettingsGuide::soundNote(Problem::alertVolumeZero),
+    EXPECT_EQ(DesktopSettingsGuide::soundNote(Problem::alertVolumeZero),
               QStringLiteral("Your computer's alert volume is all the way down, so you won't hear "
                              "alert sounds."));
 }

@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
     FakeAppearance desktop;
     LookKit kit(prefs, desktop);
     FakeDesktopSettings desktopSettings(DesktopKind::gnome);
-    const MacSettingsGuide guide(DesktopKind::gnome, QStringLiteral("Accessibility"));
+    const DesktopSettingsGuide guide(DesktopKind::gnome, QStringLiteral("Accessibility"));
 
     WBRoot root(kit, [&] {
         auto *box = new QWidget;

@@ -1,6 +1,6 @@
 // The kit's accessible names, values and hints, read back through the real accessibility bus
 // from a separate program that shows them.
-#include "Quelp/look/AccessTrust.h"
+#include "Quelp/look/AccessibilityReady.h"
 #include "Quelp/platform/accessibility/AtspiTree.h"
 #include "Quelp/platform/accessibility/FakeAccessibilityTree.h"
 #include "tests/support/AccessibilityOn.h"
@@ -45,10 +45,10 @@ TEST(KitAccessibility, NamesValuesAndHintsReachTheBus) {
     AtspiTree tree;
     ASSERT_TRUE(TestEnv::waitFor([&] { return tree.refreshTrustNow(); }, 10000));
     // The explainer's trust: the bus is on and the X server can type (Xvfb has XTest).
-    EXPECT_TRUE(AccessTrust::of(tree)());
+    EXPECT_TRUE(AccessibilityReady::of(tree)());
     FakeAccessibilityTree untrusted;
     untrusted.setTrusted(false);
-    EXPECT_FALSE(AccessTrust::of(untrusted)());
+    EXPECT_FALSE(AccessibilityReady::of(untrusted)());
 
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -2,7 +2,7 @@
 
 // What the widget tests of the look kit share: settings over a file in the temporary home, a
 // desktop look the test sets, the kit over both, and screenshots into the build folder.
-#include "Quelp/look/AlertPermissions.h"
+#include "Quelp/alerts/notes/AlertPermissions.h"
 #include "Quelp/look/LookKit.h"
 #include "Quelp/look/WBRoot.h"
 #include "Quelp/platform/appearance/FakeAppearance.h"
@@ -79,11 +79,11 @@ class FakePermissions : public AlertPermissions {
 public:
     std::optional<bool> notificationsAllowed() const override { return allowed; }
     bool previewsHidden() const override { return hidden; }
-    std::optional<MacSound::Problem> soundProblem() const override { return problem; }
+    std::optional<SoundProblems::Problem> soundProblem() const override { return problem; }
     void refresh() override { ++refreshes; }
 
     void set(std::optional<bool> isAllowed, bool isHidden,
-             std::optional<MacSound::Problem> sound = std::nullopt) {
+             std::optional<SoundProblems::Problem> sound = std::nullopt) {
         allowed = isAllowed;
         hidden = isHidden;
         problem = sound;
@@ -92,7 +92,7 @@ public:
 
     std::optional<bool> allowed;
     bool hidden = false;
-    std::optional<MacSound::Problem> problem;
+    std::optional<SoundProblems::Problem> problem;
     int refreshes = 0;
 };
 

@@ -1,8 +1,8 @@
 // The explainer and the two notes: they appear and go as their inputs change, and refresh on
 // timers that run only while they are shown.
 #include "LookRig.h"
+#include "Quelp/alerts/notes/SettingsNote.h"
 #include "Quelp/look/AccessibilityExplainer.h"
-#include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/platform/desktopsettings/FakeDesktopSettings.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-const MacSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
+const DesktopSettingsGuide gnome(DesktopKind::gnome, QStringLiteral("Accessibility"));
 
 QPushButton *buttonTitled(QWidget *in, const QString &title) {
     for (auto *button : in->findChildren<QPushButton *>()) {
@@ -91,13 +91,13 @@ TEST(SoundsNote, FollowsTheProblemAndTheAlertSound) {
     SoundsOffNote *note = nullptr;
     auto root = rig.root(
         [&] { return note = new SoundsOffNote(gnome, permissions, rig.prefs, settings); }, 480);
-    permissions.set(true, false, MacSound::Problem::muted);
+    permissions.set(true, false, SoundProblems::Problem::muted);
     ASSERT_TRUE(note->showing());
     EXPECT_EQ(note->note()->button, QStringLiteral("Open Sound settings"));
     buttonTitled(note, QStringLiteral("Open Sound settings"))->click();
     EXPECT_EQ(settings.opened.last(), SettingsPlace::sound);
 
-    permissions.set(true, false, MacSound::Problem::notificationsSoundOff);
+    permissions.set(true, false, SoundProblems::Problem::notificationsSoundOff);
     buttonTitled(note, QStringLiteral("Open Notifications settings"))->click();
     EXPECT_EQ(settings.opened.last(), SettingsPlace::appNotifications);
 

@@ -1,5 +1,6 @@
 // The bold converter, the links' rows, what the notes show for their inputs, and the portal's
 // values.
+#include "Quelp/alerts/notes/SoundNoteTexts.h"
 #include "Quelp/look/BoldText.h"
 #include "Quelp/look/LegalLinks.h"
 #include "Quelp/look/NoteTexts.h"
@@ -65,7 +66,7 @@ TEST(LegalLinksRows, OnlyUsableWebAddressesGiveALink) {
               QStringLiteral("Opens quelp.example in your web browser"));
 }
 
-const MacSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
+const DesktopSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
 
 TEST(ExplainerTexts, ButtonAndStepsOnlyWhileNotAllowed) {
     const auto off = NoteTexts::explainer(gnome, false);
@@ -82,11 +83,11 @@ TEST(ExplainerTexts, ButtonAndStepsOnlyWhileNotAllowed) {
 
     // Where no settings program is known, the steps say where to go and no button shows.
     const auto plain =
-        NoteTexts::explainer(MacSettingsGuide(DesktopKind::other, std::nullopt), false);
+        NoteTexts::explainer(DesktopSettingsGuide(DesktopKind::other, std::nullopt), false);
     EXPECT_FALSE(plain.showButton);
     EXPECT_TRUE(plain.steps->startsWith(
         QStringLiteral("In **your desktop's settings \u2192 Accessibility**, turn on")));
-    EXPECT_FALSE(NoteTexts::previewsNote(MacSettingsGuide(), true, true)->showButton);
+    EXPECT_FALSE(NoteTexts::previewsNote(DesktopSettingsGuide(), true, true)->showButton);
 
     const auto on = NoteTexts::explainer(gnome, true);
     EXPECT_EQ(on.statusLabel, QStringLiteral("Permission given"));
@@ -108,14 +109,14 @@ struct SoundRow {
     const char *name;
     std::optional<bool> allowed;
     const char *alertSound;
-    std::optional<MacSound::Problem> problem;
+    std::optional<SoundProblems::Problem> problem;
     bool shown;
     const char *button;
     SettingsPlace place;
 };
 
 TEST(NoteConditions, SoundsNoteByProblemAndSetting) {
-    using P = MacSound::Problem;
+    using P = SoundProblems::Problem;
     const SoundRow rows[] = {
         {"sound off", true, "frog", P::notificationsSoundOff, true, "Open Notifications settings",
          SettingsPlace::appNotifications},
@@ -138,7 +139,8 @@ TEST(NoteConditions, SoundsNoteByProblemAndSetting) {
             continue;
         EXPECT_EQ(note->button, QString::fromUtf8(row.button));
         EXPECT_EQ(note->place, row.place);
-        EXPECT_EQ(note->line, MacSettingsGuide::soundNote(*NoteTexts::guideProblem(*row.problem)));
+        EXPECT_EQ(note->line,
+                  DesktopSettingsGuide::soundNote(*NoteTexts::guideProblem(*row.problem)));
     }
 }
 

@@ -36,15 +36,15 @@ TEST(OnboardingPresenter, ButtonsAndWhereSkipAndNextLeadPerPage) {
 }
 
 TEST(TourTexts, PermissionLineFollowsTheAnswer) {
-    const MacSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
-    const MacSettingsGuide other(DesktopKind::other, std::nullopt);
+    const DesktopSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
+    const DesktopSettingsGuide other(DesktopKind::other, std::nullopt);
     const QString checking =
         QStringLiteral("Checking that your desktop can show alerts from Quelp…");
     const QString shows = QStringLiteral("Your desktop shows alerts from Quelp.");
     struct Case {
         const char *name;
         std::optional<bool> allowed;
-        MacSettingsGuide guide;
+        DesktopSettingsGuide guide;
         QString text;
         bool orange;
         bool on;

@@ -1,9 +1,9 @@
 // The welcome tour's window content, offscreen: walking it, its motion, its voices, the alerts
 // step's cards over a permission state the test sets, the browser step's question, and
 // screenshots of every step.
+#include "Quelp/alerts/notes/SettingsNote.h"
 #include "Quelp/look/AccessibilityExplainer.h"
 #include "Quelp/look/DesktopGuide.h"
-#include "Quelp/look/SettingsNote.h"
 #include "Quelp/look/ToggleBlock.h"
 #include "Quelp/onboarding/AlertsStep.h"
 #include "Quelp/onboarding/BrowserConnectCard.h"

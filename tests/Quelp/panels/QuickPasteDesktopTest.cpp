@@ -5,7 +5,7 @@
 #include "Quelp/paste/Paster.h"
 #include "Quelp/paste/QtPasteboard.h"
 #include "Quelp/platform/keyboard/Keymap.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
 #include "Quelp/platform/keyboard/XTestKeyInjector.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
@@ -42,7 +42,7 @@ TEST(QuickPasteOnX, TheHotKeyThenReturnPastesIntoTheWindowInFront) {
 
     LookRig look;
     look.prefs.setHotKeyCode(12); // Q
-    look.prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    look.prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
     InstructionStore store(std::make_shared<NoDialogs>());
     const QList<Instruction> starters = store.items();
     for (const Instruction &item : starters)
@@ -105,7 +105,7 @@ TEST(QuickPasteOnX, PressingTheHotKeyTwiceBringsTheEarlierWindowBack) {
 
     LookRig look;
     look.prefs.setHotKeyCode(12);
-    look.prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    look.prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
     InstructionStore store(std::make_shared<NoDialogs>());
     X11KeyGrabber grabber;
     QuickPanel panel(QuickPanel::Services{&look.kit, &store, nullptr, &windows, &grabber, {}});

@@ -172,7 +172,7 @@ TEST(AlertsPresenter, minutesAfterMidnightAndBack) {
 }
 
 TEST(AlertsPresenter, textsInTheDesktopsWords) {
-    const MacSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
+    const DesktopSettingsGuide gnome(DesktopKind::gnome, std::nullopt);
     // No switch for alerts exists on these desktops: the page says what the tour says.
     const std::pair<DesktopKind, const char *> desktops[] = {
         {DesktopKind::gnome, "GNOME Shell shows them here: log out and back in to start it "
@@ -183,7 +183,7 @@ TEST(AlertsPresenter, textsInTheDesktopsWords) {
                              "as dunst), then click **Check again**."},
     };
     for (const auto &[kind, remedy] : desktops)
-        EXPECT_EQ(AlertsPresenter::noServiceText(MacSettingsGuide(kind, std::nullopt)),
+        EXPECT_EQ(AlertsPresenter::noServiceText(DesktopSettingsGuide(kind, std::nullopt)),
                   QStringLiteral("No notification service answers on this computer, so alerts "
                                  "can't show. ") +
                       QString::fromUtf8(remedy));

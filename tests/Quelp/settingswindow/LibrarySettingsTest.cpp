@@ -67,7 +67,7 @@ TEST(LibrarySettingsPage, theExplainerGoesOnceAccessIsGiven) {
             LibrarySettings::Services services{rig.prefs, store, nullptr, {}, {}, {}, {}, {}};
             services.explainer = [&](QWidget *parent) -> QWidget * {
                 return new AccessibilityExplainer(
-                    MacSettingsGuide(DesktopKind::gnome, std::nullopt), trust, desktop, parent);
+                    DesktopSettingsGuide(DesktopKind::gnome, std::nullopt), trust, desktop, parent);
             };
             services.trusted = trust;
             page = new LibrarySettings(std::move(services));

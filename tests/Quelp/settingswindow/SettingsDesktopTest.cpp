@@ -6,7 +6,7 @@
 #include "Quelp/claude/ClaudeCodeConnector.h"
 #include "Quelp/hotkey/HotKey.h"
 #include "Quelp/look/StatusDot.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/GeneralSettings.h"
@@ -244,7 +244,7 @@ TEST_F(SettingsOnTheDesktop, aWatchWordAddedOnThePageReachesAConnectedAddOn) {
 // is back, and a newly recorded shortcut is the one held.
 TEST_F(SettingsOnTheDesktop, theCurrentShortcutCanBeRecordedAndTheNewOneIsHeld) {
     Prefs &prefs = *root.prefs();
-    prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
     prefs.setHotKeyCode(12);
     HotKey &hotKey = *root.hotKey();
     int presses = 0;
@@ -264,7 +264,7 @@ TEST_F(SettingsOnTheDesktop, theCurrentShortcutCanBeRecordedAndTheNewOneIsHeld) 
     ASSERT_TRUE(TestEnv::waitFor([&] { return !recorder->recording(); }, 5000));
     EXPECT_EQ(presses, 0); // it went to the window, not to the grab
     EXPECT_EQ(prefs.hotKeyCode(), 12);
-    EXPECT_EQ(prefs.hotKeyModifiers(), MacKeys::control | MacKeys::option);
+    EXPECT_EQ(prefs.hotKeyModifiers(), StoredKeyCodes::control | StoredKeyCodes::option);
     EXPECT_EQ(hotKey.state(), HotKey::State::registered);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+q")});
     EXPECT_TRUE(TestEnv::waitFor([&] { return presses == 1; }, 5000));
@@ -273,7 +273,7 @@ TEST_F(SettingsOnTheDesktop, theCurrentShortcutCanBeRecordedAndTheNewOneIsHeld) 
     ASSERT_TRUE(recorder->recording());
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+k")});
     ASSERT_TRUE(TestEnv::waitFor([&] { return !recorder->recording(); }, 5000));
-    EXPECT_EQ(prefs.hotKeyModifiers(), MacKeys::control | MacKeys::shift);
+    EXPECT_EQ(prefs.hotKeyModifiers(), StoredKeyCodes::control | StoredKeyCodes::shift);
     EXPECT_EQ(prefs.hotKeyCode(), 40);
     EXPECT_EQ(recorder->text(), QStringLiteral("Ctrl+Shift+K"));
     EXPECT_EQ(hotKey.state(), HotKey::State::registered);

@@ -4,7 +4,7 @@
 #include "Quelp/hotkey/KeyboardLayout.h"
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/Keymap.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/Quelp/look/LookRig.h"
 
@@ -19,10 +19,10 @@ using Decision = ShortcutRecorder::Decision;
 
 namespace {
 
-constexpr qint64 cmd = MacKeys::command;
-constexpr qint64 shift = MacKeys::shift;
-constexpr qint64 alt = MacKeys::option;
-constexpr qint64 ctrl = MacKeys::control;
+constexpr qint64 cmd = StoredKeyCodes::command;
+constexpr qint64 shift = StoredKeyCodes::shift;
+constexpr qint64 alt = StoredKeyCodes::option;
+constexpr qint64 ctrl = StoredKeyCodes::control;
 
 // X key codes of a PC keyboard, as the X server sends them.
 constexpr quint32 xEscape = 9;
@@ -137,8 +137,8 @@ TEST_F(ShortcutRecorderTest, refusedPressesBeepAndAValidOneIsStored) {
     EXPECT_EQ(recorder->text(), QStringLiteral("Alt+Shift+Space"));
     // Held again, now the new chord.
     ASSERT_TRUE(grabber.held.has_value());
-    EXPECT_EQ(grabber.held->keycode, *MacKeys::xKeycode(49));
-    EXPECT_EQ(grabber.held->modifiers, MacKeys::xMod1 | MacKeys::xShift);
+    EXPECT_EQ(grabber.held->keycode, *StoredKeyCodes::xKeycode(49));
+    EXPECT_EQ(grabber.held->modifiers, StoredKeyCodes::xMod1 | StoredKeyCodes::xShift);
     EXPECT_GT(grabber.grabs, grabsBefore);
     EXPECT_EQ(hotKey.state(), HotKey::State::registered);
 }

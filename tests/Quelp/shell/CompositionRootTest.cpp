@@ -166,8 +166,9 @@ TEST_F(CompositionRootTest, EveryServiceIsTheRegisteredOneOverTheOneBundle) {
         EXPECT_GT(standIns.tree->reads(), treeReads);
         const QString reason =
             BannerCheck::shared().shownChecks().value(0).toMap().value("reason").toString();
-        EXPECT_NE(AlertCenter::shared().lastMacDelivery(), "none yet");
-        EXPECT_EQ(reason, BannerCheck::serverReason(true, AlertCenter::shared().lastMacDelivery()));
+        EXPECT_NE(AlertCenter::shared().lastDesktopDelivery(), "none yet");
+        EXPECT_EQ(reason,
+                  BannerCheck::serverReason(true, AlertCenter::shared().lastDesktopDelivery()));
 
         // The server hands Claude Code signals to the alert centre and answers GET /status with
         // the whole report.

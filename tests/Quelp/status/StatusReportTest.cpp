@@ -207,7 +207,7 @@ TEST_F(StatusReportTest, AfterAStopABrowserAlertAndAHelloTheReportShowsThem) {
     // The last alert is the record as kept, every member of it.
     EXPECT_EQ(first["lastAlert"].toObject(), QJsonObject::fromVariantMap(center->lastAlert()));
     EXPECT_EQ(first["lastAlert"].toObject()["source"], "chatgpt");
-    EXPECT_EQ(first["lastMacNotification"], center->lastMacDelivery());
+    EXPECT_EQ(first["lastMacNotification"], center->lastDesktopDelivery());
     EXPECT_NE(first["lastMacNotification"], "none yet");
     EXPECT_EQ(first["browserAddonConnected"], true);
     EXPECT_EQ(first["connectedBrowsers"], (QJsonArray{"chrome", "safari"}));

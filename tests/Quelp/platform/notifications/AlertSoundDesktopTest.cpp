@@ -102,10 +102,10 @@ TEST(AlertSound, APlainVoiceAlertPlaysTheThemesSound) {
     services.prefs = &prefs;
     AlertCenter center(std::move(services));
 
-    center.postMac(QStringLiteral("All done! ChatGPT finished your answer."),
-                   QStringLiteral("Chat: Trip plans"), AlertFocus(), AlertKind::done, std::nullopt,
-                   false);
-    ASSERT_TRUE(TestEnv::waitFor([&] { return center.lastMacDelivery() == u"delivered"; }));
+    center.postDesktop(QStringLiteral("All done! ChatGPT finished your answer."),
+                       QStringLiteral("Chat: Trip plans"), AlertFocus(), AlertKind::done,
+                       std::nullopt, false);
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center.lastDesktopDelivery() == u"delivered"; }));
     QByteArray streams;
     EXPECT_TRUE(TestEnv::waitFor(
         [&] {

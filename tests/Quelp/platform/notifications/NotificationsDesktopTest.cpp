@@ -203,7 +203,7 @@ TEST_F(Desktop, StopPostedToTheServerBecomesANotificationThatIsClicked) {
     EXPECT_EQ(postWithCurl(httpPort, QStringLiteral("/claude-code/stop"), stop),
               QByteArray(R"({"ok":true})"));
     ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }));
-    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() == u"delivered"; }));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastDesktopDelivery() == u"delivered"; }));
     EXPECT_EQ(lines.filter(QStringLiteral("Quelp: alert source=claude_code kind=done")).size(), 1);
     // The frog's ribbit went with it, once the server said it is not holding notifications back.
     ASSERT_TRUE(TestEnv::waitFor([&] { return !sound.played.isEmpty(); }));
@@ -262,7 +262,7 @@ TEST_F(Desktop, AHugeHookMessageIsCutToWhatANotificationCanShow) {
                                QJsonDocument(payload).toJson(QJsonDocument::Compact)),
               QByteArray(R"({"ok":true})"));
     ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == before + 1; }, 15000));
-    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() == u"delivered"; }));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastDesktopDelivery() == u"delivered"; }));
 
     TestEnv::run(QStringLiteral("dunstctl"), {QStringLiteral("close-all")});
     ASSERT_TRUE(TestEnv::waitFor([&] { return displayed() == 0; }));
@@ -290,8 +290,8 @@ TEST_F(Desktop, NoServerDeniesPermissionAndLosesNothing) {
         ClaudeCodeHook::fromJson(
             QJsonDocument::fromJson(R"({"session_id":"x","cwd":"/w/p"})").object()),
         0, QString()});
-    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() != u"none yet"; }));
-    EXPECT_TRUE(center->lastMacDelivery().startsWith(QStringLiteral("failed: ")));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return center->lastDesktopDelivery() != u"none yet"; }));
+    EXPECT_TRUE(center->lastDesktopDelivery().startsWith(QStringLiteral("failed: ")));
     // The decision is logged and recorded all the same, and no sound plays for nothing.
     EXPECT_EQ(
         lines.filter(QStringLiteral("Quelp: alert source=claude_code kind=done mac=true")).size(),
@@ -308,10 +308,11 @@ TEST_F(Desktop, NoAlertSoundWhileTheServerIsPaused) {
     if (noServices())
         GTEST_SKIP() << "needs a notification server";
     const auto alertOnce = [this](const QString &chat) {
-        center->postMac(QStringLiteral("All done! ChatGPT finished your answer."),
-                        QStringLiteral("Chat: ") + chat, AlertFocus(), AlertKind::done,
-                        std::nullopt, false);
-        EXPECT_TRUE(TestEnv::waitFor([&] { return center->lastMacDelivery() == u"delivered"; }));
+        center->postDesktop(QStringLiteral("All done! ChatGPT finished your answer."),
+                            QStringLiteral("Chat: ") + chat, AlertFocus(), AlertKind::done,
+                            std::nullopt, false);
+        EXPECT_TRUE(
+            TestEnv::waitFor([&] { return center->lastDesktopDelivery() == u"delivered"; }));
         TestEnv::waitFor([] { return false; }, 500); // time for a sound to start
     };
     ASSERT_EQ(TestEnv::run(QStringLiteral("dunstctl"),

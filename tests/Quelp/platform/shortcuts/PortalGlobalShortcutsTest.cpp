@@ -4,7 +4,7 @@
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
 #include "Quelp/hotkey/HotKey.h"
 #include "Quelp/platform/keyboard/KeyGrabber.h"
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/support/StandInPortal.h"
 #include "tests/support/TestEnv.h"
@@ -60,7 +60,7 @@ TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDecline
     // A new shortcut is bound anew (in a new session); the user declines this time: the X grab
     // takes over again, and the page says what it reaches.
     portal.steer("Decline", true);
-    prefs.setHotKeyModifiers(MacKeys::control | MacKeys::option);
+    prefs.setHotKeyModifiers(StoredKeyCodes::control | StoredKeyCodes::option);
     hotKey.registerHotKey();
     EXPECT_TRUE(portal.waitFor(QStringLiteral("call Close")));
     EXPECT_TRUE(TestEnv::waitFor([&] { return grabber.held.has_value(); }, 5000));

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Why an alert sound would not be heard.
-namespace MacSound {
+namespace SoundProblems {
 
 enum class Problem {
     notificationsSoundOff, // sound is switched off for our notifications
@@ -27,4 +27,4 @@ QString soundSettingsURL();
 // output the finding is `noOutput`; with outputs that cannot be read, nothing is known.
 std::optional<Problem> outputProblem(const OutputLevels &levels, bool hasOutput);
 
-} // namespace MacSound
+} // namespace SoundProblems

@@ -1,4 +1,4 @@
-#include "Quelp/platform/keyboard/MacKeys.h"
+#include "Quelp/platform/keyboard/StoredKeyCodes.h"
 
 #include <array>
 #include <utility>
@@ -35,7 +35,7 @@ constexpr unsigned xOffset = 8;
 
 } // namespace
 
-namespace MacKeys {
+namespace StoredKeyCodes {
 
 std::optional<unsigned> xKeycode(qint64 code) {
     for (const auto &[mac, input] : positions)
@@ -70,4 +70,4 @@ unsigned xModifiers(qint64 mask) {
     return bits;
 }
 
-} // namespace MacKeys
+} // namespace StoredKeyCodes

@@ -16,7 +16,7 @@ enum class SettingsPlace {
 // How the running desktop names the settings places Quelp sends the user to, the paths to print
 // in instructions, and the fixed texts of the sound and hidden-previews notes. A plain value;
 // `DesktopGuide::current` (app side) builds the one for the running desktop.
-struct MacSettingsGuide {
+struct DesktopSettingsGuide {
     // Why alert sounds cannot be heard, in this order.
     enum class SoundProblem { off, muted, volumeZero, alertVolumeZero };
 
@@ -28,11 +28,11 @@ struct MacSettingsGuide {
     // The settings program's own label of its accessibility page, when usable.
     std::optional<QString> detectedControlName;
 
-    MacSettingsGuide() = default;
+    DesktopSettingsGuide() = default;
     // The label is trimmed; an empty one or one of more than 60 characters is dropped.
-    MacSettingsGuide(DesktopKind kind, const std::optional<QString> &label);
+    DesktopSettingsGuide(DesktopKind kind, const std::optional<QString> &label);
 
-    bool operator==(const MacSettingsGuide &) const = default;
+    bool operator==(const DesktopSettingsGuide &) const = default;
 
     // "GNOME Settings", "KDE System Settings" or "your desktop's settings".
     QString settingsName() const;

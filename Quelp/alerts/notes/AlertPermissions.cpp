@@ -1,4 +1,4 @@
-#include "Quelp/look/AlertPermissions.h"
+#include "Quelp/alerts/notes/AlertPermissions.h"
 
 #include "Quelp/alerts/AlertCenter.h"
 
@@ -17,7 +17,7 @@ bool AlertCenterPermissions::previewsHidden() const {
     return m_center.previewsHidden();
 }
 
-std::optional<MacSound::Problem> AlertCenterPermissions::soundProblem() const {
+std::optional<SoundProblems::Problem> AlertCenterPermissions::soundProblem() const {
     return m_center.soundProblem();
 }
 

@@ -1,6 +1,6 @@
-#include "Quelp/look/SettingsNote.h"
+#include "Quelp/alerts/notes/SettingsNote.h"
 
-#include "Quelp/look/AlertPermissions.h"
+#include "Quelp/alerts/notes/AlertPermissions.h"
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/RichLabel.h"
 #include "Quelp/look/Symbols.h"
@@ -106,7 +106,7 @@ void SettingsNote::paintEvent(QPaintEvent *) {
     painter.fillPath(path, fill);
 }
 
-PreviewsHiddenNote::PreviewsHiddenNote(MacSettingsGuide guide, AlertPermissions &permissions,
+PreviewsHiddenNote::PreviewsHiddenNote(DesktopSettingsGuide guide, AlertPermissions &permissions,
                                        DesktopSettings &settings, QWidget *parent)
     : SettingsNote(permissions, settings, parent), m_guide(std::move(guide)) {
     reread();
@@ -117,8 +117,8 @@ std::optional<NoteTexts::Note> PreviewsHiddenNote::compute() const {
                                    permissions().previewsHidden());
 }
 
-SoundsOffNote::SoundsOffNote(MacSettingsGuide guide, AlertPermissions &permissions, Prefs &prefs,
-                             DesktopSettings &settings, QWidget *parent)
+SoundsOffNote::SoundsOffNote(DesktopSettingsGuide guide, AlertPermissions &permissions,
+                             Prefs &prefs, DesktopSettings &settings, QWidget *parent)
     : SettingsNote(permissions, settings, parent), m_guide(std::move(guide)), m_prefs(prefs) {
     connect(&prefs, &Prefs::alertSoundChanged, this, &SoundsOffNote::reread);
     reread();

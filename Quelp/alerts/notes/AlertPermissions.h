@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quelp/alerts/MacSound.h"
+#include "Quelp/alerts/SoundProblems.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +17,7 @@ public:
     using QObject::QObject;
     virtual std::optional<bool> notificationsAllowed() const = 0;
     virtual bool previewsHidden() const = 0;
-    virtual std::optional<MacSound::Problem> soundProblem() const = 0;
+    virtual std::optional<SoundProblems::Problem> soundProblem() const = 0;
     virtual void refresh() = 0;
 
 signals:
@@ -31,7 +31,7 @@ public:
     explicit AlertCenterPermissions(AlertCenter &center, QObject *parent = nullptr);
     std::optional<bool> notificationsAllowed() const override;
     bool previewsHidden() const override;
-    std::optional<MacSound::Problem> soundProblem() const override;
+    std::optional<SoundProblems::Problem> soundProblem() const override;
     void refresh() override;
 
 private:

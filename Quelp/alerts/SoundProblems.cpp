@@ -1,6 +1,6 @@
-#include "Quelp/alerts/MacSound.h"
+#include "Quelp/alerts/SoundProblems.h"
 
-namespace MacSound {
+namespace SoundProblems {
 
 QString name(Problem problem) {
     switch (problem) {
@@ -34,4 +34,4 @@ std::optional<Problem> outputProblem(const OutputLevels &levels, bool hasOutput)
     return std::nullopt;
 }
 
-} // namespace MacSound
+} // namespace SoundProblems

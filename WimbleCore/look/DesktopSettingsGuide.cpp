@@ -1,4 +1,4 @@
-#include "WimbleCore/look/MacSettingsGuide.h"
+#include "WimbleCore/look/DesktopSettingsGuide.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int perceivedLength(const QString &text) {
 
 } // namespace
 
-MacSettingsGuide::MacSettingsGuide(DesktopKind kind, const std::optional<QString> &label)
+DesktopSettingsGuide::DesktopSettingsGuide(DesktopKind kind, const std::optional<QString> &label)
     : desktop(kind) {
     if (!label)
         return;
@@ -34,19 +34,19 @@ MacSettingsGuide::MacSettingsGuide(DesktopKind kind, const std::optional<QString
     detectedControlName = trimmed;
 }
 
-QString MacSettingsGuide::settingsName() const {
+QString DesktopSettingsGuide::settingsName() const {
     return Desktop::settingsName(desktop);
 }
 
-QString MacSettingsGuide::controlName() const {
+QString DesktopSettingsGuide::controlName() const {
     return detectedControlName.value_or(oldControlName);
 }
 
-QString MacSettingsGuide::controlPath() const {
+QString DesktopSettingsGuide::controlPath() const {
     return settingsName() + arrow + controlName();
 }
 
-QString MacSettingsGuide::reassurance() const {
+QString DesktopSettingsGuide::reassurance() const {
     const QString common = QStringLiteral(
         "Quelp only looks for buttons like **Stop** and **Allow** and the window's title (the "
         "chat's name, for your alert). It pastes your saved instructions when you ask, and checks "
@@ -59,7 +59,7 @@ QString MacSettingsGuide::reassurance() const {
            common;
 }
 
-QString MacSettingsGuide::notificationsPath(const QString &appName) const {
+QString DesktopSettingsGuide::notificationsPath(const QString &appName) const {
     QString toggle = QStringLiteral("Allow notifications");
     if (desktop == DesktopKind::gnome)
         toggle = QStringLiteral("Notifications");
@@ -69,19 +69,19 @@ QString MacSettingsGuide::notificationsPath(const QString &appName) const {
            QStringLiteral(", then turn on **") + toggle + QStringLiteral("**");
 }
 
-QString MacSettingsGuide::previewsHiddenNote() {
+QString DesktopSettingsGuide::previewsHiddenNote() {
     return QStringLiteral("Your computer is set to hide what alerts say. To see which AI finished, "
                           "turn on previews.");
 }
 
-QString MacSettingsGuide::previewsHiddenSteps() const {
+QString DesktopSettingsGuide::previewsHiddenSteps() const {
     return QStringLiteral("In ") + settingsName() + arrow +
            QStringLiteral("Notifications, let alerts show their **text**, not only their title. "
                           "If there is no such choice, your notification service shows titles "
                           "only.");
 }
 
-QString MacSettingsGuide::soundNote(SoundProblem problem) {
+QString DesktopSettingsGuide::soundNote(SoundProblem problem) {
     switch (problem) {
     case SoundProblem::off:
         return QStringLiteral(
@@ -98,13 +98,13 @@ QString MacSettingsGuide::soundNote(SoundProblem problem) {
         "Your computer's alert volume is all the way down, so you won't hear alert sounds.");
 }
 
-QString MacSettingsGuide::soundPath() const {
+QString DesktopSettingsGuide::soundPath() const {
     if (desktop == DesktopKind::kde)
         return settingsName() + arrow + QStringLiteral("Audio");
     return settingsName() + arrow + QStringLiteral("Sound");
 }
 
-QString MacSettingsGuide::soundSteps(SoundProblem problem) const {
+QString DesktopSettingsGuide::soundSteps(SoundProblem problem) const {
     switch (problem) {
     case SoundProblem::off: {
         const QString toggle = desktop == DesktopKind::gnome ? QStringLiteral("Sound Alerts")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Quelp/look/NoteTexts.h"
+#include "Quelp/alerts/notes/SoundNoteTexts.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -55,27 +55,27 @@ private:
 class PreviewsHiddenNote : public SettingsNote {
     Q_OBJECT
 public:
-    PreviewsHiddenNote(MacSettingsGuide guide, AlertPermissions &permissions,
+    PreviewsHiddenNote(DesktopSettingsGuide guide, AlertPermissions &permissions,
                        DesktopSettings &settings, QWidget *parent = nullptr);
 
 protected:
     std::optional<NoteTexts::Note> compute() const override;
 
 private:
-    MacSettingsGuide m_guide;
+    DesktopSettingsGuide m_guide;
 };
 
 // Shown when alerts are allowed and should make a sound that will not be heard.
 class SoundsOffNote : public SettingsNote {
     Q_OBJECT
 public:
-    SoundsOffNote(MacSettingsGuide guide, AlertPermissions &permissions, class Prefs &prefs,
+    SoundsOffNote(DesktopSettingsGuide guide, AlertPermissions &permissions, class Prefs &prefs,
                   DesktopSettings &settings, QWidget *parent = nullptr);
 
 protected:
     std::optional<NoteTexts::Note> compute() const override;
 
 private:
-    MacSettingsGuide m_guide;
+    DesktopSettingsGuide m_guide;
     Prefs &m_prefs;
 };

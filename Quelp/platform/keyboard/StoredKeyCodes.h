@@ -7,7 +7,7 @@
 // stored (ANSI key positions, Space is 49; command 0x100, shift 0x200, option 0x800, control
 // 0x1000). This is the one table that turns them into X keys: key codes by position (the X key
 // code of the key at the same place on the keyboard), modifiers as X modifier bits.
-namespace MacKeys {
+namespace StoredKeyCodes {
 
 inline constexpr qint64 command = 0x100;
 inline constexpr qint64 shift = 0x200;
@@ -32,4 +32,4 @@ std::optional<qint64> fromXKeycode(unsigned keycode);
 // Control to Ctrl, option to Alt, shift to Shift, command to Super; other bits are ignored.
 unsigned xModifiers(qint64 mask);
 
-} // namespace MacKeys
+} // namespace StoredKeyCodes
