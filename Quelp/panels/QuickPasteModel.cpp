@@ -62,6 +62,6 @@ QString QuickPasteModel::emptyMessage(bool storeHasInstructions, bool playful) {
     if (storeHasInstructions)
         return playful ? QStringLiteral("Hmm, I can't find that one.")
                        : QStringLiteral("No matches");
-    return playful ? QStringLiteral("Nothing saved yet. Add your first one from my menu bar icon.")
-                   : QStringLiteral("No saved instructions yet. Add some from the menu bar icon.");
+    return playful ? QStringLiteral("Nothing saved yet. Add your first one from my tray icon.")
+                   : QStringLiteral("No saved instructions yet. Add some from the tray icon.");
 }

@@ -83,9 +83,9 @@ struct EmptyCase {
 TEST(QuickPasteUse, TheEmptyStatesHaveTheirMascotAndVoiceFromTheFirstShowing) {
     const EmptyCase cases[] = {
         {true, false, FrogPicture::sleepy,
-         "Nothing saved yet. Add your first one from my menu bar icon."},
+         "Nothing saved yet. Add your first one from my tray icon."},
         {false, false, FrogPicture::sleepy,
-         "No saved instructions yet. Add some from the menu bar icon."},
+         "No saved instructions yet. Add some from the tray icon."},
         {true, true, FrogPicture::thinking, "Hmm, I can't find that one."},
         {false, true, FrogPicture::thinking, "No matches"},
     };
@@ -122,7 +122,7 @@ TEST(QuickPasteUse, TheEmptyStatesHaveTheirMascotAndVoiceFromTheFirstShowing) {
     rig.look.prefs.setPlayful(false);
     rig.panel.show();
     EXPECT_EQ(viewOf(rig)->emptyLabel()->text(),
-              QStringLiteral("No saved instructions yet. Add some from the menu bar icon."));
+              QStringLiteral("No saved instructions yet. Add some from the tray icon."));
     EXPECT_FALSE(viewOf(rig)->emptyFrog()->isVisibleTo(viewOf(rig)));
 }
 

@@ -48,8 +48,8 @@ TEST(QuickPasteModel, TheEmptyListSaysWhy) {
     const Case cases[] = {
         {true, true, "Hmm, I can't find that one."},
         {true, false, "No matches"},
-        {false, true, "Nothing saved yet. Add your first one from my menu bar icon."},
-        {false, false, "No saved instructions yet. Add some from the menu bar icon."},
+        {false, true, "Nothing saved yet. Add your first one from my tray icon."},
+        {false, false, "No saved instructions yet. Add some from the tray icon."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(QuickPasteModel::emptyMessage(c.hasAny, c.playful), QString::fromUtf8(c.message));
