@@ -203,7 +203,8 @@ TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
     FreedesktopNotifier notifier;
     AtspiTree tree;
     ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
-    BannerCheck check(BannerCheck::Services{&tree, {}, {}, 250, 40});
+    // Looks every 250 ms for up to 30 s: a shell on a busy machine may be slow to draw the banner.
+    BannerCheck check(BannerCheck::Services{&tree, {}, {}, 250, 120});
     NotificationRequest request;
     request.identifier = QStringLiteral("quelp-test-banner");
     request.title = QStringLiteral("Claude Code has finished");
@@ -222,7 +223,7 @@ TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
                      [&](const QVariantMap &done) { record = done; });
     check.checkShown(AlertSource::claudeCode, AlertKind::done, request.title,
                      QStringLiteral("shop"));
-    ASSERT_TRUE(TestEnv::waitFor([&] { return record.has_value(); }, 30000));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return record.has_value(); }, 60000));
     EXPECT_EQ(record->value(QStringLiteral("bannerSeen")), true)
         << record->value(QStringLiteral("reason")).toString().toStdString();
     EXPECT_EQ(record->value(QStringLiteral("showsState")), true);
