@@ -12,6 +12,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QFile>
 #include <QJsonArray>
@@ -209,30 +210,27 @@ protected:
                         .bind(QStringLiteral("<Shift><Alt>space")));
         mediaKeys =
             std::make_unique<Started>(QStringLiteral("/usr/libexec/gsd-media-keys"), QStringList{});
+        // On the bus once it has started taking its shortcuts.
+        ASSERT_TRUE(TestEnv::waitFor(
+            [] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                    QStringLiteral("org.gnome.SettingsDaemon.MediaKeys"));
+            },
+            30000));
     }
 
-    // Presses the shortcut until the running Quelp was asked to open its panel; the panel then
-    // has the keyboard. GNOME's settings daemon takes its shortcuts a while after it starts, and a
-    // press before then goes nowhere; one that seemed lost but was answered late closes the panel
-    // again, so that takes one press more.
+    // Presses the shortcut until the panel shows; it then has the keyboard. GNOME's settings
+    // daemon takes its shortcuts a while after it is on the bus: a press before then reaches the
+    // window in front, and with an X11 window there Quelp's own X grab opens the panel. A press
+    // is given time to be answered before the next, which would close the panel again.
     void openPanel() {
-        const QString asked = QStringLiteral("Quelp: quick paste asked for from the command line");
-        const auto answered = [&] { return quelp->log().count(asked); };
-        const bool once = TestEnv::waitFor(
+        const bool shown = TestEnv::waitFor(
             [&] {
                 altShiftSpace(keyboard);
-                return TestEnv::waitFor([&] { return answered() > 0; }, 3000);
+                return TestEnv::waitFor(panelShown, 5000);
             },
             30000);
-        ASSERT_TRUE(once) << quelp->err().toStdString();
-        if (!TestEnv::waitFor(panelShown, 5000) && answered() % 2 == 0) {
-            const qsizetype before = answered();
-            altShiftSpace(keyboard);
-            ASSERT_TRUE(TestEnv::waitFor([&] { return answered() > before; }, 10000));
-        }
-        ASSERT_TRUE(TestEnv::waitFor(panelShown, 10000))
-            << quelp->err().toStdString() << notes->output().toStdString()
-            << " active: " << activeWindowName().toStdString();
+        ASSERT_TRUE(shown) << quelp->err().toStdString();
         ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quick paste"; }, 10000))
             << "the panel did not take the keyboard; active: " << activeWindowName().toStdString();
     }
@@ -264,6 +262,9 @@ TEST_F(GnomeShortcut, GnomesOwnShortcutOpensThePanelWithTheKeyboardWithANativeWi
     ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("wayland")));
     EXPECT_TRUE(noXWindowInFront());
     ASSERT_NO_FATAL_FAILURE(openPanel());
+    // With a native window in front only GNOME's shortcut reaches Quelp.
+    EXPECT_TRUE(quelp->log().contains(
+        QStringLiteral("Quelp: quick paste asked for from the command line")));
     EXPECT_TRUE(quelp->running());
 }
 
