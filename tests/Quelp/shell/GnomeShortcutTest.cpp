@@ -10,6 +10,7 @@
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/StandInPortal.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Xdotool.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -67,15 +68,6 @@ private:
     QProcess m_process;
     QByteArray m_out;
 };
-
-// What xdotool says, trimmed; empty when it fails.
-QString xdotoolSays(const QStringList &arguments) {
-    QProcess run;
-    run.start(QStringLiteral("xdotool"), arguments);
-    if (!run.waitForFinished(5000) || run.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
-}
 
 bool panelShown() {
     return !xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
