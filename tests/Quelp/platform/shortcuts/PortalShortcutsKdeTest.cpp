@@ -70,7 +70,8 @@ TEST(KdePortalShortcuts, NothingBoundThroughThePortalSoTheXGrabStaysAndReachesX1
     EXPECT_FALSE(shortcuts.bound().has_value())
         << "KDE now binds the shortcut: the README's KDE row and this case need a look";
     EXPECT_EQ(hotKey.reach(), HotKey::Reach::x11Windows);
-    EXPECT_FALSE(hotKey.problem().isEmpty()) << "the page must say the hot key's limits";
+    EXPECT_TRUE(hotKey.problem().contains(QStringLiteral("only while an X11 app is in front")))
+        << hotKey.problem().toStdString();
     EXPECT_EQ(shortcutComponents(), before) << "the desktop holds a shortcut of ours after all";
 
     // Pressed with a native window in front, it reaches nothing of Quelp's (the fixed pause only
