@@ -8,6 +8,7 @@
 #include "tests/Quelp/status/StatusChecks.h"
 #include "tests/support/FakeStatusWatcher.h"
 #include "tests/support/KWinInput.h"
+#include "tests/support/KdePortal.h"
 #include "tests/support/NoDialogs.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
@@ -115,6 +116,10 @@ protected:
             greeting.createdAt = QDateTime::currentDateTimeUtc();
             greeting.updatedAt = greeting.createdAt;
             store.upsert(greeting);
+        }
+        // KDE's desktop portal, there from login as in a Plasma session.
+        if (KdePortal::installed()) {
+            ASSERT_TRUE(KdePortal::provide());
         }
         quelp.emplace(QStringList(), QStringList{QStringLiteral("QT_QPA_PLATFORM=")});
         ASSERT_TRUE(quelp->waitForLine(QStringLiteral("Quelp: started"), 30000))
