@@ -13,6 +13,7 @@
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TextFieldWindow.h"
+#include "tests/support/Xdotool.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -30,27 +31,12 @@ namespace {
 
 const QString statusURL = QStringLiteral("http://127.0.0.1:51789/status");
 
-// What xdotool says, trimmed; empty when it fails.
-QString xdotoolSays(const QStringList &arguments) {
-    QProcess run;
-    run.start(QStringLiteral("xdotool"), arguments);
-    if (!run.waitForFinished(5000) || run.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
-}
-
 // The name of the X window KWin marks active, and of the one with the X keyboard focus.
 QString activeWindowName() {
     return xdotoolSays({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
 }
 QString focusedWindowName() {
     return xdotoolSays({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
-}
-
-bool windowShown(const QString &name) {
-    return !xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--name"), u'^' + name + u'$'})
-                .isEmpty();
 }
 
 // The geometry of the visible X window named `name`: X, Y, WIDTH, HEIGHT.
@@ -78,17 +64,6 @@ QRect workArea() {
         return {};
     return {numbers[0].trimmed().toInt(), numbers[1].trimmed().toInt(),
             numbers[2].trimmed().toInt(), numbers[3].trimmed().toInt()};
-}
-
-QVariant watcherProperty(const QString &name) {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.kde.StatusNotifierWatcher") << name;
-    const QDBusMessage reply = FakeStatusWatcher::callAndWait(get);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return reply.arguments().value(0).value<QDBusVariant>().variant();
 }
 
 // Linux input codes of the keys the cases type.
@@ -125,7 +100,9 @@ protected:
         ASSERT_TRUE(quelp->waitForLine(QStringLiteral("Quelp: started"), 30000))
             << quelp->err().toStdString();
         const auto items = [] {
-            return watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
+            return FakeStatusWatcher::watcherProperty(
+                       QStringLiteral("RegisteredStatusNotifierItems"))
+                .toStringList();
         };
         ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
             << "Quelp's frog did not reach plasmashell's tray";
@@ -137,7 +114,8 @@ protected:
 };
 
 TEST_F(KdePanel, TheFrogIsInPlasmasTrayAndAlertsGoToPlasmasNotifications) {
-    EXPECT_TRUE(watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).toBool());
+    EXPECT_TRUE(FakeStatusWatcher::watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered"))
+                    .toBool());
     EXPECT_FALSE(FakeStatusWatcher::pixmaps(item).isEmpty()) << "the tray item has no picture";
     EXPECT_FALSE(quelp->err().contains("Quelp: no tray on this desktop"));
 
@@ -198,7 +176,7 @@ TEST_F(KdePanel, ThePopoverTakesTheKeyboardSitsAtThePanelsEdgeAndClosesWhenLeft)
     native.setProcessEnvironment(environment);
     native.start(TestEnv::sourceDir() + QStringLiteral("/tests/support/native-gtk-app"),
                  {QStringLiteral("org.quelp.NativeOther")});
-    EXPECT_TRUE(TestEnv::waitFor([] { return !windowShown(QStringLiteral("Quelp")); }, 15000))
+    EXPECT_TRUE(TestEnv::waitFor([] { return !xWindowShown(QStringLiteral("Quelp")); }, 15000))
         << "the popover stayed after another window took the keyboard";
     native.kill();
     native.waitForFinished(5000);
