@@ -9,7 +9,7 @@ inline void xdotool(const QStringList &arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
 }
 
-// What xdotool says on the test's X server, trimmed; empty when it fails.
+// What xdotool says, trimmed; empty when it fails.
 inline QString xdotoolSays(const QStringList &arguments) {
     QProcess run;
     run.start(QStringLiteral("xdotool"), arguments);
