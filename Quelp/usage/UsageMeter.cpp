@@ -40,6 +40,11 @@ UsageMeter::UsageMeter(Setup setup, QObject *parent)
         m_quiet.setInterval(foldAfterQuietMs);
         connect(&m_quiet, &QTimer::timeout, this, &UsageMeter::foldWhenQuiet);
     }
+    if (setup.publishOncePerTurn) {
+        m_publish = std::make_unique<QTimer>();
+        m_publish->setSingleShot(true);
+        connect(m_publish.get(), &QTimer::timeout, this, &UsageMeter::publish);
+    }
 }
 
 UsageMeter::~UsageMeter() {
@@ -114,20 +119,44 @@ void UsageMeter::tick() {
 void UsageMeter::setRecords(Records records) {
     ++m_generation;
     m_records = std::move(records);
+    noteChange(std::nullopt);
+}
+
+// Publishes a change of the records, now or with the turn's others; a counted service has its
+// warnings checked then too.
+void UsageMeter::noteChange(std::optional<UsageServiceID> service) {
+    if (!m_publish) {
+        emit recordsChanged();
+        if (service)
+            checkWarnings(*service);
+        return;
+    }
+    if (service)
+        m_unchecked.insert(*service);
+    if (m_publish->isActive())
+        return;
+    const qint64 since = m_lastPublish.isValid() ? m_lastPublish.elapsed() : publishSpacingMs;
+    m_publish->start(int(std::max<qint64>(0, publishSpacingMs - since)));
+}
+
+void UsageMeter::publish() {
+    m_lastPublish.start();
     emit recordsChanged();
+    const QSet<UsageServiceID> unchecked = std::exchange(m_unchecked, {});
+    for (const UsageServiceID service : allUsageServices)
+        if (unchecked.contains(service))
+            checkWarnings(service);
 }
 
 void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &localOrUTC) {
     // Kept in UTC: every count over the records reads each date as an instant, which for a local
     // date means a time-zone lookup each time.
     const QDateTime at = localOrUTC.toUTC();
-    ServiceUsageRecord record = m_records.value(service);
-    UsageCounter::record(record, at, service);
-    Records changed = m_records;
-    changed.insert(service, record);
-    setRecords(std::move(changed));
+    // Changed in place: a copy of the whole history per count would cost what the history holds.
+    UsageCounter::record(m_records[service], at, service);
+    ++m_generation;
     save({service, at, std::nullopt});
-    checkWarnings(service);
+    noteChange(service);
 }
 
 void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope,
