@@ -131,7 +131,8 @@ TEST_F(UsageMeterTest, WarningsAtEightyAndNinetyFivePercent) {
 }
 
 TEST_F(UsageMeterTest, ABurstOfCountsIsPublishedAndCheckedOnceATurn) {
-    UsageMeter::Setup setup{path, prefs.get(), &Settings::usageWarnings, [this] { return clock; }};
+    UsageMeter::Setup setup{
+        path, prefs.get(), &Settings::usageWarnings, [this] { return clock; }, {}};
     setup.publishOncePerTurn = true;
     UsageMeter m(std::move(setup));
     m.setNotices(&notices);
