@@ -3,6 +3,7 @@
 #include "Quelp/server/HTTPPoller.h"
 #include "Quelp/server/TimerWheel.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/RoadTrace.h"
 #include "WimbleCore/server/WebSocketFrameScanner.h"
 
 #include <QPointer>
@@ -169,6 +170,7 @@ void ServerTransport::httpRequest(HTTPConnection &connection, const HTTPRequest 
             connection.reply(*answer);
             return;
         }
+    RoadTrace::mark("request-read");
     if (m_hooks.request)
         m_hooks.request(connection.id(), request);
 }
@@ -206,6 +208,7 @@ void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
     if (found == m_httpConnections.end())
         return;
     found->second.connection->reply(bytes);
+    RoadTrace::mark("reply-sent");
     settle(connection);
 }
 
