@@ -17,6 +17,7 @@ namespace {
 
 constexpr int clockIntervalMs = 60 * 1000;
 constexpr int foldAfterQuietMs = 2'000;
+constexpr qint64 maxHoldBackMs = 1'000;
 
 } // namespace
 
@@ -39,6 +40,10 @@ UsageMeter::UsageMeter(Setup setup, QObject *parent)
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(foldAfterQuietMs);
         connect(&m_quiet, &QTimer::timeout, this, &UsageMeter::foldWhenQuiet);
+        // Counts on file that no journal continues yet are folded now, in the background, so
+        // that the first count appends to a journal rather than saving the whole history.
+        if (!m_fileUnreadable && !UsageStore::isEmpty(m_records))
+            startSave(true);
     }
     if (setup.publishOncePerTurn) {
         m_publish = std::make_unique<QTimer>();
@@ -140,6 +145,15 @@ void UsageMeter::noteChange(std::optional<UsageServiceID> service) {
 }
 
 void UsageMeter::publish() {
+    // Replies wait for the save under way, and the turn that takes it in must not wait for
+    // this: it comes after them (for a while: a stream of them holds it back no longer).
+    if (!m_publishAfterSaves)
+        m_heldBack.start();
+    if (!m_waiting.empty() && m_heldBack.elapsed() < maxHoldBackMs) {
+        m_publishAfterSaves = true;
+        return;
+    }
+    m_publishAfterSaves = false;
     m_lastPublish.start();
     emit recordsChanged();
     const QSet<UsageServiceID> unchecked = std::exchange(m_unchecked, {});
@@ -240,6 +254,8 @@ void UsageMeter::saved(quint64 sequence, quint64 generation, const std::optional
     finishSaves();
     if (!m_pending.isEmpty())
         startSave();
+    if (m_publishAfterSaves)
+        publish();
 }
 
 void UsageMeter::finishSaves() {

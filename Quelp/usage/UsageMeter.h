@@ -146,5 +146,7 @@ private:
     std::unique_ptr<QTimer> m_publish;
     QElapsedTimer m_lastPublish;
     QSet<UsageServiceID> m_unchecked;
+    bool m_publishAfterSaves = false; // held back until the replies waiting for a save are out
+    QElapsedTimer m_heldBack;
     std::vector<std::pair<quint64, std::function<void()>>> m_waiting; // (save to wait for, done)
 };
