@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -155,6 +156,23 @@ TEST_F(UsageMeterTest, ABurstOfCountsIsPublishedAndCheckedOnceATurn) {
     EXPECT_EQ(m.alerts().sent.value("claude|window"), (QList<int>{80, 95}));
     m.recordMessage(UsageServiceID::claude, tick());
     QTRY_COMPARE(changed.count(), 2);
+}
+
+TEST_F(UsageMeterTest, CountsOnFileGetAJournalAtStartSoTheFirstCountAppends) {
+    {
+        auto first = meter();
+        first->recordMessage(UsageServiceID::claude, tick());
+    }
+    UsageStore store(path, [this] { return clock; });
+    ASSERT_TRUE(QFile::remove(store.journal())); // as an earlier version left the file
+    UsageMeter::Setup setup{
+        path, prefs.get(), &Settings::usageWarnings, [this] { return clock; }, {}};
+    setup.saveInBackground = true;
+    UsageMeter m(std::move(setup));
+    m.waitForSaves();
+    EXPECT_TRUE(QFileInfo::exists(store.journal()));
+    EXPECT_FALSE(store.foldDue());
+    EXPECT_EQ(store.onDisk()->value(UsageServiceID::claude).messages.size(), 1);
 }
 
 TEST_F(UsageMeterTest, LimitReachedOnceAndNoWarningAtTheLimit) {
