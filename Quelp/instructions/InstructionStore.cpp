@@ -137,7 +137,7 @@ QStringList InstructionStore::folders() const {
     return InstructionFilter::folders(m_items);
 }
 
-QList<Instruction> InstructionStore::filtered(const QString &query) const {
+InstructionMatches InstructionStore::filtered(const QString &query) const {
     // The index is made on the first search after a change of the list.
     if (!m_index)
         m_index.emplace(m_items);

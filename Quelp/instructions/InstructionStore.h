@@ -36,7 +36,7 @@ public:
     QStringList folders() const;
 
     // The records matching `query`, ordered by folder (records without one last), then title.
-    QList<Instruction> filtered(const QString &query) const;
+    InstructionMatches filtered(const QString &query) const;
 
     // Stores `record` as new, or as the new state of the record with its id; sets its
     // updatedAt to now.

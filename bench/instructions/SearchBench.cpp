@@ -39,7 +39,7 @@ void indexed(benchmark::State &state, const QString &query) {
     const InstructionIndex index(items);
     qsizetype found = 0;
     for (auto _ : state) {
-        const QList<Instruction> result = index.filtered(query);
+        const InstructionMatches result = index.filtered(query);
         found = result.size();
         benchmark::DoNotOptimize(result);
     }
