@@ -2,9 +2,9 @@
 
 #include "WimbleCore/base/TextTrim.h"
 #include "WimbleCore/instructions/InstructionFilter.h"
+#include "WimbleCore/instructions/SearchBytes.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -13,65 +13,10 @@ QString haystackOf(const Instruction &record) {
     return (record.title + u' ' + record.folder.value_or(QString()) + u' ' + record.text).toLower();
 }
 
-bool pairAt(QStringView text, qsizetype i) {
-    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-}
-
-qsizetype byteCount(QStringView text) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        if (unit < 0x80) {
-            count += 1;
-        } else if (unit < 0x800) {
-            count += 2;
-        } else if (pairAt(text, i)) {
-            count += 4;
-            ++i;
-        } else {
-            count += 3;
-        }
-    }
-    return count;
-}
-
-// The text as UTF-8, a surrogate without its partner written as the three bytes its value takes:
-// half as many bytes to read as the UTF-16 for most texts. Like UTF-16, each character's bytes
-// can be told from the middle of another's, so a word lies among these bytes exactly where it
-// lies among the code units; only a word that begins with a low surrogate or ends with a high one
-// could also be half of a pair there (see Word::byUnits).
-QByteArray bytesOf(QStringView text) {
-    QByteArray bytes(byteCount(text), Qt::Uninitialized);
-    char *out = bytes.data();
-    const auto put = [&out](char32_t bits) { *out++ = char(bits); };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char32_t unit = text.at(i).unicode();
-        if (unit < 0x80) {
-            put(unit);
-        } else if (unit < 0x800) {
-            put(0xC0 | (unit >> 6));
-            put(0x80 | (unit & 0x3F));
-        } else if (pairAt(text, i)) {
-            const char32_t code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-            put(0xF0 | (code >> 18));
-            put(0x80 | ((code >> 12) & 0x3F));
-            put(0x80 | ((code >> 6) & 0x3F));
-            put(0x80 | (code & 0x3F));
-        } else {
-            put(0xE0 | (unit >> 12));
-            put(0x80 | ((unit >> 6) & 0x3F));
-            put(0x80 | (unit & 0x3F));
-        }
-    }
-    return bytes;
-}
-
 // One word of a query, prepared once for the whole list.
 struct Word {
     explicit Word(const QString &word)
-        : units(word), bytes(bytesOf(word)),
-          byUnits(word.front().isLowSurrogate() || word.back().isHighSurrogate()) {}
+        : units(word), bytes(SearchBytes::of(word)), byUnits(SearchBytes::halvesAPair(word)) {}
 
     QString units;
     QByteArray bytes;
@@ -83,8 +28,7 @@ struct Word {
 bool occursIn(const Word &word, const QByteArray &folded, const Instruction &record) {
     if (word.byUnits)
         return haystackOf(record).contains(word.units);
-    return memmem(folded.constData(), std::size_t(folded.size()), word.bytes.constData(),
-                  std::size_t(word.bytes.size())) != nullptr;
+    return SearchBytes::contains(folded, word.bytes);
 }
 
 // Whatever has every one of `words` has every one of `earlier`: each earlier word lies within
@@ -100,7 +44,8 @@ bool narrows(const QStringList &words, const QStringList &earlier) {
 
 InstructionIndex::Entry InstructionIndex::entryFor(const Instruction &record, qsizetype place) {
     InstructionFilter::SortKey key = InstructionFilter::sortKey(record);
-    return {std::move(key.folder), std::move(key.title), place, bytesOf(haystackOf(record))};
+    return {std::move(key.folder), std::move(key.title), place,
+            SearchBytes::of(haystackOf(record))};
 }
 
 // The filter's stable sort by folder, then title, written out: ties keep store order.
