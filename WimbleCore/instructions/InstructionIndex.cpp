@@ -8,7 +8,8 @@
 
 namespace {
 
-// What the search of one record reads, as Instruction::matches puts it together.
+// What the search of one record reads, as Instruction::matches puts it together (an entry's
+// bytes are these, made without lower-casing a copy first).
 QString haystackOf(const Instruction &record) {
     return (record.title + u' ' + record.folder.value_or(QString()) + u' ' + record.text).toLower();
 }
@@ -44,8 +45,9 @@ bool narrows(const QStringList &words, const QStringList &earlier) {
 
 InstructionIndex::Entry InstructionIndex::entryFor(const Instruction &record, qsizetype place) {
     InstructionFilter::SortKey key = InstructionFilter::sortKey(record);
-    return {std::move(key.folder), std::move(key.title), place,
-            SearchBytes::of(haystackOf(record))};
+    const QString haystack =
+        record.title + u' ' + record.folder.value_or(QString()) + u' ' + record.text;
+    return {std::move(key.folder), std::move(key.title), place, SearchBytes::ofLowered(haystack)};
 }
 
 // The filter's stable sort by folder, then title, written out: ties keep store order.

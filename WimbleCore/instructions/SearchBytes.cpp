@@ -1,5 +1,6 @@
 #include "WimbleCore/instructions/SearchBytes.h"
 
+#include <QString>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -81,6 +82,34 @@ QByteArray of(QStringView text) {
             put(0x80 | ((unit >> 6) & 0x3F));
             put(0x80 | (unit & 0x3F));
         }
+    }
+    return bytes;
+}
+
+QByteArray ofLowered(QStringView text) {
+    // QString::toLower writes half a pair as U+FFFD, though only after the first letter it
+    // changes: a text holding one is lower-cased whole, so that its bytes stay the same.
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (pairAt(text, at))
+            ++at;
+        else if (text.at(at).isSurrogate())
+            return of(text.toString().toLower());
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const auto ascii = [&](qsizetype at) { return text.at(at).unicode() < 0x80; };
+    qsizetype at = 0;
+    while (at < text.size()) {
+        for (; at < text.size() && ascii(at); ++at) {
+            const char16_t unit = text.at(at).unicode();
+            bytes.append(char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit));
+        }
+        // A run of the others never splits a pair: neither half is ASCII.
+        const qsizetype from = at;
+        while (at < text.size() && !ascii(at))
+            ++at;
+        if (at > from)
+            bytes.append(of(text.sliced(from, at - from).toString().toLower()));
     }
     return bytes;
 }

@@ -14,6 +14,10 @@ namespace SearchBytes {
 // low surrogate or ends with a high one could also be half of a pair there (halvesAPair).
 QByteArray of(QStringView text);
 
+// of(text.toLower()), made quicker: runs of ASCII are lower-cased here, and only the rest by
+// QString::toLower (which lower-cases each character on its own, whatever stands beside it).
+QByteArray ofLowered(QStringView text);
+
 // Whether `word`'s bytes could not stand for it: it begins or ends with half of a pair.
 bool halvesAPair(QStringView word);
 

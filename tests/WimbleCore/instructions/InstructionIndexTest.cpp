@@ -24,6 +24,10 @@ QList<Instruction> library() {
     items.append({QUuid::createUuid(), QStringLiteral("half a pair"),
                   QStringLiteral("odd ") + QChar(0xD83D) + QStringLiteral("x and ") + QChar(0xDC38),
                   std::nullopt, now, now});
+    // Lower-casing writes the halves after its first change as U+FFFD.
+    items.append({QUuid::createUuid(), QStringLiteral("Half Pair"),
+                  QStringLiteral("x") + QChar(0xD83D) + QStringLiteral(" y"), std::nullopt, now,
+                  now});
     return items;
 }
 
@@ -180,7 +184,8 @@ TEST(InstructionIndex, QueriesInARowGiveWhatAFreshSearchGives) {
         {"a\tb", "a\tb\nc", "a\t", "\t"},
         // Halves of a surrogate pair, typed alone, find what the code units hold.
         {QString(high), QString(high) + low, QString(low), QStringLiteral("odd ") + high,
-         QString(high) + u'x', QString(u' ') + low, QStringLiteral("and") + low},
+         QString(high) + u'x', QString(u' ') + low, QStringLiteral("and") + low,
+         QString(QChar(0xFFFD)), QStringLiteral("x") + high},
     };
     QList<Instruction> items = library();
     InstructionIndex index(items);

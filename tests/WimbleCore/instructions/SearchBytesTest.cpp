@@ -52,3 +52,22 @@ TEST(SearchBytes, BytesFindWhatCodeUnitsFind) {
     EXPECT_FALSE(SearchBytes::halvesAPair(QString(high) + low));
     EXPECT_EQ(SearchBytes::of(QStringLiteral("a€")), QByteArray("a\xE2\x82\xAC"));
 }
+
+// Lower-casing ASCII on the way gives what lower-casing the whole text first gives, for the
+// letters whose lower case is longer or lies beyond the first plane too.
+TEST(SearchBytes, LoweredBytesAreTheBytesOfTheLowerCase) {
+    const QChar high(0xD83D);
+    const QString texts[]{
+        QString(),
+        QStringLiteral("Plan THE Trip [@`{]"),
+        QStringLiteral("İSTANBUL İzmir"),
+        QStringLiteral("ΣΟΦΊΑ ΣΑΣ, Straße ǅ ǄEMAL"),
+        QStringLiteral("Ω \U00010400\U00010401 DESERET \U0001F438 Émile"),
+        // Half pairs before the first letter that changes stay; after it they become U+FFFD.
+        QStringLiteral("a") + high + QStringLiteral("B") + QChar(0xDC38) + QStringLiteral("C"),
+        QStringLiteral("ÀÉÎÕÜ mixed Ünïcode"),
+    };
+    for (const QString &text : texts)
+        EXPECT_EQ(SearchBytes::ofLowered(text), SearchBytes::of(text.toLower()))
+            << text.toStdString();
+}
