@@ -100,9 +100,15 @@ QByteArray ofLowered(QStringView text) {
     const auto ascii = [&](qsizetype at) { return text.at(at).unicode() < 0x80; };
     qsizetype at = 0;
     while (at < text.size()) {
-        for (; at < text.size() && ascii(at); ++at) {
+        qsizetype end = at;
+        while (end < text.size() && ascii(end))
+            ++end;
+        const qsizetype filled = bytes.size();
+        bytes.resize(filled + end - at);
+        char *out = bytes.data() + filled;
+        for (; at < end; ++at) {
             const char16_t unit = text.at(at).unicode();
-            bytes.append(char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit));
+            *out++ = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
         }
         // A run of the others never splits a pair: neither half is ASCII.
         const qsizetype from = at;
