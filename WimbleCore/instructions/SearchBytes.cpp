@@ -90,10 +90,11 @@ QByteArray ofLowered(QStringView text) {
     // QString::toLower writes half a pair as U+FFFD, though only after the first letter it
     // changes: a text holding one is lower-cased whole, so that its bytes stay the same.
     for (qsizetype at = 0; at < text.size(); ++at) {
-        if (pairAt(text, at))
-            ++at;
-        else if (text.at(at).isSurrogate())
+        if (!text.at(at).isSurrogate())
+            continue;
+        if (!pairAt(text, at))
             return of(text.toString().toLower());
+        ++at;
     }
     QByteArray bytes;
     bytes.reserve(text.size());
