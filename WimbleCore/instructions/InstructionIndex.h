@@ -15,8 +15,9 @@
 // records are put in display order and lower-cased once, kept as bytes, so a query only looks
 // for its words, and a query that only adds to the one before looks only among what that one
 // found. A search hands out the places of its matches, never copies of the records. A change of
-// one record costs that record: it is lower-cased again and moved to its place. Gives exactly
-// what InstructionFilter::filtered gives for the same list.
+// one record lower-cases only that record again and moves it to its place (the list of records
+// is copied once when the matches of a search still hold it). Gives exactly what
+// InstructionFilter::filtered gives for the same list.
 class InstructionIndex {
 public:
     InstructionIndex() = default;
