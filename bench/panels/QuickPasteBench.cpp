@@ -1,6 +1,6 @@
 // The quick-paste panel over 10,000 saved instructions, one of them a whole megabyte of text,
 // offscreen: what opening the panel costs (from the hot key's show to the first frame drawn; the
-// first opening after the start also makes the panel's window and the search's index) and
+// first opening after the start also makes the panel's window) and
 // what one keystroke costs (the search, the rows filled in again, the frame drawn), beside the same
 // list without the long one. Goals: under 50 ms to open, under 5 ms a keystroke.
 #include "Quelp/instructions/InstructionDialogs.h"
@@ -110,8 +110,8 @@ void BM_OpenPanel(benchmark::State &state) {
 }
 BENCHMARK(BM_OpenPanel)->ArgName("megabyte")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The first opening after the program started (or after the whole list changed, as by an
-// import): the panel's window is made and the search's index with it.
+// The first opening after the program started: the panel's window is made (the search's index
+// was made with the store).
 void BM_FirstOpen(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
