@@ -27,6 +27,8 @@ InstructionStore::InstructionStore(std::shared_ptr<InstructionDialogs> dialogs, 
     : QObject(parent), m_dialogs(std::move(dialogs)),
       m_clock(clock ? std::move(clock) : InstructionFile::defaultClock()) {
     load();
+    // Made now, so that the first opening of the quick panel does not wait for it.
+    m_index.emplace(m_items);
 }
 
 QString InstructionStore::filePath() {
@@ -101,7 +103,7 @@ void InstructionStore::setItems(QList<Instruction> items,
     if (m_index && editIndex)
         editIndex(*m_index);
     else
-        m_index.reset();
+        m_index.emplace(m_items);
     save();
     emit itemsChanged();
 }
@@ -137,8 +139,7 @@ QStringList InstructionStore::folders() const {
     return InstructionFilter::folders(m_items);
 }
 
-QList<Instruction> InstructionStore::filtered(const QString &query) const {
-    // The index is made on the first search after a change of the list.
+InstructionMatches InstructionStore::filtered(const QString &query) const {
     if (!m_index)
         m_index.emplace(m_items);
     return m_index->filtered(query);

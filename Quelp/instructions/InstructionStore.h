@@ -36,7 +36,7 @@ public:
     QStringList folders() const;
 
     // The records matching `query`, ordered by folder (records without one last), then title.
-    QList<Instruction> filtered(const QString &query) const;
+    InstructionMatches filtered(const QString &query) const;
 
     // Stores `record` as new, or as the new state of the record with its id; sets its
     // updatedAt to now.
@@ -64,7 +64,7 @@ private:
     void load();
     void replaceWithStarters(const QString &keepAsideReason);
     bool keepAside(const QString &reason);
-    // A new list; the index is made again on the next search.
+    // A new list; the index is made again at once.
     void setItems(QList<Instruction> items);
     // A new list that differs from the current one as `editIndex` changes the index.
     void setItems(QList<Instruction> items,
@@ -74,7 +74,7 @@ private:
     Clock m_clock;
     QList<Instruction> m_items;
     mutable std::optional<InstructionIndex>
-        m_index;          // for filtered; kept in step with one-record changes
+        m_index; // for filtered: made with every new list, kept in step with one-record changes
     QString m_unreadable; // why the existing file cannot be read: it is never written then
     QString m_saveError;  // the last save's failure, said once
     bool m_saidNotSaved = false;

@@ -208,7 +208,7 @@ void LibraryView::reset() {
 }
 
 QList<Instruction> LibraryView::listed() const {
-    return m_store.filtered(query());
+    return m_store.filtered(query()).toList();
 }
 
 QStringList LibraryView::rowMenuItems() {

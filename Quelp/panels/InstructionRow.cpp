@@ -17,14 +17,10 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // The folder's capsule: caption 2 on the primary colour at 8 %.
 class Capsule : public QLabel {
@@ -46,6 +42,17 @@ protected:
         painter.end();
         QLabel::paintEvent(event);
     }
+};
+
+// The text's two lines. fitText gives the label the height of the lines it shows and the row
+// gives it its width, so it answers the layout's questions from those: asking the wrapped text
+// (how tall at this width, how large at least) would lay it out anew at every asking.
+class PreviewLabel : public QLabel {
+public:
+    explicit PreviewLabel(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override { return {minimumWidth(), minimumHeight()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
 } // namespace
@@ -73,7 +80,7 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     texts->addLayout(titleRow);
 
     // At most two lines of the text, the second one ending in an ellipsis when there is more.
-    QLabel *text = plainLabel(QString(), this);
+    QLabel *text = new PreviewLabel(this);
     m_text = text;
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -81,9 +88,7 @@ InstructionRow::InstructionRow(const Instruction &item, bool highlighted, QWidge
     WBFont::apply(text, TextStyle::caption);
     WBFont::secondary(text);
     text->setMinimumWidth(1);
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Maximum);
-    policy.setHeightForWidth(true);
-    text->setSizePolicy(policy);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
     texts->addWidget(text);
     row->addLayout(texts, 1);
 
@@ -135,23 +140,44 @@ void InstructionRow::fitText() {
     m_text->setFixedHeight((oneLine ? 1 : 2) * metrics.lineSpacing() + 1);
 }
 
-QString InstructionRow::twoLines(const QString &text, const QFont &font, int width) {
-    if (width <= 0)
-        return text;
+namespace {
+
+// The text cut to two lines of `width`, and whether there was more than those two lines hold.
+std::pair<QString, bool> cutToTwoLines(const QString &text, const QFont &font, int width) {
     QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine first = layout.createLine();
     if (!first.isValid()) {
         layout.endLayout();
-        return text;
+        return {text, false};
     }
     first.setLineWidth(width);
     const int rest = first.textStart() + first.textLength();
     layout.endLayout();
     if (rest >= text.size())
+        return {text, false};
+    const QString tail = text.mid(rest);
+    const QString second = QFontMetrics(font).elidedText(tail, Qt::ElideRight, width);
+    return {text.left(rest) + second, second != tail};
+}
+
+} // namespace
+
+QString InstructionRow::twoLines(const QString &text, const QFont &font, int width) {
+    if (width <= 0)
         return text;
-    const QFontMetrics metrics(font);
-    return text.left(rest) + metrics.elidedText(text.mid(rest), Qt::ElideRight, width);
+    // Laying out costs every letter given, and most texts fill two lines long before their
+    // end: first only as many letters as three lines of average ones hold. When those are more
+    // than two lines, the two lines and their cut are the whole text's; otherwise the whole text
+    // is laid out.
+    const qsizetype enough =
+        3 * qsizetype(width) / std::max(1, QFontMetrics(font).averageCharWidth());
+    if (text.size() > enough) {
+        const auto [cut, more] = cutToTwoLines(text.left(enough), font, width);
+        if (more)
+            return cut;
+    }
+    return cutToTwoLines(text, font, width).first;
 }
 
 bool InstructionRow::eventFilter(QObject *watched, QEvent *event) {

@@ -257,8 +257,11 @@ void QuickPasteView::scrolled(int value) {
 }
 
 void QuickPasteView::pickSelected() {
-    if (const auto index = m_model.chosen(m_matches.size()))
-        m_onPick(m_matches.at(*index), std::nullopt);
+    if (const auto index = m_model.chosen(m_matches.size())) {
+        // A copy: what the pick does may change the list, and the matches with it.
+        const Instruction picked = m_matches.at(*index);
+        m_onPick(picked, std::nullopt);
+    }
 }
 
 bool QuickPasteView::eventFilter(QObject *watched, QEvent *event) {

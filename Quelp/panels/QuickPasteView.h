@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WimbleCore/instructions/Instruction.h"
+#include "WimbleCore/instructions/InstructionMatches.h"
 
 #include <QHash>
 #include <QList>
@@ -73,7 +74,7 @@ private:
     QWidget *m_emptyBox = nullptr;
     QLabel *m_empty = nullptr;
     FrogView *m_emptyFrog = nullptr;
-    QList<Instruction> m_matches;
+    InstructionMatches m_matches;
     // The rows showing matches: the start of `m_pool`, every row made so far.
     QList<InstructionRow *> m_rows;
     QList<InstructionRow *> m_pool;

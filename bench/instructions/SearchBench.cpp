@@ -1,7 +1,8 @@
 // Quick-paste search (the store's filtered list: match, then order by folder and title) over
 // 1,000 and 10,000 saved instructions, for an empty query, one word and two words: the plain
 // filter, and the index the store searches through (made once, then kept in step with each
-// change, so what a keystroke costs is its search alone). What one edited, added or removed
+// change, so what a keystroke costs is its search alone), searching afresh and as a word is
+// typed. What one edited, added or removed
 // instruction costs the index (goal: under 2 ms over 10,000), beside making it afresh, which is
 // what the first search after any change cost before. `--write-texts FILE` writes the 10,000 texts
 // one a line for a peer (bench/instructions.sh runs fzf --filter on them).
@@ -34,12 +35,18 @@ void search(benchmark::State &state, const QString &query) {
     state.SetComplexityN(state.range(0));
 }
 
+// Each search made afresh: the one before it looked for a word the query does not hold, so the
+// query cannot just narrow what that one found.
 void indexed(benchmark::State &state, const QString &query) {
     const QList<Instruction> items = library(static_cast<int>(state.range(0)));
     const InstructionIndex index(items);
+    const QString unrelated(QChar(1));
     qsizetype found = 0;
     for (auto _ : state) {
-        const QList<Instruction> result = index.filtered(query);
+        state.PauseTiming();
+        index.filtered(unrelated);
+        state.ResumeTiming();
+        const InstructionMatches result = index.filtered(query);
         found = result.size();
         benchmark::DoNotOptimize(result);
     }
@@ -54,6 +61,16 @@ void BM_IndexTwoWords(benchmark::State &state) {
 }
 void BM_IndexNoHit(benchmark::State &state) {
     indexed(state, QStringLiteral("zzzz"));
+}
+// A word typed letter by letter, then deleted: each letter typed narrows what the one before
+// found, each one deleted searches afresh.
+void BM_IndexTypingOn(benchmark::State &state) {
+    const QList<Instruction> items = library(static_cast<int>(state.range(0)));
+    const InstructionIndex index(items);
+    const QStringList typed{"t", "tr", "tri", "trip", "tri", "tr", "t", ""};
+    qsizetype i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.filtered(typed[i++ % typed.size()]));
 }
 // Making the index, once per change of the list.
 void BM_IndexBuild(benchmark::State &state) {
@@ -139,6 +156,7 @@ BENCHMARK(BM_SearchNoHit)
 BENCHMARK(BM_IndexOneWord)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexTwoWords)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexNoHit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexTypingOn)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexBuild)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOneEdit)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOneAdded)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // The quick-paste panel over 10,000 saved instructions, one of them a whole megabyte of text,
-// offscreen: what opening the panel costs (from the hot key's show to the first frame drawn) and
+// offscreen: what opening the panel costs (from the hot key's show to the first frame drawn; the
+// first opening after the start also makes the panel's window) and
 // what one keystroke costs (the search, the rows filled in again, the frame drawn), beside the same
 // list without the long one. Goals: under 50 ms to open, under 5 ms a keystroke.
 #include "Quelp/instructions/InstructionDialogs.h"
@@ -108,6 +109,30 @@ void BM_OpenPanel(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_OpenPanel)->ArgName("megabyte")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first opening after the program started: the panel's window is made (the search's index
+// was made with the store).
+void BM_FirstOpen(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<Rig>(state.range(0) == 1);
+        Rig::settle();
+        state.ResumeTiming();
+        fresh->panel.show();
+        Rig::settle();
+        state.PauseTiming();
+        fresh->panel.hide();
+        fresh.reset();
+        Rig::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstOpen)
+    ->ArgName("megabyte")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Keystroke(benchmark::State &state) {
     Rig &r = rig(state.range(0) == 1);

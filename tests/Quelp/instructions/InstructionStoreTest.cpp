@@ -207,9 +207,9 @@ TEST_F(InstructionStoreTest, FilteredOrderAndFolders) {
     };
     writeFile(InstructionStore::filePath(), InstructionFile::encode(list));
     auto store = makeStore();
-    EXPECT_EQ(titles(store->filtered(QString())),
+    EXPECT_EQ(titles(store->filtered(QString()).toList()),
               (QStringList{"Alpha", "alpha", "Gamma", "beta", "Eta", "Theta", "zeta", "Delta"}));
-    EXPECT_EQ(titles(store->filtered(QStringLiteral("work a"))),
+    EXPECT_EQ(titles(store->filtered(QStringLiteral("work a")).toList()),
               (QStringList{"Alpha", "alpha", "Gamma", "Eta"}));
     const QStringList folders = store->folders();
     ASSERT_EQ(folders.size(), 4);
@@ -226,7 +226,8 @@ TEST_F(InstructionStoreTest, SearchesStayRightThroughEdits) {
     const auto expectLikeTheFilter = [&](const char *step) {
         for (const QString &query :
              {QString(), QStringLiteral("plan"), QStringLiteral("copy"), QStringLiteral("quokka")})
-            EXPECT_EQ(store->filtered(query), InstructionFilter::filtered(store->items(), query))
+            EXPECT_EQ(store->filtered(query).toList(),
+                      InstructionFilter::filtered(store->items(), query))
                 << step << " / " << query.toStdString();
     };
     expectLikeTheFilter("loaded");

@@ -4,11 +4,14 @@
 #include "Quelp/panels/QuickPasteView.h"
 #include "tests/Quelp/panels/PanelRig.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -134,6 +137,43 @@ TEST(QuickPasteView, RowsAreMadeAsTheyAreShownAndLongTextsCutFirst) {
     for (int i = 0; i < 2 * QuickPasteView::rowsAhead; ++i)
         QTest::keyClick(view->searchField(), Qt::Key_Down);
     EXPECT_EQ(view->rows().size(), 3 * QuickPasteView::rowsAhead);
+}
+
+// A row lays out only the start of a long text, and shows the same two lines and cut as when
+// it lays out the whole: for narrow letters, wide ones, long words and none at all.
+TEST(InstructionRow, TwoLinesOfTheStartAreTheWholeTextsTwoLines) {
+    // The whole text laid out: its first line, then the rest on one line, cut.
+    const auto whole = [](const QString &text, const QFont &font, int width) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(width);
+        const int rest = first.textStart() + first.textLength();
+        layout.endLayout();
+        if (rest >= text.size())
+            return text;
+        return text.left(rest) +
+               QFontMetrics(font).elidedText(text.mid(rest), Qt::ElideRight, width);
+    };
+    const auto times = [](const QString &part, int count) { return part.repeated(count); };
+    const QStringList texts{
+        times(QStringLiteral("Plan the next step of the trip. "), 12),
+        times(QStringLiteral("il. "), 100),
+        times(QStringLiteral("WMW "), 100),
+        times(QStringLiteral("a"), 400),
+        times(QStringLiteral("计划下一步旅行"), 50),
+        times(QStringLiteral("Short, then a verylongwordthatrunsonandon "), 8),
+        QStringLiteral("Fits in one line."),
+    };
+    QFont font = QApplication::font();
+    for (const qreal points : {9.0, 18.0}) {
+        font.setPointSizeF(points);
+        for (const int width : {40, 200, 460}) {
+            for (const QString &text : texts)
+                EXPECT_EQ(InstructionRow::twoLines(text, font, width), whole(text, font, width))
+                    << points << " pt, " << width << " px: " << text.left(20).toStdString();
+        }
+    }
 }
 
 TEST(QuickPasteView, ChoosingARowWithBlanksOpensTheForm) {

@@ -20,6 +20,14 @@ QList<Instruction> library() {
     add("Same title", "second of two", std::nullopt);
     add("tabbed", "a\tb\nc", QStringLiteral("home"));
     add("", "", QStringLiteral("Home"));
+    add("frog", "a \U0001F438 in the pond", std::nullopt);
+    items.append({QUuid::createUuid(), QStringLiteral("half a pair"),
+                  QStringLiteral("odd ") + QChar(0xD83D) + QStringLiteral("x and ") + QChar(0xDC38),
+                  std::nullopt, now, now});
+    // Lower-casing writes the halves after its first change as U+FFFD.
+    items.append({QUuid::createUuid(), QStringLiteral("Half Pair"),
+                  QStringLiteral("x") + QChar(0xD83D) + QStringLiteral(" y"), std::nullopt, now,
+                  now});
     return items;
 }
 
@@ -46,7 +54,7 @@ TEST(InstructionIndex, GivesWhatTheFilterGives) {
         QStringLiteral("e  e"),
     };
     for (const QString &query : queries)
-        EXPECT_EQ(index.filtered(query), InstructionFilter::filtered(items, query))
+        EXPECT_EQ(index.filtered(query).toList(), InstructionFilter::filtered(items, query))
             << query.toStdString();
     EXPECT_TRUE(InstructionIndex().filtered(QStringLiteral("x")).isEmpty());
 }
@@ -155,10 +163,46 @@ TEST(InstructionIndex, KeptInStepGivesWhatAFreshIndexGives) {
         const InstructionIndex fresh(items);
         EXPECT_EQ(index.size(), items.size()) << edit.name;
         for (const QString &query : queries) {
-            EXPECT_EQ(index.filtered(query), fresh.filtered(query))
+            EXPECT_EQ(index.filtered(query).toList(), fresh.filtered(query).toList())
                 << edit.name << " / " << query.toStdString();
-            EXPECT_EQ(index.filtered(query), InstructionFilter::filtered(items, query))
+            EXPECT_EQ(index.filtered(query).toList(), InstructionFilter::filtered(items, query))
                 << edit.name << " / " << query.toStdString();
         }
     }
+}
+
+// Typing on narrows the last search and deleting widens it again: whatever the order of the
+// queries, each finds what the plain filter finds, a change of the list in between included.
+TEST(InstructionIndex, QueriesInARowGiveWhatAFreshSearchGives) {
+    const QChar high(0xD83D);
+    const QChar low(0xDC38);
+    const std::vector<QStringList> typings{
+        {"", "p", "pl", "pla", "plan", "pla", "p", ""},
+        {"plan", "plan trip", "trip", "trip plan", "trip planx", "trip plan", "plan"},
+        {"TI", "tit", "title  two", "title", "e  e", "ee"},
+        {"ö", "öl", "Öl straße", "ÖL"},
+        {"a\tb", "a\tb\nc", "a\t", "\t"},
+        // Halves of a surrogate pair, typed alone, find what the code units hold.
+        {QString(high), QString(high) + low, QString(low), QStringLiteral("odd ") + high,
+         QString(high) + u'x', QString(u' ') + low, QStringLiteral("and") + low,
+         QString(QChar(0xFFFD)), QStringLiteral("x") + high},
+    };
+    QList<Instruction> items = library();
+    InstructionIndex index(items);
+    for (const QStringList &typing : typings) {
+        for (const QString &query : typing)
+            EXPECT_EQ(index.filtered(query).toList(), InstructionFilter::filtered(items, query))
+                << typing.join(u'|').toStdString() << " / " << query.toStdString();
+    }
+
+    // A record that the longer query finds arrives between two keystrokes.
+    index.filtered(QStringLiteral("quok"));
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const Instruction added{
+        QUuid::createUuid(), QStringLiteral("Quokka"), QString(), std::nullopt, now, now};
+    items.append(added);
+    index.upsert(added);
+    EXPECT_EQ(index.filtered(QStringLiteral("quokka")).toList(), QList<Instruction>{added});
+    index.remove(added.id);
+    EXPECT_TRUE(index.filtered(QStringLiteral("quokka")).isEmpty());
 }
