@@ -101,7 +101,7 @@ void dismissTheDesktopsShortcutSettings() {
     ASSERT_EQ(QDBusConnection::sessionBus().call(load).type(), QDBusMessage::ReplyMessage);
     ASSERT_EQ(QDBusConnection::sessionBus().call(scripting(QStringLiteral("start"))).type(),
               QDBusMessage::ReplyMessage);
-    QFile log(root + QStringLiteral("/kwin.log"));
+    QFile log(qEnvironmentVariable("QUELP_KWIN_LOG"));
     ASSERT_TRUE(TestEnv::waitFor(
         [&] {
             if (!log.isOpen() && !log.open(QIODevice::ReadOnly))
