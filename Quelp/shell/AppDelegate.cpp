@@ -13,6 +13,7 @@
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/panels/QuickPanel.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
@@ -26,8 +27,10 @@
 #include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/Log.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
@@ -61,7 +64,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_root->buildServices();
     installChromeAddonCopy();
     startLocalServer();
-    setUpAlertCenter();
     refreshClaudeCodeConnection();
     refreshSafariAddonState();
     registerHotKey();
@@ -70,11 +72,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     startUsageMeter();
     startPhoneConnections();
     startUpdater();
-    startRunningWatch();
     createMenuBar();
     tellWhenNoTray();
     openOnboardingUnlessDone();
     Log::line(QStringLiteral("Quelp: started"));
+    // What nobody waits on at start runs once the event loop has had its turn to show the icon.
+    QTimer::singleShot(0, this, &AppDelegate::finishAfterTrayShown);
+}
+
+// The steps after the tray icon: each writes or asks something the first moments do not need,
+// in the order they had in the start-up.
+void AppDelegate::finishAfterTrayShown() {
+    setUpAlertCenter();
+    startRunningWatch();
+    setWindowIcon();
 }
 
 void AppDelegate::runLegacyMigration() {
@@ -200,8 +211,21 @@ void AppDelegate::tellWhenNoTray() {
 }
 
 void AppDelegate::openOnboardingUnlessDone() {
-    if (!m_root->prefs()->onboardingDone())
-        m_root->windows()->openOnboarding();
+    if (m_root->prefs()->onboardingDone())
+        return;
+    setWindowIcon();
+    m_root->windows()->openOnboarding();
+}
+
+// The frog for every window: the icon theme's, else the one beside the program. Set before the
+// first window opens; reading the theme and the picture's format costs more than the tray icon.
+void AppDelegate::setWindowIcon() {
+    if (m_windowIconSet)
+        return;
+    m_windowIconSet = true;
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("quelp"),
+        QIcon(InstallLayout::notificationIcon(QCoreApplication::applicationFilePath()))));
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -223,6 +247,7 @@ void AppDelegate::handleRequest(InstanceRequest request) {
     // Before start-up has built the services there is nothing to open yet.
     if (!m_root->quickPanel() || !m_root->windows())
         return;
+    setWindowIcon();
     switch (request) {
     case InstanceRequest::quickPaste:
         Log::line(QStringLiteral("Quelp: quick paste asked for from the command line"));
@@ -243,6 +268,7 @@ void AppDelegate::checkReopen() {
         lastNotificationClick ? lastNotificationClick() : std::nullopt;
     if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
         return;
+    setWindowIcon();
     // With no tray to click, a second start is the way to the menu.
     if (MenuBarItem *menuBar = m_root->menuBar(); menuBar && !MenuBarItem::trayAvailable()) {
         menuBar->openAsWindow();

@@ -45,7 +45,6 @@ private:
     // Then the composition root builds every other service, in the order of these steps.
     void installChromeAddonCopy();      // 4
     void startLocalServer();            // 5
-    void setUpAlertCenter();            // 6
     void refreshClaudeCodeConnection(); // 7
     void refreshSafariAddonState();     // with 7: Safari's answer, for the status report
     void registerHotKey();              // 8
@@ -54,10 +53,14 @@ private:
     void startUsageMeter();             // 11
     void startPhoneConnections();       // 12
     void startUpdater();                // 13
-    void startRunningWatch();           // 14
     void createMenuBar();               // 15
     void tellWhenNoTray();              // with 15: no tray host, no frog: say so once
     void openOnboardingUnlessDone();    // 16
+    // Once the tray icon is up (the next turn of the event loop), in this order.
+    void finishAfterTrayShown();
+    void setUpAlertCenter();  // 6: whether alerts and sounds reach the user
+    void startRunningWatch(); // 14: the not-running notice and the heartbeat's first write
+    void setWindowIcon();     // also before any window opens earlier
 
     void checkReopen();
 
@@ -65,4 +68,5 @@ private:
     std::unique_ptr<PlatformServices> m_platform;
     std::unique_ptr<CompositionRoot> m_root;
     bool m_endedBySwitch = false;
+    bool m_windowIconSet = false;
 };

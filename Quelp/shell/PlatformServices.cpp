@@ -23,12 +23,14 @@
 #include "Quelp/platform/session/LinuxSessionLink.h"
 #include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
-#include "Quelp/platform/sound/QtSoundOutput.h"
+#include "Quelp/platform/sound/LoadedSoundOutput.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
 #include "Quelp/platform/windows/XdgAppLauncher.h"
 #include "Quelp/platform/x11/X11Connection.h"
 #include "Quelp/shell/DisplayFallback.h"
+
+#include <QCoreApplication>
 
 #ifndef QUELP_VERSION
 #define QUELP_VERSION "0"
@@ -77,7 +79,8 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.desktopSession = session;
     parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
-    parts.sound = std::make_unique<QtSoundOutput>();
+    parts.sound = std::make_unique<LoadedSoundOutput>(
+        LoadedSoundOutput::besideProgram(QCoreApplication::applicationFilePath()));
     parts.idle = makeIdleTime(*parts.x11);
     parts.frontApp = std::make_unique<EwmhFrontApp>(*parts.x11);
     parts.windows = std::make_unique<EwmhWindows>(*parts.x11);
