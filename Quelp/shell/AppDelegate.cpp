@@ -61,7 +61,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (answerClaudeCodeSwitches())
         return;
     watchSession();
-    m_root->buildServices();
+    CompositionRoot::Setup setup;
+    setup.store = std::move(m_store);
+    m_root->buildServices(std::move(setup));
     installChromeAddonCopy();
     startLocalServer();
     refreshClaudeCodeConnection();
@@ -89,9 +91,9 @@ void AppDelegate::finishAfterTrayShown() {
 }
 
 void AppDelegate::runLegacyMigration() {
-    // The migration runs before the settings are loaded, so it works on the file itself.
-    const std::unique_ptr<QSettings> store = Prefs::openProgramStore();
-    (void)LegacyMigration::runIfNeeded(*store, LegacyMigration::defaultSources(),
+    // The migration runs before the settings are loaded, on the store they are then loaded from.
+    m_store = Prefs::openProgramStore();
+    (void)LegacyMigration::runIfNeeded(*m_store, LegacyMigration::defaultSources(),
                                        m_root->claudeCode());
 }
 

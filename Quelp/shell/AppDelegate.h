@@ -11,6 +11,7 @@
 
 class CompositionRoot;
 class PlatformServices;
+class QSettings;
 
 // The application delegate: brings every long-lived service up in a fixed order once the event
 // loop runs, answers the Claude Code switches, records the time on termination and handles a
@@ -67,6 +68,7 @@ private:
     QStringList m_arguments;
     std::unique_ptr<PlatformServices> m_platform;
     std::unique_ptr<CompositionRoot> m_root;
+    std::unique_ptr<QSettings> m_store; // the settings file, from the migration to the services
     bool m_endedBySwitch = false;
     bool m_windowIconSet = false;
 };
