@@ -19,7 +19,7 @@
 #include "Quelp/platform/remotedesktop/PortalRemoteKeys.h"
 #include "Quelp/platform/remotedesktop/WlPasteClipboard.h"
 #include "Quelp/platform/safari/NoSafari.h"
-#include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/secrets/LoadedSecrets.h"
 #include "Quelp/platform/session/LinuxSessionLink.h"
 #include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
@@ -88,7 +88,8 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.processes = std::make_unique<ProcProcessTable>();
     parts.accessibility = std::make_unique<AtspiTree>();
     parts.safari = makeSafari();
-    parts.secrets = std::make_unique<KeyringSecrets>();
+    parts.secrets = std::make_unique<LoadedSecrets>(
+        LoadedSecrets::besideProgram(QCoreApplication::applicationFilePath()));
     // An installed program outlives the build folder it may have been started from.
     parts.loginItem = std::make_unique<XdgAutostart>(InstallLayout::programToStart());
     parts.display = display ? std::move(display) : makeDisplayProbe();

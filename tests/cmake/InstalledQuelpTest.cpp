@@ -1,8 +1,9 @@
 // `cmake --install` into a temporary prefix, and that copy run on a private desktop: the program,
-// its desktop entry, the frog in the icon theme's layout and the sound module it loads on first
-// use land under the prefix, and a
+// its desktop entry, the frog in the icon theme's layout and the modules it loads on first use
+// (sound, keyring) land under the prefix, and a
 // notification the installed program posts shows the frog on the notification server (dunst).
 #include "Quelp/platform/install/InstallLayout.h"
+#include "Quelp/platform/secrets/LoadedSecrets.h"
 #include "Quelp/platform/sound/LoadedSoundOutput.h"
 #include "tests/support/TestEnv.h"
 
@@ -115,6 +116,11 @@ TEST(InstalledQuelp, TheProgramItsDesktopEntryAndIconsLandUnderThePrefix) {
     EXPECT_EQ(module, i.prefix() + QStringLiteral("/lib/quelp/quelp-sound.so"));
     LoadedSoundOutput sound(module);
     EXPECT_NE(sound.output(), nullptr) << sound.loadError().toStdString();
+    // And so does the keyring module.
+    EXPECT_EQ(LoadedSecrets::besideProgram(i.program()),
+              i.prefix() + QStringLiteral("/lib/quelp/quelp-secrets.so"));
+    LoadedSecrets secrets(LoadedSecrets::besideProgram(i.program()));
+    EXPECT_NE(secrets.store(), nullptr) << secrets.loadError().toStdString();
 
     // The installed copy knows itself as installed; the build folder's does not, and starting at
     // login from there runs the installed one.

@@ -1,11 +1,8 @@
 #include "Quelp/platform/sound/LoadedSoundOutput.h"
 
+#include "Quelp/platform/install/ProgramModule.h"
 #include "Quelp/platform/sound/SoundModule.h"
 #include "WimbleCore/base/Log.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 
 LoadedSoundOutput::LoadedSoundOutput(QString modulePath) : m_path(std::move(modulePath)) {}
 
@@ -13,23 +10,14 @@ LoadedSoundOutput::LoadedSoundOutput(QString modulePath) : m_path(std::move(modu
 LoadedSoundOutput::~LoadedSoundOutput() = default;
 
 QString LoadedSoundOutput::besideProgram(const QString &programPath) {
-    const QDir folder(QFileInfo(programPath).absolutePath() + QLatin1Char('/') +
-                      QLatin1String(SoundModule::folderFromProgram));
-    return QDir::cleanPath(folder.filePath(QLatin1String(SoundModule::fileName)));
+    return ProgramModule::path(programPath, QLatin1String(SoundModule::fileName));
 }
 
 void LoadedSoundOutput::load() const {
-    QLibrary library(m_path);
-    if (!library.load()) {
-        m_error = library.errorString();
-    } else if (const auto entry =
-                   reinterpret_cast<SoundModule::Entry>(library.resolve(SoundModule::entryName))) {
+    if (const auto entry = reinterpret_cast<SoundModule::Entry>(
+            ProgramModule::entry(m_path, SoundModule::entryName, &m_error)))
         m_output.reset(entry());
-    } else {
-        m_error = QStringLiteral("%1 is of another build of Quelp (it has no %2)")
-                      .arg(m_path, QLatin1String(SoundModule::entryName));
-    }
-    if (!m_output)
+    else
         Log::line(QStringLiteral("Quelp: sounds are off: ") + m_error);
 }
 

@@ -6,13 +6,11 @@ class SoundOutput;
 // libcanberra, built apart from the program and loaded when it first plays or is asked about the
 // output (those libraries and their codecs cost more to load than the rest of the start-up).
 // It exports one function, which makes the output; the number in its name changes with
-// SoundOutput, so that a module of another build is refused rather than called.
+// SoundOutput, so that a module of another build is refused rather than called. It lies where
+// ProgramModule says.
 namespace SoundModule {
 
 inline constexpr char fileName[] = "quelp-sound.so";
-// Where it lies, from the folder of the program: <prefix>/lib/quelp beside <prefix>/bin, in an
-// install as in the build folder.
-inline constexpr char folderFromProgram[] = "../lib/quelp";
 inline constexpr char entryName[] = "quelpMakeSoundOutput1";
 // Made on the thread that asks first; the output is moved to the application's thread.
 using Entry = SoundOutput *(*)();
