@@ -21,6 +21,7 @@ public:
     QStringList log() const;
     // Standard error as written so far.
     const QByteArray &err() const { return err_; }
+    qint64 pid() const { return process_.processId(); }
     bool running() const { return process_.state() == QProcess::Running; }
 
     // Sends a signal and waits for the process to end; its exit status, or -1.

@@ -11,11 +11,13 @@
 
 class StandInPortal {
 public:
-    StandInPortal() {
+    // `arguments`: the stand-in's own (--forward-keys).
+    explicit StandInPortal(const QStringList &arguments = {}) {
         // Debian's own Python, which has python3-dbus and python3-gi.
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
         m_process.setArguments(
-            {TestEnv::sourceDir() + QStringLiteral("/tests/support/portal-standin.py")});
+            QStringList{TestEnv::sourceDir() + QStringLiteral("/tests/support/portal-standin.py")} +
+            arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             while (m_process.canReadLine())

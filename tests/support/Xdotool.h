@@ -8,3 +8,12 @@
 inline void xdotool(const QStringList &arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
 }
+
+// What xdotool says, trimmed; empty when it fails.
+inline QString xdotoolSays(const QStringList &arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    if (!run.waitForFinished(5000) || run.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+}

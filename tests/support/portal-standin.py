@@ -4,7 +4,8 @@ GlobalShortcuts (version 1) and RemoteDesktop (keyboard, pointer, touch). Every 
 CreateSession ..."), "ready" once the name is owned. The case steers it through
 org.quelp.PortalStandIn: Press(id) sends Activated for the latest session, Decline(true) makes
 the next BindShortcuts or Start answer 1 (the user said no); each key of NotifyKeyboardKeycode
-is printed as "key CODE STATE"."""
+is printed as "key CODE STATE". With --forward-keys (in a GNOME Shell session) those keys also
+go on to mutter's own remote desktop, as GNOME's portal does, so they reach the window in front."""
 import sys
 
 import dbus
@@ -14,6 +15,8 @@ from gi.repository import GLib
 
 DBusGMainLoop(set_as_default=True)
 bus = dbus.SessionBus()
+FORWARD = "--forward-keys" in sys.argv[1:]
+MUTTER = "org.gnome.Mutter.RemoteDesktop"
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REMOTE = "org.freedesktop.portal.RemoteDesktop"
@@ -59,6 +62,7 @@ class Portal(RemoteSessions):
         RemoteSessions.__init__(self, bus, PATH)
         self.session = None
         self.decline = False
+        self.mutter = None
 
     def answer(self, sender, options, response, results):
         request = Request(sender, options.get("handle_token", "t"))
@@ -81,11 +85,18 @@ class Portal(RemoteSessions):
     def Start(self, session, parent, options, sender=None):
         response = self.declined()
         say("call Start", session, "answer", response)
+        if FORWARD and response == 0 and self.mutter is None:
+            desk = bus.get_object(MUTTER, "/org/gnome/Mutter/RemoteDesktop")
+            path = dbus.Interface(desk, MUTTER).CreateSession()
+            self.mutter = dbus.Interface(bus.get_object(MUTTER, path), MUTTER + ".Session")
+            self.mutter.Start()
         return self.answer(sender, options, response,
                            dbus.Dictionary({"devices": dbus.UInt32(1)}, signature="sv"))
 
     @dbus.service.method(REMOTE, in_signature="oa{sv}iu", out_signature="")
     def NotifyKeyboardKeycode(self, session, options, keycode, state):
+        if self.mutter is not None:
+            self.mutter.NotifyKeyboardKeycode(dbus.UInt32(keycode), dbus.Boolean(state))
         say("key", int(keycode), int(state))
 
     @dbus.service.method(SHORTCUTS, in_signature="a{sv}", out_signature="o",

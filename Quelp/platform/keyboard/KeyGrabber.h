@@ -26,8 +26,9 @@ public:
     virtual Result grab(unsigned keycode, unsigned modifiers) = 0;
     virtual void ungrab() = 0;
     virtual void setOnPress(Press press) = 0;
-    // Brings a window of this program to the front in the name of the latest press, so that
-    // the window manager's focus-stealing rule lets it take the keyboard.
+    // Brings a window of this program to the front in the name of the latest press (of now,
+    // when no press was just made: a request from outside), so that the window manager's
+    // focus-stealing rule lets it take the keyboard.
     virtual bool activateForPress(quint64 window) = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <array>
@@ -137,6 +138,38 @@ void X11KeyGrabber::readEvents() {
         m_press(m_lastPressTime);
 }
 
+namespace {
+
+Bool isPropertyNotice(Display *, XEvent *event, XPointer window) {
+    return event->type == PropertyNotify &&
+           event->xproperty.window == *reinterpret_cast<Window *>(window);
+}
+
+} // namespace
+
+// An empty append to a property of a window of ours changes nothing, but its notice carries the
+// server's time. The server sends the notice before it answers the sync, so it is queued then.
+unsigned long X11KeyGrabber::serverTimeNow() {
+    Display *display = m_display;
+    if (m_clockWindow == 0) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        m_clockWindow = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0,
+                                      InputOnly, CopyFromParent, CWEventMask, &attributes);
+    }
+    const Atom property = XInternAtom(display, "_QUELP_SERVER_TIME", False);
+    const unsigned char nothing = 0;
+    XChangeProperty(display, m_clockWindow, property, XA_STRING, 8, PropModeAppend, &nothing, 0);
+    XSync(display, False);
+    XEvent notice;
+    Window window = m_clockWindow;
+    const bool told = XCheckIfEvent(display, &notice, isPropertyNotice,
+                                    reinterpret_cast<XPointer>(&window)) == True;
+    // The sync may have queued other events that the socket will not announce again.
+    QMetaObject::invokeMethod(this, &X11KeyGrabber::readEvents, Qt::QueuedConnection);
+    return told ? notice.xproperty.time : CurrentTime;
+}
+
 bool X11KeyGrabber::activateForPress(quint64 window) {
     Display *display = m_display;
     if (!display || window == 0)
@@ -148,10 +181,13 @@ bool X11KeyGrabber::activateForPress(quint64 window) {
     event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1; // from an application
-    // The press's time when the window answers a press just made; otherwise no time at all,
-    // rather than an old one that the window manager would rank below the user's later input.
+    // The press's time when the window answers a press just made. Otherwise the request came
+    // in just now from outside (the desktop's own shortcut runs `quelp --quick-paste`, and GNOME
+    // hands the command no startup id or activation token): the server's time now, never an old
+    // one that the window manager would rank below the user's latest input, nor none, which
+    // some window managers refuse and mutter takes for a faulty client.
     const bool recent = m_sincePress.isValid() && m_sincePress.elapsed() < pressStillFresh.count();
-    event.xclient.data.l[1] = recent ? long(m_lastPressTime) : 0;
+    event.xclient.data.l[1] = long(recent ? m_lastPressTime : serverTimeNow());
     event.xclient.data.l[2] = 0;
     ScopedErrors errors(display);
     XSendEvent(display, DefaultRootWindow(display), False,

@@ -40,6 +40,7 @@ private:
     void release(const Chord &chord, unsigned numLock);
 
     bool releaseRepeats(const union _XEvent &release);
+    unsigned long serverTimeNow();
 
     _XDisplay *m_display = nullptr;
     QSocketNotifier *m_notifier = nullptr;
@@ -48,6 +49,7 @@ private:
     bool m_down = false; // the chord's key is held down now
     unsigned m_heldNumLock = 0;
     unsigned long m_lastPressTime = 0;
+    unsigned long m_clockWindow = 0; // never shown; its property notices tell the server's time
     QElapsedTimer m_sincePress;
     static constexpr std::chrono::milliseconds pressStillFresh{2000};
     Press m_press;

@@ -123,3 +123,30 @@ TEST(QuickPasteOnX, PressingTheHotKeyTwiceBringsTheEarlierWindowBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.visible(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor(targetActive, 5000));
 }
+
+// Asked for from outside (`quelp --quick-paste` from a shortcut of the desktop's own), with no
+// press of the program's own to name: the panel still takes the keyboard from the window in
+// front, and the window manager is told of it with a time of now.
+TEST(QuickPasteOnX, APanelAskedForFromOutsideTakesTheKeyboard) {
+    X11Connection x11;
+    EwmhWindows windows(x11);
+    TextFieldWindow target;
+    ASSERT_TRUE(target.waitUntilReady());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto active = windows.activeWindow();
+            for (const ClientWindow &client : windows.clientWindows())
+                if (active && client.id == *active && client.pid == target.process.processId())
+                    return true;
+            return false;
+        },
+        10000));
+
+    LookRig look;
+    InstructionStore store(std::make_shared<NoDialogs>());
+    X11KeyGrabber grabber;
+    QuickPanel panel(QuickPanel::Services{&look.kit, &store, nullptr, &windows, &grabber, {}});
+    panel.toggle();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel.panel() && panel.panel()->isActiveWindow(); }, 5000));
+}

@@ -13,6 +13,7 @@
 #include "tests/support/MutterInput.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Xdotool.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -109,15 +110,6 @@ TEST(GnomeSession, WithoutATrayQuelpSaysSoOnceAndASecondStartOpensItsMenu) {
     EXPECT_TRUE(TestEnv::waitFor([] { return windowNamed(QStringLiteral("Quelp")); }, 15000))
         << "no menu window after the second start";
     EXPECT_EQ(quelp.err().count("Quelp: no tray on this desktop"), 1) << "told once";
-}
-
-// What xdotool says, trimmed; empty when it fails.
-QString xdotoolSays(const QStringList &arguments) {
-    QProcess run;
-    run.start(QStringLiteral("xdotool"), arguments);
-    if (!run.waitForFinished(5000) || run.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
 }
 
 // The AppIndicator extension switched on in the running shell, and Quelp started with its
