@@ -8,7 +8,7 @@
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/IdleSources.h"
 #include "Quelp/platform/idle/MutterIdleTime.h"
-#include "Quelp/platform/idle/WaylandIdleTime.h"
+#include "Quelp/platform/idle/WaylandIdleModule.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
@@ -55,8 +55,7 @@ std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
         sources.push_back(std::move(screenSaver));
     sources.push_back(std::make_unique<MutterIdleTime>());
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-        auto wayland = std::make_unique<WaylandIdleTime>();
-        if (wayland->available())
+        if (auto wayland = WaylandIdleModule::make(QCoreApplication::applicationFilePath()))
             sources.push_back(std::move(wayland));
     }
     return std::make_unique<IdleSources>(std::move(sources));

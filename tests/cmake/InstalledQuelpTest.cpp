@@ -1,6 +1,6 @@
 // `cmake --install` into a temporary prefix, and that copy run on a private desktop: the program,
 // its desktop entry, the frog in the icon theme's layout and the modules it loads on first use
-// (sound, keyring) land under the prefix, and a
+// (sound, keyring, Wayland idle time) land under the prefix, and a
 // notification the installed program posts shows the frog on the notification server (dunst).
 #include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/secrets/LoadedSecrets.h"
@@ -121,6 +121,7 @@ TEST(InstalledQuelp, TheProgramItsDesktopEntryAndIconsLandUnderThePrefix) {
               i.prefix() + QStringLiteral("/lib/quelp/quelp-secrets.so"));
     LoadedSecrets secrets(LoadedSecrets::besideProgram(i.program()));
     EXPECT_NE(secrets.store(), nullptr) << secrets.loadError().toStdString();
+    EXPECT_TRUE(QFile::exists(i.prefix() + QStringLiteral("/lib/quelp/quelp-wayland-idle.so")));
 
     // The installed copy knows itself as installed; the build folder's does not, and starting at
     // login from there runs the installed one.
