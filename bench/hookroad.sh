@@ -4,9 +4,11 @@
 # hook that runs notify-send against the same dunst. Two moments are taken from the hook fired:
 # the notification server receiving the Notify call (seen by a monitor on the session bus, as the
 # bus hands it to dunst: the moment it can be shown), and the hook done (curl's reply, which waits
-# for the Stop's count to be saved; notify-send's exit). Median of 20 runs each, fresh and after a
-# week of counts on file. Figures only. Usage: bench/hookroad.sh [BUILD_DIR]; QUELP=path measures
-# another build of the program.
+# for the Stop's count to be saved; notify-send's exit). Quelp's own share of the road is taken
+# from its own marks (QUELP_ROAD_TRACE): from the request read to the Notify call sent, and to
+# the reply sent. Median and worst of 20 runs each, fresh and with a year of counts on file.
+# Figures only. Usage: bench/hookroad.sh [BUILD_DIR]; QUELP=path measures another build of the
+# program.
 build=${1:-build}
 cd "$(dirname "$0")/.."
 quelp=${QUELP:-"$(pwd)/$build/bin/quelp"}
@@ -15,16 +17,16 @@ command -v curl >/dev/null 2>&1 || { echo "hookroad.sh: curl is missing"; exit 0
 command -v dbus-monitor >/dev/null 2>&1 || { echo "hookroad.sh: dbus-monitor is missing"; exit 0; }
 
 run='
-    quelp=$1 week=$2
+    quelp=$1 year=$2
     now_us() { echo $(( $(date +%s%N) / 1000 )); }
-    if [ "$week" = 1 ]; then
-        # 60 messages a day for each service over the last 7 days, in the file format itself.
+    if [ "$year" = 1 ]; then
+        # 60 messages a day for each service over the last 365 days, in the file format itself.
         dir="$HOME/.local/share/Quelp"
         mkdir -p "$dir"
         python3 - "$dir/usage-counts.json" <<PY
 import hashlib, json, sys, time
 now = time.time()
-messages = [round(now - i * 86400 / 60) for i in range(7 * 60, 0, -1)]
+messages = [round(now - i * 86400 / 60) for i in range(365 * 60, 0, -1)]
 records = {s: {"messages": messages, "observations": []} for s in ("claude", "chatgpt", "gemini")}
 text = json.dumps(records, separators=(",", ":"))
 envelope = {"format": 2, "checksum": hashlib.sha256(text.encode()).hexdigest(), "records": text}
@@ -39,7 +41,7 @@ PY
     # A user who has finished the welcome tour: no window is open while the hooks run.
     mkdir -p "$HOME/.config/Quelp"
     printf "[General]\nonboardingDone=true\n" > "$HOME/.config/Quelp/Quelp.ini"
-    "$quelp" >/dev/null 2>&1 &
+    QUELP_ROAD_TRACE=1 "$quelp" >/dev/null 2>"$HOME/road.log" &
     pid=$!
     for _ in $(seq 100); do
         curl -s http://127.0.0.1:51789/ping >/dev/null 2>&1 && break
@@ -78,8 +80,8 @@ PY
     sleep 0.3
     kill $monitor 2>/dev/null
     wait $monitor 2>/dev/null
-    label=fresh; [ "$week" = 1 ] && label="after a week"
-    python3 - "$HOME/hooks.log" "$HOME/notify.log" "$label" <<PY
+    label=fresh; [ "$year" = 1 ] && label="a year on file"
+    python3 - "$HOME/hooks.log" "$HOME/notify.log" "$label" "$HOME/road.log" <<PY
 import statistics, sys
 hooks = [line.split() for line in open(sys.argv[1])]
 notifies = sorted(float(f.split("\t")[1]) * 1e6 for f in open(sys.argv[2])
@@ -102,6 +104,35 @@ for who, name in (("quelp", "hook with curl to Quelp, %s:" % label),
 ping = [(int(end) - int(start)) / 1000 for kind, start, end in hooks if kind == "ping"]
 print("%-38s                                 reply     %8.2f ms" %
       ("the hook curl alone (GET /ping):", statistics.median(ping)))
+quelp_done = [(int(e) - int(s)) / 1000 for k, s, e in hooks if k == "quelp"]
+peer_done = [(int(e) - int(s)) / 1000 for k, s, e in hooks if k == "notify-send"]
+print("%-38s %.2fx that of notify-send (goal: at most 1.2x)" %
+      ("hook done with curl to Quelp:", statistics.median(quelp_done) / statistics.median(peer_done)))
+# The marks of the program: for each Stop, the request read, the Notify call sent, the reply sent.
+marks = [line.split() for line in open(sys.argv[4]) if line.startswith("quelp-road ")]
+notify, reply, bus = [], [], []
+for i, mark in enumerate(marks):
+    if mark[1] != "request-read":
+        continue
+    read_mono, read_real = int(mark[2]), int(mark[3])
+    later = marks[i + 1:]
+    sent = next((m for m in later if m[1] == "notify-sent"), None)
+    answered = next((m for m in later if m[1] == "reply-sent"), None)
+    if sent:
+        notify.append((int(sent[2]) - read_mono) / 1000)
+        arrived = [t for t in notifies if t >= read_real]
+        if arrived:
+            bus.append((arrived[0] - read_real) / 1000)
+    if answered:
+        reply.append((int(answered[2]) - read_mono) / 1000)
+def line(name, values, goal=""):
+    if values:
+        print("  %-52s median %6.2f ms, max %6.2f ms%s" %
+              (name, statistics.median(values), max(values), goal))
+print("the share of Quelp itself (its own marks, %d Stops):" % len(notify))
+line("request read -> Notify call sent:", notify, " (goal: < 1 ms)")
+line("request read -> Notify at the notification server:", bus)
+line("request read -> reply sent (the count durable):", reply)
 PY
     echo
     kill $pid 2>/dev/null

@@ -34,3 +34,23 @@ bool ConnectedBrowsers::socketlessRecheck(const QDateTime &now, const QSet<QStri
     refresh(now, helloBrowsers);
     return true;
 }
+
+std::optional<qint64> ConnectedBrowsers::nextHTTPRecheckMs(const QDateTime &now) const {
+    std::optional<qint64> next;
+    for (const QDateTime &contact : m_httpContacts) {
+        const qint64 age = contact.msecsTo(now);
+        if (age < httpWindowMs)
+            next = std::min(next.value_or(httpRecheckMs), httpRecheckMs - age);
+    }
+    return next;
+}
+
+std::optional<qint64> ConnectedBrowsers::nextSocketlessRecheckMs(const QDateTime &now,
+                                                                 bool socketsOpen) const {
+    if (socketsOpen || !m_lastContact)
+        return std::nullopt;
+    const qint64 age = m_lastContact->msecsTo(now);
+    if (age > socketlessStaleMs)
+        return std::nullopt;
+    return socketlessRecheckMs - age;
+}

@@ -1,12 +1,9 @@
 #include "Quelp/server/HTTPConnection.h"
 
+#include "Quelp/server/HTTPPoller.h"
 #include "Quelp/server/TimerWheel.h"
 
-#include <QSocketNotifier>
-
 #include <cerrno>
-#include <fcntl.h>
-#include <limits>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,23 +15,27 @@ bool wouldBlock(int error) {
 
 } // namespace
 
-HTTPConnection::HTTPConnection(quint64 id, qintptr descriptor, TimerWheel &wheel,
-                               qsizetype &buffered, qsizetype bufferedLimit, QObject *parent)
-    : QObject(parent), m_id(id), m_fd(int(descriptor)), m_wheel(wheel), m_buffered(buffered),
-      m_bufferedLimit(bufferedLimit),
-      m_reader(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)) {
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
-    connect(m_reader, &QSocketNotifier::activated, this, &HTTPConnection::readable);
+HTTPConnection::HTTPConnection(quint64 id, int descriptor, Shared &shared)
+    : m_id(id), m_fd(descriptor), m_shared(shared) {
     setDeadline(requestTimeoutMs);
 }
 
 HTTPConnection::~HTTPConnection() {
-    release();
-    // The notifiers go before the descriptor they watch.
-    delete m_reader;
-    delete m_writer;
-    if (m_fd >= 0)
-        ::close(m_fd);
+    close();
+}
+
+std::uint32_t HTTPConnection::interest() const {
+    switch (m_phase) {
+    case Phase::reading:
+    case Phase::draining:
+        return HTTPPoller::readable;
+    case Phase::writing:
+        return HTTPPoller::writable;
+    case Phase::answering:
+    case Phase::closed:
+        break;
+    }
+    return HTTPPoller::none;
 }
 
 void HTTPConnection::start() {
@@ -42,42 +43,59 @@ void HTTPConnection::start() {
 }
 
 void HTTPConnection::setDeadline(qint64 fromNowMs) {
-    m_deadline = m_wheel.now() + fromNowMs;
-    m_wheel.schedule(m_id, m_deadline);
+    m_deadline = m_shared.wheel.now() + fromNowMs;
+    m_shared.wheel.schedule(m_id, m_deadline);
 }
 
 void HTTPConnection::checkDeadline() {
     if (m_phase == Phase::answering || m_phase == Phase::closed)
         return; // the answer is the main thread's; no deadline meanwhile
-    if (m_wheel.now() >= m_deadline)
+    if (m_shared.wheel.now() >= m_deadline)
         close();
     else
-        m_wheel.schedule(m_id, m_deadline);
+        m_shared.wheel.schedule(m_id, m_deadline);
 }
 
 void HTTPConnection::release() {
-    m_buffered -= m_buffer.size();
+    m_shared.buffered -= m_buffer.size();
     m_buffer.clear();
 }
 
 void HTTPConnection::readable() {
-    if (m_phase == Phase::reading)
+    switch (m_phase) {
+    case Phase::reading:
         readRequest();
-    else if (m_phase == Phase::draining)
+        return;
+    case Phase::draining:
         drain();
+        return;
+    case Phase::answering:
+    case Phase::writing:
+        // Not watched for reading now: the socket hung up or failed, and no one is left to
+        // answer.
+        close();
+        return;
+    case Phase::closed:
+        return;
+    }
+}
+
+void HTTPConnection::writable() {
+    if (m_phase == Phase::writing)
+        writeSome();
 }
 
 void HTTPConnection::readRequest() {
     while (m_phase == Phase::reading) {
         const qsizetype before = m_buffer.size();
-        if (m_buffered + readChunk > m_bufferedLimit) {
+        if (m_shared.buffered + readChunk > m_shared.bufferedLimit) {
             close(); // all connections together hold as much as they may
             return;
         }
         m_buffer.resize(before + readChunk);
-        const ssize_t got = ::recv(m_fd, m_buffer.data() + before, size_t(readChunk), 0);
+        const ssize_t got = ::recv(m_fd, m_buffer.data() + before, size_t(readChunk), MSG_DONTWAIT);
         m_buffer.resize(before + std::max<qsizetype>(got, 0));
-        m_buffered += std::max<qsizetype>(got, 0);
+        m_shared.buffered += std::max<qsizetype>(got, 0);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && wouldBlock(errno))
@@ -93,9 +111,8 @@ void HTTPConnection::readRequest() {
         if (std::optional<HTTPRequest> request = HTTPRequest::parse(m_buffer)) {
             // Bytes after the request are never read; the peer may end its side meanwhile.
             m_phase = Phase::answering;
-            m_reader->setEnabled(false);
             release();
-            emit requestReady(m_id, *request);
+            m_shared.requestReady(*this, *request);
             return;
         }
     }
@@ -113,37 +130,28 @@ void HTTPConnection::reply(const QByteArray &bytes) {
 void HTTPConnection::writeSome() {
     while (m_sent < m_outgoing.size()) {
         const ssize_t put = ::send(m_fd, m_outgoing.constData() + m_sent,
-                                   size_t(m_outgoing.size() - m_sent), MSG_NOSIGNAL);
+                                   size_t(m_outgoing.size() - m_sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (put < 0 && errno == EINTR)
             continue;
-        if (put < 0 && wouldBlock(errno)) {
-            if (!m_writer) {
-                m_writer = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
-                connect(m_writer, &QSocketNotifier::activated, this, &HTTPConnection::writeSome);
-            }
-            m_writer->setEnabled(true);
-            return;
-        }
+        if (put < 0 && wouldBlock(errno))
+            return; // the poller says when there is room
         if (put < 0) {
             close(); // the peer is gone: nothing more to do
             return;
         }
         m_sent += put;
     }
-    if (m_writer)
-        m_writer->setEnabled(false);
     m_outgoing.clear();
     ::shutdown(m_fd, SHUT_WR);
     m_phase = Phase::draining;
     setDeadline(lingerMs);
-    m_reader->setEnabled(true);
     drain();
 }
 
 void HTTPConnection::drain() {
     char scratch[4096];
     for (;;) {
-        const ssize_t got = ::recv(m_fd, scratch, sizeof scratch, 0);
+        const ssize_t got = ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT);
         if (got > 0 || (got < 0 && errno == EINTR))
             continue;
         if (got < 0 && wouldBlock(errno))
@@ -158,10 +166,6 @@ void HTTPConnection::close() {
         return;
     m_phase = Phase::closed;
     release();
-    m_reader->setEnabled(false);
-    if (m_writer)
-        m_writer->setEnabled(false);
-    ::close(m_fd);
+    ::close(m_fd); // which also takes it out of the poller's set
     m_fd = -1;
-    deleteLater();
 }

@@ -171,13 +171,37 @@ void LocalServer::noteExtensionContact(const std::optional<QString> &browser) {
         m_browsers.noteContact(browser, now(), helloBrowsers(), !m_sockets.isEmpty());
     publishBrowsers();
     emit lastExtensionContactChanged();
-    if (rechecks.http)
-        after(ConnectedBrowsers::httpRecheckMs, [this] { refreshBrowsers(); });
-    if (rechecks.socketless)
-        after(ConnectedBrowsers::socketlessRecheckMs, [this] {
-            if (m_browsers.socketlessRecheck(now(), helloBrowsers(), !m_sockets.isEmpty()))
-                publishBrowsers();
-        });
+    if (rechecks.http && !m_httpRecheckPending) {
+        m_httpRecheckPending = true;
+        after(ConnectedBrowsers::httpRecheckMs, [this] { httpRecheck(); });
+    }
+    if (rechecks.socketless && !m_socketlessRecheckPending) {
+        m_socketlessRecheckPending = true;
+        after(ConnectedBrowsers::socketlessRecheckMs, [this] { socketlessRecheck(); });
+    }
+}
+
+void LocalServer::httpRecheck() {
+    m_httpRecheckPending = false;
+    refreshBrowsers();
+    if (const auto next = m_browsers.nextHTTPRecheckMs(now())) {
+        m_httpRecheckPending = true;
+        after(*next, [this] { httpRecheck(); });
+    }
+}
+
+void LocalServer::socketlessRecheck() {
+    m_socketlessRecheckPending = false;
+    const bool open = !m_sockets.isEmpty();
+    if (m_browsers.socketlessRecheck(now(), helloBrowsers(), open)) {
+        publishBrowsers();
+        return;
+    }
+    // A later contact came meanwhile: its own re-check is due when it would have been.
+    if (const auto next = m_browsers.nextSocketlessRecheckMs(now(), open)) {
+        m_socketlessRecheckPending = true;
+        after(*next, [this] { socketlessRecheck(); });
+    }
 }
 
 void LocalServer::refreshBrowsers() {

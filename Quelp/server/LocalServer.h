@@ -117,6 +117,8 @@ private:
     void storeHello(const QString &browser, const BrowserHello &hello);
     void sendTo(const QList<quint64> &sockets, const QJsonObject &message);
     void after(qint64 delayMs, std::function<void()> job);
+    void httpRecheck();
+    void socketlessRecheck();
     QDateTime now() const;
 
     quint16 m_httpPort;
@@ -134,4 +136,7 @@ private:
     QHash<quint64, QString> m_socketBrowser;
     QSet<quint64> m_sockets;
     ConnectedBrowsers m_browsers;
+    // One re-check of each kind is scheduled at a time, however many contacts come.
+    bool m_httpRecheckPending = false;
+    bool m_socketlessRecheckPending = false;
 };

@@ -1,8 +1,9 @@
 #include "Quelp/server/ServerTransport.h"
 
-#include "Quelp/server/HTTPConnection.h"
+#include "Quelp/server/HTTPPoller.h"
 #include "Quelp/server/TimerWheel.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/RoadTrace.h"
 #include "WimbleCore/server/WebSocketFrameScanner.h"
 
 #include <QPointer>
@@ -22,6 +23,10 @@ constexpr int minimumCap = 64;
 constexpr int maximumCap = 16'384;
 constexpr qint64 shedLogQuietMs = 60'000;
 constexpr int acceptRetryMs = 100;
+// The listener accepts every connection waiting before it returns to the event loop; while new
+// ones keep coming, those accepted earlier are served every so many accepts, so that a stream of
+// connections never starves the ones already open.
+constexpr int acceptsBetweenServing = 8;
 
 // Hands each accepted socket on as it is.
 class DescriptorListener final : public QTcpServer {
@@ -75,6 +80,14 @@ int ServerTransport::connectionCap() {
 
 void ServerTransport::listen() {
     m_wheel = new TimerWheel([this](quint64 id) { deadlineDue(id); }, this);
+    m_poller = new HTTPPoller(
+        [this](quint64 id, bool readable, bool writable) { httpReady(id, readable, writable); },
+        this);
+    m_httpShared = std::make_unique<HTTPConnection::Shared>(
+        HTTPConnection::Shared{*m_wheel, m_bufferedRequests, maxBufferedRequests,
+                               [this](HTTPConnection &connection, const HTTPRequest &request) {
+                                   httpRequest(connection, request);
+                               }});
     const auto start = [this](QTcpServer *server, quint16 port, const char *what) -> bool {
         server->setListenBacklogSize(listenBacklog);
         server->setMaxPendingConnections(std::numeric_limits<int>::max());
@@ -128,36 +141,81 @@ int ServerTransport::openConnections() const {
 }
 
 void ServerTransport::acceptHTTP(qintptr descriptor) {
-    if (!makeRoom()) {
+    if (!makeRoom() || !m_poller->valid()) {
         ::close(int(descriptor));
         return;
     }
     const quint64 id = m_nextID++;
-    auto *connection =
-        new HTTPConnection(id, descriptor, *m_wheel, m_bufferedRequests, maxBufferedRequests, this);
-    m_httpConnections.insert(id, connection);
-    connect(connection, &QObject::destroyed, this, [this, id] { m_httpConnections.remove(id); });
-    connect(connection, &HTTPConnection::requestReady, this,
-            [this](quint64 connectionID, const HTTPRequest &request) {
-                if (m_hooks.answerHere)
-                    if (const std::optional<QByteArray> answer = m_hooks.answerHere(request)) {
-                        reply(connectionID, *answer);
-                        return;
-                    }
-                if (m_hooks.request)
-                    m_hooks.request(connectionID, request);
-            });
-    connection->start();
+    auto connection = std::make_unique<HTTPConnection>(id, int(descriptor), *m_httpShared);
+    HTTPConnection &made = *connection;
+    m_httpConnections.emplace(id, HTTPEntry{std::move(connection), HTTPPoller::none});
+    made.start(); // a request that came with the connection is answered before it is watched
+    if (made.closed()) {
+        m_httpConnections.erase(id);
+        return;
+    }
+    HTTPEntry &entry = m_httpConnections.at(id);
+    entry.watched = made.interest();
+    if (!m_poller->add(made.descriptor(), id, entry.watched))
+        m_httpConnections.erase(id); // closes it
+    if (++m_acceptsSinceServing >= acceptsBetweenServing) {
+        m_acceptsSinceServing = 0;
+        m_poller->serveReady();
+    }
+}
+
+void ServerTransport::httpRequest(HTTPConnection &connection, const HTTPRequest &request) {
+    if (m_hooks.answerHere)
+        if (const std::optional<QByteArray> answer = m_hooks.answerHere(request)) {
+            connection.reply(*answer);
+            return;
+        }
+    RoadTrace::mark("request-read");
+    if (m_hooks.request)
+        m_hooks.request(connection.id(), request);
+}
+
+void ServerTransport::httpReady(quint64 id, bool readable, bool writable) {
+    const auto found = m_httpConnections.find(id);
+    if (found == m_httpConnections.end())
+        return;
+    HTTPConnection &connection = *found->second.connection;
+    if (writable)
+        connection.writable();
+    if (readable)
+        connection.readable();
+    settle(id);
+}
+
+void ServerTransport::settle(quint64 id) {
+    const auto found = m_httpConnections.find(id);
+    if (found == m_httpConnections.end())
+        return;
+    HTTPEntry &entry = found->second;
+    if (entry.connection->closed()) {
+        m_httpConnections.erase(found);
+        return;
+    }
+    const std::uint32_t interest = entry.connection->interest();
+    if (interest != entry.watched) {
+        entry.watched = interest;
+        m_poller->change(entry.connection->descriptor(), id, interest);
+    }
 }
 
 void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
-    if (HTTPConnection *target = m_httpConnections.value(connection))
-        target->reply(bytes);
+    const auto found = m_httpConnections.find(connection);
+    if (found == m_httpConnections.end())
+        return;
+    found->second.connection->reply(bytes);
+    RoadTrace::mark("reply-sent");
+    settle(connection);
 }
 
 void ServerTransport::deadlineDue(quint64 id) {
-    if (HTTPConnection *connection = m_httpConnections.value(id)) {
-        connection->checkDeadline();
+    if (const auto found = m_httpConnections.find(id); found != m_httpConnections.end()) {
+        found->second.connection->checkDeadline();
+        settle(id);
         return;
     }
     // A handshake not done in time (the WebSocket layer's own time-out does not cover the
@@ -330,19 +388,17 @@ bool ServerTransport::shedOldestIdle() {
     // First the connections that have sent nothing usable yet (oldest first: they came in
     // order of their ids), then the open sockets quiet the longest.
     quint64 oldest = 0;
-    for (auto it = m_httpConnections.cbegin(); it != m_httpConnections.cend(); ++it)
-        if (it.value()->idle() && (oldest == 0 || it.key() < oldest))
-            oldest = it.key();
+    for (const auto &[id, entry] : m_httpConnections)
+        if (entry.connection->idle()) {
+            oldest = id;
+            break;
+        }
     for (auto it = m_wsConnections.cbegin(); it != m_wsConnections.cend(); ++it)
         if (!it.value()->ws && (oldest == 0 || it.key() < oldest))
             oldest = it.key();
     if (oldest != 0) {
-        if (HTTPConnection *connection = m_httpConnections.value(oldest)) {
-            connection->close();
-            m_httpConnections.remove(oldest);
-        } else {
+        if (m_httpConnections.erase(oldest) == 0) // an HTTP connection closes as it goes
             closeHandshake(oldest);
-        }
         return true;
     }
     std::shared_ptr<Socket> quiet;

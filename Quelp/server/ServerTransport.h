@@ -1,16 +1,19 @@
 #pragma once
 
+#include "Quelp/server/HTTPConnection.h"
 #include "WimbleCore/server/HTTPRequest.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
-class HTTPConnection;
+class HTTPPoller;
 class QTcpServer;
 class QTcpSocket;
 class QWebSocket;
@@ -81,7 +84,17 @@ public:
 private:
     struct Socket;
 
+    struct HTTPEntry {
+        std::unique_ptr<HTTPConnection> connection;
+        std::uint32_t watched = 0; // what the poller watches its socket for
+    };
+
     void acceptHTTP(qintptr descriptor);
+    void httpReady(quint64 id, bool readable, bool writable);
+    void httpRequest(HTTPConnection &connection, const HTTPRequest &request);
+    // After a connection was called from outside: gone when it closed, else watched for what
+    // it waits for now.
+    void settle(quint64 id);
     void acceptWS(qintptr descriptor);
     void socketOpened();
     void watchSocket(QWebSocket *socket);
@@ -104,9 +117,13 @@ private:
     QTcpServer *m_wsTcp = nullptr;
     QWebSocketServer *m_ws = nullptr;
     TimerWheel *m_wheel = nullptr;
+    HTTPPoller *m_poller = nullptr;
     quint64 m_nextID = 1;
+    int m_acceptsSinceServing = 0;
     qsizetype m_bufferedRequests = 0;
-    QHash<quint64, HTTPConnection *> m_httpConnections;
+    std::unique_ptr<HTTPConnection::Shared> m_httpShared;
+    // Open HTTP connections by id, so in the order they came.
+    std::map<quint64, HTTPEntry> m_httpConnections;
     // Accepted WebSocket connections, from the TCP accept to their close, by id.
     QHash<quint64, std::shared_ptr<Socket>> m_wsConnections;
     QMultiHash<quint16, quint64> m_handshaking;    // by the peer's port

@@ -89,13 +89,15 @@ public:
         return value;
     }
     // Stores the value, publishes its property's change, writes it at once, then emits
-    // `changed` with the key's name and runs the key's effect.
+    // `changed` with the key's name and runs the key's effect. Setting the value a key holds
+    // already is a change like any other, but the file, which holds it, is not written again.
     template <typename T> void set(const Settings::Key<T> &key, const T &value) {
+        const bool onDisk = holds(key, value);
         if (key.kept == Settings::Kept::loadedAtStart)
             m_loaded.insert(QString(key.name), QVariant::fromValue(value));
         notifyProperty(key.name);
-        Settings::write(m_d, key, value, m_batches == 0);
-        m_unsynced = m_unsynced || m_batches > 0;
+        Settings::write(m_d, key, value, m_batches == 0 && !onDisk);
+        m_unsynced = m_unsynced || (m_batches > 0 && !onDisk);
         emit changed(QString(key.name));
         runEffect(key.effect);
     }
@@ -120,6 +122,14 @@ public:
     private:
         Prefs *m_prefs;
     };
+
+    // Whether the file stores `value` for the key, as a value it can have.
+    template <typename T> bool holds(const Settings::Key<T> &key, const T &value) const {
+        if (!Settings::contains(m_d, key))
+            return false;
+        bool notValid = false;
+        return Settings::read(m_d, key, &notValid) == value && !notValid;
+    }
 
     // Removes a key from the file (keys of earlier versions); nothing happens when it is absent.
     template <typename T> void remove(const Settings::Key<T> &key) {

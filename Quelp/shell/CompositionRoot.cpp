@@ -250,7 +250,8 @@ void CompositionRoot::buildUsageMeter() {
     setup.prefs = prefs;
     setup.trackerKey = &UsageMeter::trackerKeyFor(arguments);
     setup.clock = UsageStore::systemClock;
-    setup.saveInBackground = true; // the alert road never waits for the disk
+    setup.saveInBackground = true;   // the alert road never waits for the disk
+    setup.publishOncePerTurn = true; // a burst of counts is looked at once a turn
     setup.cleanUp = [prefs] {
         EarlierUsageData::remove(*prefs, AppPaths::support(), Keychain::backend());
     };

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int clockIntervalMs = 60 * 1000;
 constexpr int foldAfterQuietMs = 2'000;
+constexpr qint64 maxHoldBackMs = 1'000;
 
 } // namespace
 
@@ -39,6 +40,15 @@ UsageMeter::UsageMeter(Setup setup, QObject *parent)
         m_quiet.setSingleShot(true);
         m_quiet.setInterval(foldAfterQuietMs);
         connect(&m_quiet, &QTimer::timeout, this, &UsageMeter::foldWhenQuiet);
+        // Counts on file that no journal continues yet are folded now, in the background, so
+        // that the first count appends to a journal rather than saving the whole history.
+        if (!m_fileUnreadable && !UsageStore::isEmpty(m_records))
+            startSave(true);
+    }
+    if (setup.publishOncePerTurn) {
+        m_publish = std::make_unique<QTimer>();
+        m_publish->setSingleShot(true);
+        connect(m_publish.get(), &QTimer::timeout, this, &UsageMeter::publish);
     }
 }
 
@@ -114,20 +124,53 @@ void UsageMeter::tick() {
 void UsageMeter::setRecords(Records records) {
     ++m_generation;
     m_records = std::move(records);
+    noteChange(std::nullopt);
+}
+
+// Publishes a change of the records, now or with the turn's others; a counted service has its
+// warnings checked then too.
+void UsageMeter::noteChange(std::optional<UsageServiceID> service) {
+    if (!m_publish) {
+        emit recordsChanged();
+        if (service)
+            checkWarnings(*service);
+        return;
+    }
+    if (service)
+        m_unchecked.insert(*service);
+    if (m_publish->isActive())
+        return;
+    const qint64 since = m_lastPublish.isValid() ? m_lastPublish.elapsed() : publishSpacingMs;
+    m_publish->start(int(std::max<qint64>(0, publishSpacingMs - since)));
+}
+
+void UsageMeter::publish() {
+    // Replies wait for the save under way, and the turn that takes it in must not wait for
+    // this: it comes after them (for a while: a stream of them holds it back no longer).
+    if (!m_publishAfterSaves)
+        m_heldBack.start();
+    if (!m_waiting.empty() && m_heldBack.elapsed() < maxHoldBackMs) {
+        m_publishAfterSaves = true;
+        return;
+    }
+    m_publishAfterSaves = false;
+    m_lastPublish.start();
     emit recordsChanged();
+    const QSet<UsageServiceID> unchecked = std::exchange(m_unchecked, {});
+    for (const UsageServiceID service : allUsageServices)
+        if (unchecked.contains(service))
+            checkWarnings(service);
 }
 
 void UsageMeter::recordMessage(UsageServiceID service, const QDateTime &localOrUTC) {
     // Kept in UTC: every count over the records reads each date as an instant, which for a local
     // date means a time-zone lookup each time.
     const QDateTime at = localOrUTC.toUTC();
-    ServiceUsageRecord record = m_records.value(service);
-    UsageCounter::record(record, at, service);
-    Records changed = m_records;
-    changed.insert(service, record);
-    setRecords(std::move(changed));
+    // Changed in place: a copy of the whole history per count would cost what the history holds.
+    UsageCounter::record(m_records[service], at, service);
+    ++m_generation;
     save({service, at, std::nullopt});
-    checkWarnings(service);
+    noteChange(service);
 }
 
 void UsageMeter::recordLimitHit(UsageServiceID service, LimitScope scope,
@@ -211,6 +254,8 @@ void UsageMeter::saved(quint64 sequence, quint64 generation, const std::optional
     finishSaves();
     if (!m_pending.isEmpty())
         startSave();
+    if (m_publishAfterSaves)
+        publish();
 }
 
 void UsageMeter::finishSaves() {

@@ -6,8 +6,10 @@
 #include "WimbleCore/usage/UsageStore.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <functional>
@@ -39,7 +41,14 @@ public:
         // come meanwhile wait, and the next save makes them all durable at once. Off: each save
         // is done before the call that made it returns.
         bool saveInBackground = false;
+        // What follows from a change (`recordsChanged`, the usage warnings) is worked out once
+        // for all the changes of an event-loop turn, and at most every `publishSpacingMs`
+        // while changes keep coming, so that a burst of counts costs one pass over the records
+        // per turn, not one per count. Off: at once, within the call that changed them.
+        bool publishOncePerTurn = false;
     };
+
+    static constexpr int publishSpacingMs = 100;
 
     // The one meter of the process, as the composition root registered it.
     static UsageMeter &shared();
@@ -97,6 +106,8 @@ private:
     void load();
     void loadAlerts();
     void setRecords(Records records);
+    void noteChange(std::optional<UsageServiceID> service);
+    void publish();
     void save(const UsageStore::Change &change);
     void startSave(bool fold = false);
     void foldWhenQuiet();
@@ -130,5 +141,12 @@ private:
     // The journal is folded into the counts file once counting has been quiet for a while, so
     // that no reply waits for a whole save during a burst.
     QTimer m_quiet;
+    // Publishing once per turn: the timer, when it last ran, and the services whose warnings
+    // are still to be checked.
+    std::unique_ptr<QTimer> m_publish;
+    QElapsedTimer m_lastPublish;
+    QSet<UsageServiceID> m_unchecked;
+    bool m_publishAfterSaves = false; // held back until the replies waiting for a save are out
+    QElapsedTimer m_heldBack;
     std::vector<std::pair<quint64, std::function<void()>>> m_waiting; // (save to wait for, done)
 };

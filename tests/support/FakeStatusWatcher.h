@@ -48,6 +48,18 @@ public:
         TestEnv::waitFor([&] { return pending.isFinished(); }, 10000);
         return pending.reply();
     }
+    // A property of whichever watcher is on the session bus (the desktop's own, or this one).
+    static QVariant watcherProperty(const QString &name) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.StatusNotifierWatcher"),
+            QStringLiteral("/StatusNotifierWatcher"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierWatcher") << name;
+        const QDBusMessage reply = callAndWait(get);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {};
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
     static QVariant property(const QString &service, const QString &name) {
         QDBusMessage get = QDBusMessage::createMethodCall(
             service, QStringLiteral("/StatusNotifierItem"),

@@ -17,3 +17,10 @@ inline QString xdotoolSays(const QStringList &arguments) {
         return {};
     return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
 }
+
+// Whether a mapped X window is named exactly `name`.
+inline bool xWindowShown(const QString &name) {
+    return !xdotoolSays({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), u'^' + name + u'$'})
+                .isEmpty();
+}

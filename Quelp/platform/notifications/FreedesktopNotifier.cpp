@@ -2,6 +2,7 @@
 
 #include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/notifications/GnomeBanners.h"
+#include "WimbleCore/base/RoadTrace.h"
 #include "WimbleCore/base/TextCut.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,7 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
         if (done)
             done(QString());
     });
+    RoadTrace::mark("notify-sent");
 }
 
 bool FreedesktopNotifier::playsSounds() const {

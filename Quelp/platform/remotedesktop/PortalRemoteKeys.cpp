@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QPointer>
 
@@ -91,13 +92,30 @@ void PortalRemoteKeys::sessionClosed() {
     m_state = State::idle;
 }
 
+// One key at a time, each once the portal has taken the one before: sent all at once, the
+// keys may reach the desktop out of order (KDE then typed a bare "v" into the window).
 void PortalRemoteKeys::key(unsigned keycode, bool pressed) {
+    m_keys.append({keycode, pressed});
+    if (m_keys.size() == 1)
+        sendNextKey();
+}
+
+void PortalRemoteKeys::sendNextKey() {
+    if (m_keys.isEmpty())
+        return;
+    const auto [keycode, pressed] = m_keys.first();
     QDBusMessage message =
         QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::path, interface,
                                        QStringLiteral("NotifyKeyboardKeycode"));
     message << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << int(keycode)
             << uint(pressed ? 1 : 0);
-    m_bus.asyncCall(message);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        if (!m_keys.isEmpty())
+            m_keys.removeFirst();
+        sendNextKey();
+    });
 }
 
 void PortalRemoteKeys::tapWithControl(unsigned inputKeycode) {

@@ -3,8 +3,10 @@
 #include "Quelp/platform/remotedesktop/NativeKeys.h"
 
 #include <QDBusConnection>
+#include <QList>
 #include <QObject>
 #include <optional>
+#include <utility>
 
 // The desktop portal's remote control, keyboard only: CreateSession, SelectDevices (keyboard),
 // Start (the desktop's consent), then NotifyKeyboardKeycode for each key. The session is kept
@@ -32,9 +34,11 @@ private:
     void startSession(std::function<void(bool)> done);
     void finish(bool ready, std::function<void(bool)> done);
     void key(unsigned keycode, bool pressed);
+    void sendNextKey();
 
     QDBusConnection m_bus;
     mutable std::optional<bool> m_offered;
     State m_state = State::idle;
     QString m_session;
+    QList<std::pair<unsigned, bool>> m_keys; // waiting to be sent, the first one on its way
 };

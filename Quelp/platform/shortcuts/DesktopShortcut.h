@@ -25,7 +25,8 @@ public:
     // dialog): then it is asked at start, without an offer of ours first.
     virtual bool desktopAsks() const { return false; }
     // Presses the desktop reports to us (the portal); a GNOME shortcut runs our command instead.
-    // `changed` runs when what bound() says changed on the desktop's side (the user declined).
+    // `changed` runs when the desktop answered a binding (bound() then says what it holds:
+    // nothing when the user declined) and when what it holds changed on its side.
     virtual void setCallbacks(std::function<void()> activated, std::function<void()> changed) {
         (void)activated;
         (void)changed;

@@ -10,6 +10,7 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +37,22 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
 } // namespace
 
 Q_DECLARE_METATYPE(PortalShortcut)
+
+namespace {
+
+// Whether BindShortcuts' results list our shortcut: what the desktop bound, whatever it
+// answered.
+bool holdsOurShortcut(const QVariantMap &results) {
+    const QVariant listed = results.value(QStringLiteral("shortcuts"));
+    if (!listed.canConvert<QDBusArgument>())
+        return false;
+    const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(listed.value<QDBusArgument>());
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [](const PortalShortcut &shortcut) {
+        return shortcut.id == PortalGlobalShortcuts::shortcutId;
+    });
+}
+
+} // namespace
 
 PortalGlobalShortcuts::PortalGlobalShortcuts(QDBusConnection bus, QObject *parent)
     : QObject(parent), m_bus(std::move(bus)) {
@@ -101,9 +118,17 @@ void PortalGlobalShortcuts::bindShortcut(const QString &accelerator) {
         m_bus, interface, QStringLiteral("BindShortcuts"),
         {QVariant::fromValue(QDBusObjectPath(m_session)),
          QVariant::fromValue(QList<PortalShortcut>{shortcut}), QString(), QVariantMap()},
-        [self, accelerator](uint response, const QVariantMap &) {
-            if (self)
-                self->settle(response == 0 ? std::optional<QString>(accelerator) : std::nullopt);
+        [self, accelerator](uint response, const QVariantMap &results) {
+            if (!self)
+                return;
+            if (response == 0 && !holdsOurShortcut(results)) {
+                // KDE Plasma 5.27 answers so: it binds nothing asked for here.
+                Log::line(QStringLiteral("Quelp: the desktop's shortcut portal answered without "
+                                         "the shortcut"));
+                self->settle(std::nullopt);
+                return;
+            }
+            self->settle(response == 0 ? std::optional<QString>(accelerator) : std::nullopt);
         });
 }
 
@@ -111,9 +136,10 @@ void PortalGlobalShortcuts::settle(std::optional<QString> bound) {
     if (!bound)
         Log::line(QStringLiteral("Quelp: the desktop didn't bind the shortcut (global shortcuts "
                                  "portal)"));
-    const bool changed = bound != m_bound;
+    // Every answer is told, an unchanged one too: the caller counts on the binding it asked
+    // for until the answer says otherwise.
     m_bound = std::move(bound);
-    if (changed && m_changed)
+    if (m_changed)
         m_changed();
 }
 

@@ -72,6 +72,7 @@ TEST_F(ContactTest, RegularPostsKeepTheBrowserConnected) {
         server->noteExtensionContact(QStringLiteral("chrome"));
         advance(60);
         EXPECT_TRUE(server->connectedBrowsers().contains("chrome")) << minute;
+        EXPECT_LE(jobs.size(), 2) << "one re-check of each kind at a time";
     }
     EXPECT_FALSE(seen.contains(false));
     advance(155);
@@ -86,7 +87,8 @@ TEST_F(ContactTest, UnknownBrowsersOnlyCountAsSomeContact) {
     server->noteExtensionContact(std::nullopt);
     EXPECT_TRUE(server->extensionConnected());
     EXPECT_TRUE(server->connectedBrowsers().isEmpty());
-    EXPECT_EQ(delays(), (QList<qint64>{150'000, 150'000, 150'000})); // no HTTP re-checks
+    // One socketless re-check for the three contacts, and no HTTP one.
+    EXPECT_EQ(delays(), (QList<qint64>{150'000}));
     advance(150);
     EXPECT_FALSE(server->extensionConnected());
     EXPECT_GE(refreshes, 1);

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -343,6 +344,25 @@ TEST_F(PrefsTest, ChangesWriteAtOnceAndPublishTheirEffects) {
     prefs.setShowUsageInMenuBar(true);
     EXPECT_EQ(seenOnDisk, (QStringList{"false", "false", "true"}));
     EXPECT_EQ(broadcast.count(), 2); // no other setting broadcasts
+}
+
+TEST_F(PrefsTest, TheValueAlreadyStoredIsNotWrittenAgainButStillPublished) {
+    Prefs &prefs = load();
+    prefs.setShowUsageInMenuBar(false);
+    const QByteArray file = QFile::encodeName(path());
+    const auto inode = [&file] {
+        struct stat info {};
+        return ::stat(file.constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const ino_t written = inode(); // every write puts a new file in its place
+    ASSERT_NE(written, 0u);
+    QSignalSpy display(&prefs, &Prefs::usageDisplayChanged);
+    prefs.setShowUsageInMenuBar(false);
+    EXPECT_EQ(display.count(), 1);
+    EXPECT_EQ(inode(), written);
+    prefs.setShowUsageInMenuBar(true);
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(stored(QStringLiteral("showUsageInMenuBar")).toString(), QStringLiteral("true"));
 }
 
 TEST_F(PrefsTest, AlertRulesFollowTheCurrentSettingsAndPhoneReadiness) {

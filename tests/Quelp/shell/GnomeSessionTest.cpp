@@ -42,28 +42,6 @@ bool bannerShown(AtspiTree &tree, const QString &text) {
     return false;
 }
 
-// An X window named exactly `name` is mapped.
-bool windowNamed(const QString &name) {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--name"), u'^' + name + u'$'});
-    return search.waitForFinished(5000) && search.exitCode() == 0 &&
-           !search.readAllStandardOutput().trimmed().isEmpty();
-}
-
-// A property of the tray host's watcher.
-QVariant watcherProperty(const QString &name) {
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.kde.StatusNotifierWatcher") << name;
-    const QDBusMessage reply = FakeStatusWatcher::callAndWait(get);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return reply.arguments().value(0).value<QDBusVariant>().variant();
-}
-
 QDBusMessage callShell(const QString &interface, const QString &method,
                        const QVariantList &arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(
@@ -107,7 +85,7 @@ TEST(GnomeSession, WithoutATrayQuelpSaysSoOnceAndASecondStartOpensItsMenu) {
     // A second start hands over to the running one, which opens the menu in a window.
     RunningQuelp second({}, onXwayland);
     ASSERT_TRUE(TestEnv::waitFor([&] { return !second.running(); }, 15000));
-    EXPECT_TRUE(TestEnv::waitFor([] { return windowNamed(QStringLiteral("Quelp")); }, 15000))
+    EXPECT_TRUE(TestEnv::waitFor([] { return xWindowShown(QStringLiteral("Quelp")); }, 15000))
         << "no menu window after the second start";
     EXPECT_EQ(quelp.err().count("Quelp: no tray on this desktop"), 1) << "told once";
 }
@@ -127,7 +105,9 @@ protected:
             << enabled.errorMessage().toStdString();
         // The extension hosts the tray: its watcher says a host is there.
         const auto hostThere = [] {
-            return watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).toBool();
+            return FakeStatusWatcher::watcherProperty(
+                       QStringLiteral("IsStatusNotifierHostRegistered"))
+                .toBool();
         };
         ASSERT_TRUE(TestEnv::waitFor(hostThere, 15000)) << "the extension hosts no tray";
 
@@ -136,7 +116,9 @@ protected:
         quelp.emplace(QStringList(), onXwayland);
         ASSERT_TRUE(quelp->waitForText("Quelp: started", 30000)) << quelp->err().toStdString();
         const auto items = [] {
-            return watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
+            return FakeStatusWatcher::watcherProperty(
+                       QStringLiteral("RegisteredStatusNotifierItems"))
+                .toStringList();
         };
         ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
             << "Quelp's frog did not reach the top bar";
@@ -184,7 +166,7 @@ TEST_F(GnomeTopBar, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) 
     native.setProcessEnvironment(environment);
     native.start(TestEnv::sourceDir() + QStringLiteral("/tests/support/native-gtk-app"),
                  {QStringLiteral("org.quelp.NativeOther")});
-    const auto popoverShown = [] { return windowNamed(QStringLiteral("Quelp")); };
+    const auto popoverShown = [] { return xWindowShown(QStringLiteral("Quelp")); };
     EXPECT_TRUE(TestEnv::waitFor([&] { return !popoverShown(); }, 15000))
         << "the popover stayed after another window took the keyboard";
     native.kill();

@@ -274,7 +274,7 @@ TEST_F(GnomeShortcut, SettingsAskedForFromOutsideTakeTheKeyboardFromANativeWindo
 }
 
 // Without the desktop's remote control Quelp sends no key to a native window: the picked text
-// waits on the clipboard and the note says to press Ctrl+V.
+// waits on the clipboard and the note says to press Ctrl+V, with the panel gone from behind it.
 TEST_F(GnomeShortcut, APickForANativeWindowLeavesThePickedTextOnTheClipboardWithTheNote) {
     ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("wayland")));
     ASSERT_NO_FATAL_FAILURE(openPanel());
@@ -286,6 +286,8 @@ TEST_F(GnomeShortcut, APickForANativeWindowLeavesThePickedTextOnTheClipboardWith
         [&] { return showsText(tree, quelp->pid(), QStringLiteral("Press Ctrl+V to paste it.")); },
         15000))
         << "no note";
+    EXPECT_TRUE(TestEnv::waitFor([] { return !panelShown(); }, 10000))
+        << "the panel stays up behind the note";
     EXPECT_EQ(clipboardText(), picked);
     EXPECT_TRUE(notesTexts(*notes).isEmpty()) << notes->output().toStdString();
 }

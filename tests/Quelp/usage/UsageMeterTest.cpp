@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,50 @@ TEST_F(UsageMeterTest, WarningsAtEightyAndNinetyFivePercent) {
     EXPECT_EQ(UsageAlertTracker::fromJson(settings->value("usageWarnings").toByteArray()),
               m->alerts());
     EXPECT_EQ(m->alerts().sent.value("claude|window"), (QList<int>{80, 95}));
+}
+
+TEST_F(UsageMeterTest, ABurstOfCountsIsPublishedAndCheckedOnceATurn) {
+    UsageMeter::Setup setup{
+        path, prefs.get(), &Settings::usageWarnings, [this] { return clock; }, {}};
+    setup.publishOncePerTurn = true;
+    UsageMeter m(std::move(setup));
+    m.setNotices(&notices);
+    QSignalSpy changed(&m, &UsageMeter::recordsChanged);
+    learnWindowLimit(m, UsageServiceID::claude, 20);
+    learnWindowLimit(m, UsageServiceID::claude, 20);
+    QTRY_COMPARE(changed.count(), 1); // the two lessons, told once
+    notices.warnings.clear();
+    changed.clear();
+
+    for (int i = 0; i < 19; ++i)
+        m.recordMessage(UsageServiceID::claude, tick());
+    EXPECT_EQ(changed.count(), 0); // nothing yet: the turn is not over
+    EXPECT_EQ(m.snapshot(UsageServiceID::claude).windowCount, 19);
+    QTRY_COMPARE(changed.count(), 1);
+    // Both thresholds were passed within the turn: the one check finds the higher one due, and
+    // the tracker marks the lower one as passed.
+    ASSERT_EQ(notices.warnings.size(), 1);
+    EXPECT_EQ(notices.warnings[0].threshold, 95);
+    EXPECT_EQ(m.alerts().sent.value("claude|window"), (QList<int>{80, 95}));
+    m.recordMessage(UsageServiceID::claude, tick());
+    QTRY_COMPARE(changed.count(), 2);
+}
+
+TEST_F(UsageMeterTest, CountsOnFileGetAJournalAtStartSoTheFirstCountAppends) {
+    {
+        auto first = meter();
+        first->recordMessage(UsageServiceID::claude, tick());
+    }
+    UsageStore store(path, [this] { return clock; });
+    ASSERT_TRUE(QFile::remove(store.journal())); // as an earlier version left the file
+    UsageMeter::Setup setup{
+        path, prefs.get(), &Settings::usageWarnings, [this] { return clock; }, {}};
+    setup.saveInBackground = true;
+    UsageMeter m(std::move(setup));
+    m.waitForSaves();
+    EXPECT_TRUE(QFileInfo::exists(store.journal()));
+    EXPECT_FALSE(store.foldDue());
+    EXPECT_EQ(store.onDisk()->value(UsageServiceID::claude).messages.size(), 1);
 }
 
 TEST_F(UsageMeterTest, LimitReachedOnceAndNoWarningAtTheLimit) {

@@ -69,4 +69,28 @@ TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDecline
     EXPECT_EQ(portal.lines.filter(QStringLiteral("call BindShortcuts")).size(), 2);
 }
 
+// Declined at the first question (or answered without the shortcut, as KDE Plasma 5.27 does):
+// Quelp must not go on counting on the binding it asked for.
+TEST(PortalShortcuts, DeclinedAtStartTheXGrabHolds) {
+    TestEnv::resetHome();
+    StandInPortal portal;
+    ASSERT_TRUE(portal.waitFor(QStringLiteral("ready")));
+    portal.steer("Decline", true);
+
+    QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
+    Prefs prefs(settings);
+    FakeKeyGrabber grabber;
+    PortalGlobalShortcuts shortcuts;
+    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
+    hotKey.registerHotKey();
+    ASSERT_TRUE(portal.waitFor(QStringLiteral("call BindShortcuts")));
+    EXPECT_TRUE(TestEnv::waitFor([&] { return grabber.held.has_value(); }, 5000));
+    EXPECT_FALSE(shortcuts.bound().has_value());
+    EXPECT_EQ(hotKey.reach(), HotKey::Reach::x11Windows);
+    // Asked once: no second question in this run.
+    hotKey.registerHotKey();
+    TestEnv::waitFor([] { return false; }, 300);
+    EXPECT_EQ(portal.lines.filter(QStringLiteral("call BindShortcuts")).size(), 1);
+}
+
 } // namespace
