@@ -1,8 +1,9 @@
 #include "Quelp/look/Symbols.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <utility>
 
 namespace {
@@ -93,15 +94,19 @@ QPixmap pixmap(const QString &name, const QColor &color, int size, qreal deviceP
     if (color.lightness() > 170)
         svg.replace("#ffffff", "#1d1d1f");
     svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
-    QSvgRenderer renderer(svg);
+    // Through Qt's SVG picture plugin, which loads QtSvg when the first symbol is drawn rather
+    // than with the program.
     const int pixels = qRound(size * devicePixelRatio);
+    QBuffer data(&svg);
+    QImageReader reader(&data, "svg");
+    reader.setScaledSize(QSize(pixels, pixels));
+    const QImage drawn = reader.read();
     QPixmap result(pixels, pixels);
     result.fill(Qt::transparent);
     {
         QPainter painter(&result);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(color.alphaF());
-        renderer.render(&painter);
+        painter.drawImage(0, 0, drawn);
     }
     result.setDevicePixelRatio(devicePixelRatio);
     return result;

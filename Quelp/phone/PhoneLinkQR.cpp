@@ -1,24 +1,57 @@
 #include "Quelp/phone/PhoneLinkQR.h"
 
-#include <qrencode.h>
+#include "WimbleCore/base/Log.h"
 
+#include <QLibrary>
 #include <memory>
+#include <mutex>
+#include <qrencode.h>
 
 namespace PhoneLink {
 namespace {
 
 constexpr int quietZone = 4;
 
+// libqrencode, loaded when the first code is drawn (pairing a phone) rather than with the
+// program; null when it cannot be loaded, which the log says once.
+struct QREncode {
+    decltype(&::QRcode_encodeData) encodeData = nullptr;
+    decltype(&::QRcode_free) free = nullptr;
+};
+
+const QREncode *qrencode() {
+    static std::once_flag once;
+    static QREncode functions;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        QLibrary library(QStringLiteral("qrencode"), 4);
+        if (library.load()) {
+            functions.encodeData = reinterpret_cast<decltype(functions.encodeData)>(
+                library.resolve("QRcode_encodeData"));
+            functions.free =
+                reinterpret_cast<decltype(functions.free)>(library.resolve("QRcode_free"));
+            loaded = functions.encodeData && functions.free;
+        }
+        if (!loaded)
+            Log::line(QStringLiteral("Quelp: no QR codes: ") + library.errorString());
+    });
+    return loaded ? &functions : nullptr;
+}
+
+// A code exists only once the library is loaded.
 struct CodeFree {
-    void operator()(QRcode *code) const { QRcode_free(code); }
+    void operator()(QRcode *code) const { qrencode()->free(code); }
 };
 using Code = std::unique_ptr<QRcode, CodeFree>;
 
 Code encode(const QString &text) {
+    const QREncode *library = qrencode();
+    if (!library)
+        return nullptr;
     const QByteArray bytes = text.toUtf8();
-    return Code(QRcode_encodeData(static_cast<int>(bytes.size()),
-                                  reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
-                                  QR_ECLEVEL_M));
+    return Code(library->encodeData(static_cast<int>(bytes.size()),
+                                    reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
+                                    QR_ECLEVEL_M));
 }
 
 } // namespace

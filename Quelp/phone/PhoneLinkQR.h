@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QString>
 
-// QR codes of the pairing link and the ntfy subscribe link, through libqrencode.
+// QR codes of the pairing link and the ntfy subscribe link, through libqrencode (loaded with the
+// first code; without it every image is null, and the log says why).
 namespace PhoneLink {
 
 // The text's UTF-8 bytes as a QR code with error correction M, black on white with the standard

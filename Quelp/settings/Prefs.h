@@ -131,10 +131,10 @@ public:
         return Settings::read(m_d, key, &notValid) == value && !notValid;
     }
 
-    // Removes a key from the file (keys of earlier versions).
+    // Removes a key from the file (keys of earlier versions); nothing happens when it is absent.
     template <typename T> void remove(const Settings::Key<T> &key) {
-        Settings::remove(m_d, key);
-        emit changed(QString(key.name));
+        if (Settings::remove(m_d, key))
+            emit changed(QString(key.name));
     }
 
     // The alert settings as one value, built afresh on every read.

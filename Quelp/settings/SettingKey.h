@@ -68,10 +68,13 @@ template <typename T> bool contains(const QSettings &file, const Key<T> &key) {
     return file.contains(QString(key.name));
 }
 
-// Removes the key from the file, at once.
-template <typename T> void remove(QSettings &file, const Key<T> &key) {
+// Removes the key from the file, at once; false when it was not there (nothing is written then).
+template <typename T> bool remove(QSettings &file, const Key<T> &key) {
+    if (!file.contains(QString(key.name)))
+        return false;
     file.remove(QString(key.name));
     SettingsFile::sync(file);
+    return true;
 }
 
 } // namespace Settings

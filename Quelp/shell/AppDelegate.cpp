@@ -13,6 +13,7 @@
 #include "Quelp/migration/LegacyMigration.h"
 #include "Quelp/panels/QuickPanel.h"
 #include "Quelp/phone/PhoneConnections.h"
+#include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Keychain.h"
 #include "Quelp/settings/Prefs.h"
@@ -26,8 +27,10 @@
 #include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/Log.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
@@ -58,10 +61,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (answerClaudeCodeSwitches())
         return;
     watchSession();
-    m_root->buildServices();
+    CompositionRoot::Setup setup;
+    setup.store = std::move(m_store);
+    m_root->buildServices(std::move(setup));
     installChromeAddonCopy();
     startLocalServer();
-    setUpAlertCenter();
     refreshClaudeCodeConnection();
     refreshSafariAddonState();
     registerHotKey();
@@ -70,17 +74,26 @@ void AppDelegate::applicationDidFinishLaunching() {
     startUsageMeter();
     startPhoneConnections();
     startUpdater();
-    startRunningWatch();
     createMenuBar();
     tellWhenNoTray();
     openOnboardingUnlessDone();
     Log::line(QStringLiteral("Quelp: started"));
+    // What nobody waits on at start runs once the event loop has had its turn to show the icon.
+    QTimer::singleShot(0, this, &AppDelegate::finishAfterTrayShown);
+}
+
+// The steps after the tray icon: each writes or asks something the first moments do not need,
+// in the order they had in the start-up.
+void AppDelegate::finishAfterTrayShown() {
+    setUpAlertCenter();
+    startRunningWatch();
+    setWindowIcon();
 }
 
 void AppDelegate::runLegacyMigration() {
-    // The migration runs before the settings are loaded, so it works on the file itself.
-    const std::unique_ptr<QSettings> store = Prefs::openProgramStore();
-    (void)LegacyMigration::runIfNeeded(*store, LegacyMigration::defaultSources(),
+    // The migration runs before the settings are loaded, on the store they are then loaded from.
+    m_store = Prefs::openProgramStore();
+    (void)LegacyMigration::runIfNeeded(*m_store, LegacyMigration::defaultSources(),
                                        m_root->claudeCode());
 }
 
@@ -200,8 +213,21 @@ void AppDelegate::tellWhenNoTray() {
 }
 
 void AppDelegate::openOnboardingUnlessDone() {
-    if (!m_root->prefs()->onboardingDone())
-        m_root->windows()->openOnboarding();
+    if (m_root->prefs()->onboardingDone())
+        return;
+    setWindowIcon();
+    m_root->windows()->openOnboarding();
+}
+
+// The frog for every window: the icon theme's, else the one beside the program. Set before the
+// first window opens; reading the theme and the picture's format costs more than the tray icon.
+void AppDelegate::setWindowIcon() {
+    if (m_windowIconSet)
+        return;
+    m_windowIconSet = true;
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("quelp"),
+        QIcon(InstallLayout::notificationIcon(QCoreApplication::applicationFilePath()))));
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -223,6 +249,7 @@ void AppDelegate::handleRequest(InstanceRequest request) {
     // Before start-up has built the services there is nothing to open yet.
     if (!m_root->quickPanel() || !m_root->windows())
         return;
+    setWindowIcon();
     switch (request) {
     case InstanceRequest::quickPaste:
         Log::line(QStringLiteral("Quelp: quick paste asked for from the command line"));
@@ -243,6 +270,7 @@ void AppDelegate::checkReopen() {
         lastNotificationClick ? lastNotificationClick() : std::nullopt;
     if (!ReopenRule::shouldOpenSettings(lastClick, QDateTime::currentDateTimeUtc()))
         return;
+    setWindowIcon();
     // With no tray to click, a second start is the way to the menu.
     if (MenuBarItem *menuBar = m_root->menuBar(); menuBar && !MenuBarItem::trayAvailable()) {
         menuBar->openAsWindow();

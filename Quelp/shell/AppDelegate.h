@@ -11,6 +11,7 @@
 
 class CompositionRoot;
 class PlatformServices;
+class QSettings;
 
 // The application delegate: brings every long-lived service up in a fixed order once the event
 // loop runs, answers the Claude Code switches, records the time on termination and handles a
@@ -45,7 +46,6 @@ private:
     // Then the composition root builds every other service, in the order of these steps.
     void installChromeAddonCopy();      // 4
     void startLocalServer();            // 5
-    void setUpAlertCenter();            // 6
     void refreshClaudeCodeConnection(); // 7
     void refreshSafariAddonState();     // with 7: Safari's answer, for the status report
     void registerHotKey();              // 8
@@ -54,15 +54,21 @@ private:
     void startUsageMeter();             // 11
     void startPhoneConnections();       // 12
     void startUpdater();                // 13
-    void startRunningWatch();           // 14
     void createMenuBar();               // 15
     void tellWhenNoTray();              // with 15: no tray host, no frog: say so once
     void openOnboardingUnlessDone();    // 16
+    // Once the tray icon is up (the next turn of the event loop), in this order.
+    void finishAfterTrayShown();
+    void setUpAlertCenter();  // 6: whether alerts and sounds reach the user
+    void startRunningWatch(); // 14: the not-running notice and the heartbeat's first write
+    void setWindowIcon();     // also before any window opens earlier
 
     void checkReopen();
 
     QStringList m_arguments;
     std::unique_ptr<PlatformServices> m_platform;
     std::unique_ptr<CompositionRoot> m_root;
+    std::unique_ptr<QSettings> m_store; // the settings file, from the migration to the services
     bool m_endedBySwitch = false;
+    bool m_windowIconSet = false;
 };

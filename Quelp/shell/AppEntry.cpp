@@ -1,7 +1,6 @@
 #include "Quelp/shell/AppEntry.h"
 
 #include "Quelp/platform/display/DisplayProbe.h"
-#include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/safari/SafariExtensions.h"
 #include "Quelp/settings/SelfTestRun.h"
 #include "Quelp/shell/AppDelegate.h"
@@ -14,7 +13,6 @@
 #include "WimbleCore/base/Log.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -91,10 +89,6 @@ int run(int argc, char **argv) {
     // The application name is also our windows' class (StartupWMClass in quelp.desktop).
     QApplication::setApplicationName(QStringLiteral("Quelp"));
     QApplication::setDesktopFileName(QStringLiteral("quelp"));
-    // The frog for every window: the icon theme's, else the one beside the program.
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("quelp"),
-        QIcon(InstallLayout::notificationIcon(QCoreApplication::applicationFilePath()))));
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppDelegate delegate(arguments, PlatformServices::linuxDesktop(std::move(display), session));

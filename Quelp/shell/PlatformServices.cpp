@@ -8,7 +8,7 @@
 #include "Quelp/platform/frontapp/EwmhFrontApp.h"
 #include "Quelp/platform/idle/IdleSources.h"
 #include "Quelp/platform/idle/MutterIdleTime.h"
-#include "Quelp/platform/idle/WaylandIdleTime.h"
+#include "Quelp/platform/idle/WaylandIdleModule.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
 #include "Quelp/platform/install/InstallLayout.h"
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
@@ -19,16 +19,18 @@
 #include "Quelp/platform/remotedesktop/PortalRemoteKeys.h"
 #include "Quelp/platform/remotedesktop/WlPasteClipboard.h"
 #include "Quelp/platform/safari/NoSafari.h"
-#include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/secrets/LoadedSecrets.h"
 #include "Quelp/platform/session/LinuxSessionLink.h"
 #include "Quelp/platform/shortcuts/GnomeCustomKeybinding.h"
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
-#include "Quelp/platform/sound/QtSoundOutput.h"
+#include "Quelp/platform/sound/LoadedSoundOutput.h"
 #include "Quelp/platform/updates/FeedUpdateController.h"
 #include "Quelp/platform/windows/EwmhWindows.h"
 #include "Quelp/platform/windows/XdgAppLauncher.h"
 #include "Quelp/platform/x11/X11Connection.h"
 #include "Quelp/shell/DisplayFallback.h"
+
+#include <QCoreApplication>
 
 #ifndef QUELP_VERSION
 #define QUELP_VERSION "0"
@@ -53,8 +55,7 @@ std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
         sources.push_back(std::move(screenSaver));
     sources.push_back(std::make_unique<MutterIdleTime>());
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-        auto wayland = std::make_unique<WaylandIdleTime>();
-        if (wayland->available())
+        if (auto wayland = WaylandIdleModule::make(QCoreApplication::applicationFilePath()))
             sources.push_back(std::move(wayland));
     }
     return std::make_unique<IdleSources>(std::move(sources));
@@ -77,7 +78,8 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.desktopSession = session;
     parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
-    parts.sound = std::make_unique<QtSoundOutput>();
+    parts.sound = std::make_unique<LoadedSoundOutput>(
+        LoadedSoundOutput::besideProgram(QCoreApplication::applicationFilePath()));
     parts.idle = makeIdleTime(*parts.x11);
     parts.frontApp = std::make_unique<EwmhFrontApp>(*parts.x11);
     parts.windows = std::make_unique<EwmhWindows>(*parts.x11);
@@ -85,7 +87,8 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.processes = std::make_unique<ProcProcessTable>();
     parts.accessibility = std::make_unique<AtspiTree>();
     parts.safari = makeSafari();
-    parts.secrets = std::make_unique<KeyringSecrets>();
+    parts.secrets = std::make_unique<LoadedSecrets>(
+        LoadedSecrets::besideProgram(QCoreApplication::applicationFilePath()));
     // An installed program outlives the build folder it may have been started from.
     parts.loginItem = std::make_unique<XdgAutostart>(InstallLayout::programToStart());
     parts.display = display ? std::move(display) : makeDisplayProbe();

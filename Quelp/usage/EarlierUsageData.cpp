@@ -31,9 +31,9 @@ void removeAccount(const Keychain::Backend &backend, const QString &account) {
         return;
     }
     auto map = readSecretsFile(backend.value);
-    if (!map)
+    // The file is written only when it held the account: every start comes here.
+    if (!map || map->remove(account) == 0)
         return;
-    map->remove(account);
     Keychain::fileWrite(backend.value, *map);
 }
 

@@ -1,12 +1,7 @@
 #include "WimbleCore/phone/RelayCrypto.h"
 
 #include "WimbleCore/base/Log.h"
-
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/rand.h>
+#include "WimbleCore/phone/LibCrypto.h"
 
 #include <cstdlib>
 #include <memory>
@@ -14,14 +9,16 @@
 namespace RelayCrypto {
 namespace {
 
-template <typename T, void (*Free)(T *)> struct Deleter {
-    void operator()(T *p) const { Free(p); }
+// An object of the library exists only once the library is loaded, so its free function is there.
+template <typename T, void (*LibCrypto::*Free)(T *)> struct Deleter {
+    void operator()(T *p) const { (LibCrypto::get()->*Free)(p); }
 };
-using KdfPtr = std::unique_ptr<EVP_KDF, Deleter<EVP_KDF, EVP_KDF_free>>;
-using KdfCtxPtr = std::unique_ptr<EVP_KDF_CTX, Deleter<EVP_KDF_CTX, EVP_KDF_CTX_free>>;
-using MacPtr = std::unique_ptr<EVP_MAC, Deleter<EVP_MAC, EVP_MAC_free>>;
-using MacCtxPtr = std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX, EVP_MAC_CTX_free>>;
-using CipherCtxPtr = std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
+using KdfPtr = std::unique_ptr<EVP_KDF, Deleter<EVP_KDF, &LibCrypto::EVP_KDF_free>>;
+using KdfCtxPtr = std::unique_ptr<EVP_KDF_CTX, Deleter<EVP_KDF_CTX, &LibCrypto::EVP_KDF_CTX_free>>;
+using MacPtr = std::unique_ptr<EVP_MAC, Deleter<EVP_MAC, &LibCrypto::EVP_MAC_free>>;
+using MacCtxPtr = std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX, &LibCrypto::EVP_MAC_CTX_free>>;
+using CipherCtxPtr =
+    std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, &LibCrypto::EVP_CIPHER_CTX_free>>;
 
 unsigned char *bytes(QByteArray &data) {
     return reinterpret_cast<unsigned char *>(data.data());
@@ -38,24 +35,25 @@ int length(const QByteArray &data) {
     std::abort();
 }
 
-OSSL_PARAM octets(const char *name, const QByteArray &data) {
+OSSL_PARAM octets(const LibCrypto &c, const char *name, const QByteArray &data) {
     // OpenSSL only reads these buffers; the cast drops a const its interface does not carry.
-    return OSSL_PARAM_construct_octet_string(name, const_cast<char *>(data.constData()),
-                                             static_cast<size_t>(data.size()));
+    return c.OSSL_PARAM_construct_octet_string(name, const_cast<char *>(data.constData()),
+                                               static_cast<size_t>(data.size()));
 }
 
-bool gcmSetup(EVP_CIPHER_CTX *ctx, bool encrypt, const QByteArray &key, const QByteArray &nonce) {
+bool gcmSetup(const LibCrypto &c, EVP_CIPHER_CTX *ctx, bool encrypt, const QByteArray &key,
+              const QByteArray &nonce) {
     if (key.size() != keyLength || nonce.size() != nonceLength)
         return false;
     const int enc = encrypt ? 1 : 0;
-    return EVP_CipherInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, enc) == 1 &&
-           EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1 &&
-           EVP_CipherInit_ex(ctx, nullptr, nullptr, bytes(key), bytes(nonce), enc) == 1;
+    return c.EVP_CipherInit_ex(ctx, c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr, enc) == 1 &&
+           c.EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1 &&
+           c.EVP_CipherInit_ex(ctx, nullptr, nullptr, bytes(key), bytes(nonce), enc) == 1;
 }
 
-bool gcmAad(EVP_CIPHER_CTX *ctx, const QByteArray &aad) {
+bool gcmAad(const LibCrypto &c, EVP_CIPHER_CTX *ctx, const QByteArray &aad) {
     int outLen = 0;
-    return aad.isEmpty() || EVP_CipherUpdate(ctx, nullptr, &outLen, bytes(aad), length(aad)) == 1;
+    return aad.isEmpty() || c.EVP_CipherUpdate(ctx, nullptr, &outLen, bytes(aad), length(aad)) == 1;
 }
 
 } // namespace
@@ -72,34 +70,41 @@ Keys keys(const QByteArray &secret, const QString &pairingID) {
 
 QByteArray hkdfSha256(const QByteArray &ikm, const QByteArray &salt, const QByteArray &info,
                       int outLength) {
-    KdfPtr kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
-    KdfCtxPtr ctx(kdf ? EVP_KDF_CTX_new(kdf.get()) : nullptr);
+    const LibCrypto *c = LibCrypto::get();
+    if (!c)
+        return {};
+    KdfPtr kdf(c->EVP_KDF_fetch(nullptr, "HKDF", nullptr));
+    KdfCtxPtr ctx(kdf ? c->EVP_KDF_CTX_new(kdf.get()) : nullptr);
     if (!ctx)
         return {};
     char digest[] = "SHA256";
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-                           octets(OSSL_KDF_PARAM_KEY, ikm), octets(OSSL_KDF_PARAM_SALT, salt),
-                           octets(OSSL_KDF_PARAM_INFO, info), OSSL_PARAM_construct_end()};
+    OSSL_PARAM params[] = {c->OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+                           octets(*c, OSSL_KDF_PARAM_KEY, ikm),
+                           octets(*c, OSSL_KDF_PARAM_SALT, salt),
+                           octets(*c, OSSL_KDF_PARAM_INFO, info), c->OSSL_PARAM_construct_end()};
     QByteArray out(outLength, '\0');
-    if (EVP_KDF_derive(ctx.get(), bytes(out), static_cast<size_t>(outLength), params) != 1)
+    if (c->EVP_KDF_derive(ctx.get(), bytes(out), static_cast<size_t>(outLength), params) != 1)
         return {};
     return out;
 }
 
 std::optional<QByteArray> gcmSeal(const QByteArray &key, const QByteArray &nonce,
                                   const QByteArray &plaintext, const QByteArray &aad) {
-    CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || !gcmSetup(ctx.get(), true, key, nonce) || !gcmAad(ctx.get(), aad))
+    const LibCrypto *c = LibCrypto::get();
+    if (!c)
+        return std::nullopt;
+    CipherCtxPtr ctx(c->EVP_CIPHER_CTX_new());
+    if (!ctx || !gcmSetup(*c, ctx.get(), true, key, nonce) || !gcmAad(*c, ctx.get(), aad))
         return std::nullopt;
     QByteArray out(plaintext.size() + tagLength, '\0');
     int written = 0, finalLen = 0;
-    if (!plaintext.isEmpty() && EVP_EncryptUpdate(ctx.get(), bytes(out), &written, bytes(plaintext),
-                                                  length(plaintext)) != 1)
+    if (!plaintext.isEmpty() && c->EVP_EncryptUpdate(ctx.get(), bytes(out), &written,
+                                                     bytes(plaintext), length(plaintext)) != 1)
         return std::nullopt;
-    if (EVP_EncryptFinal_ex(ctx.get(), bytes(out) + written, &finalLen) != 1)
+    if (c->EVP_EncryptFinal_ex(ctx.get(), bytes(out) + written, &finalLen) != 1)
         return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength,
-                            bytes(out) + plaintext.size()) != 1)
+    if (c->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength,
+                               bytes(out) + plaintext.size()) != 1)
         return std::nullopt;
     return out;
 }
@@ -108,19 +113,22 @@ std::optional<QByteArray> gcmOpen(const QByteArray &key, const QByteArray &nonce
                                   const QByteArray &sealed, const QByteArray &aad) {
     if (sealed.size() < tagLength)
         return std::nullopt;
-    CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || !gcmSetup(ctx.get(), false, key, nonce) || !gcmAad(ctx.get(), aad))
+    const LibCrypto *c = LibCrypto::get();
+    if (!c)
+        return std::nullopt;
+    CipherCtxPtr ctx(c->EVP_CIPHER_CTX_new());
+    if (!ctx || !gcmSetup(*c, ctx.get(), false, key, nonce) || !gcmAad(*c, ctx.get(), aad))
         return std::nullopt;
     const QByteArray cipher = sealed.left(sealed.size() - tagLength);
     QByteArray tag = sealed.right(tagLength);
     QByteArray out(cipher.size(), '\0');
     int written = 0, finalLen = 0;
     if (!cipher.isEmpty() &&
-        EVP_DecryptUpdate(ctx.get(), bytes(out), &written, bytes(cipher), length(cipher)) != 1)
+        c->EVP_DecryptUpdate(ctx.get(), bytes(out), &written, bytes(cipher), length(cipher)) != 1)
         return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, bytes(tag)) != 1)
+    if (c->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, bytes(tag)) != 1)
         return std::nullopt;
-    if (EVP_DecryptFinal_ex(ctx.get(), bytes(out) + written, &finalLen) != 1)
+    if (c->EVP_DecryptFinal_ex(ctx.get(), bytes(out) + written, &finalLen) != 1)
         return std::nullopt; // the tag did not match: wrong key or altered text
     return out;
 }
@@ -141,21 +149,24 @@ std::optional<QByteArray> open(const QString &text, const QByteArray &key) {
 }
 
 QByteArray hmacSha256(const QByteArray &key, const QByteArray &message) {
-    MacPtr mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    MacCtxPtr ctx(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
+    const LibCrypto *c = LibCrypto::get();
+    if (!c)
+        return {};
+    MacPtr mac(c->EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    MacCtxPtr ctx(mac ? c->EVP_MAC_CTX_new(mac.get()) : nullptr);
     if (!ctx)
         return {};
     char digest[] = "SHA256";
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                           OSSL_PARAM_construct_end()};
+    OSSL_PARAM params[] = {c->OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                           c->OSSL_PARAM_construct_end()};
     // An empty key is legal for HMAC; hand OpenSSL a valid pointer all the same.
     static const unsigned char none = 0;
     const unsigned char *keyBytes = key.isEmpty() ? &none : bytes(key);
     QByteArray out(32, '\0');
     size_t outLen = 0;
-    if (EVP_MAC_init(ctx.get(), keyBytes, static_cast<size_t>(key.size()), params) != 1 ||
-        EVP_MAC_update(ctx.get(), bytes(message), static_cast<size_t>(message.size())) != 1 ||
-        EVP_MAC_final(ctx.get(), bytes(out), &outLen, static_cast<size_t>(out.size())) != 1)
+    if (c->EVP_MAC_init(ctx.get(), keyBytes, static_cast<size_t>(key.size()), params) != 1 ||
+        c->EVP_MAC_update(ctx.get(), bytes(message), static_cast<size_t>(message.size())) != 1 ||
+        c->EVP_MAC_final(ctx.get(), bytes(out), &outLen, static_cast<size_t>(out.size())) != 1)
         return {};
     return out;
 }
@@ -164,9 +175,11 @@ QString sign(const QStringList &fields, const QByteArray &key) {
     return b64url(hmacSha256(key, fields.join(QLatin1Char('\n')).toUtf8()));
 }
 
+// Without the library no MAC is made, so none can be taken as equal either.
 bool equalMACs(const QByteArray &a, const QByteArray &b) {
-    return a.size() == b.size() &&
-           CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
+    const LibCrypto *c = LibCrypto::get();
+    return c && a.size() == b.size() &&
+           c->CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;
 }
 
 QString b64url(const QByteArray &data) {
@@ -196,14 +209,16 @@ QByteArray randomBytes(int count) {
     if (count <= 0)
         return {};
     QByteArray out(count, '\0');
-    if (RAND_bytes(bytes(out), count) != 1)
+    const LibCrypto *c = LibCrypto::get();
+    if (!c || c->RAND_bytes(bytes(out), count) != 1)
         randomSourceFailed();
     return out;
 }
 
 quint64 randomUInt64() {
     quint64 value = 0;
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(&value), sizeof value) != 1)
+    const LibCrypto *c = LibCrypto::get();
+    if (!c || c->RAND_bytes(reinterpret_cast<unsigned char *>(&value), sizeof value) != 1)
         randomSourceFailed();
     return value;
 }

@@ -1,7 +1,10 @@
 // `cmake --install` into a temporary prefix, and that copy run on a private desktop: the program,
-// its desktop entry and the frog in the icon theme's layout land under the prefix, and a
+// its desktop entry, the frog in the icon theme's layout and the modules it loads on first use
+// (sound, keyring, Wayland idle time) land under the prefix, and a
 // notification the installed program posts shows the frog on the notification server (dunst).
 #include "Quelp/platform/install/InstallLayout.h"
+#include "Quelp/platform/secrets/LoadedSecrets.h"
+#include "Quelp/platform/sound/LoadedSoundOutput.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDateTime>
@@ -108,6 +111,18 @@ TEST(InstalledQuelp, TheProgramItsDesktopEntryAndIconsLandUnderThePrefix) {
     EXPECT_EQ(validate.exitCode, 0) << validate.out.toStdString() << validate.err.toStdString();
     EXPECT_EQ(validate.out + validate.err, QByteArray());
 
+    // The sound module lies where the installed program looks for it, and loads.
+    const QString module = LoadedSoundOutput::besideProgram(i.program());
+    EXPECT_EQ(module, i.prefix() + QStringLiteral("/lib/quelp/quelp-sound.so"));
+    LoadedSoundOutput sound(module);
+    EXPECT_NE(sound.output(), nullptr) << sound.loadError().toStdString();
+    // And so does the keyring module.
+    EXPECT_EQ(LoadedSecrets::besideProgram(i.program()),
+              i.prefix() + QStringLiteral("/lib/quelp/quelp-secrets.so"));
+    LoadedSecrets secrets(LoadedSecrets::besideProgram(i.program()));
+    EXPECT_NE(secrets.store(), nullptr) << secrets.loadError().toStdString();
+    EXPECT_TRUE(QFile::exists(i.prefix() + QStringLiteral("/lib/quelp/quelp-wayland-idle.so")));
+
     // The installed copy knows itself as installed; the build folder's does not, and starting at
     // login from there runs the installed one.
     EXPECT_TRUE(InstallLayout::isInstalled(i.program()));
@@ -143,7 +158,10 @@ TEST(InstalledQuelp, ItsNotificationsShowTheFrog) {
         15000);
     quelp.terminate();
     quelp.waitForFinished(10000);
-    ASSERT_TRUE(shown) << quelp.readAllStandardError().toStdString();
+    const QByteArray log = quelp.readAllStandardError();
+    ASSERT_TRUE(shown) << log.toStdString();
+    // Asked about the sound output before the notice went out, it found its module.
+    EXPECT_FALSE(log.contains("sounds are off")) << log.toStdString();
 
     dunstctl({QStringLiteral("close-all")});
     ASSERT_TRUE(

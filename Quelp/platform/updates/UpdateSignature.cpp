@@ -1,7 +1,8 @@
 #include "Quelp/platform/updates/UpdateSignature.h"
 
+#include "WimbleCore/phone/LibCrypto.h"
+
 #include <memory>
-#include <openssl/evp.h>
 
 namespace UpdateSignature {
 
@@ -9,11 +10,12 @@ namespace {
 constexpr qsizetype keyBytes = 32;
 constexpr qsizetype signatureBytes = 64;
 
+// Made only once the library is loaded, so its free functions are there.
 struct KeyFree {
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+    void operator()(EVP_PKEY *key) const { LibCrypto::get()->EVP_PKEY_free(key); }
 };
 struct ContextFree {
-    void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+    void operator()(EVP_MD_CTX *ctx) const { LibCrypto::get()->EVP_MD_CTX_free(ctx); }
 };
 } // namespace
 
@@ -36,20 +38,24 @@ bool verify(const QByteArray &rawPublicKey, const QByteArray &message,
             const QByteArray &signature) {
     if (rawPublicKey.size() != keyBytes || signature.size() != signatureBytes)
         return false;
-    std::unique_ptr<EVP_PKEY, KeyFree> key(EVP_PKEY_new_raw_public_key(
+    // Without the library nothing verifies, and nothing is offered.
+    const LibCrypto *c = LibCrypto::get();
+    if (!c)
+        return false;
+    std::unique_ptr<EVP_PKEY, KeyFree> key(c->EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr,
         reinterpret_cast<const unsigned char *>(rawPublicKey.constData()),
         size_t(rawPublicKey.size())));
-    std::unique_ptr<EVP_MD_CTX, ContextFree> ctx(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, ContextFree> ctx(c->EVP_MD_CTX_new());
     if (!key || !ctx)
         return false;
-    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    if (c->EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(),
-                            reinterpret_cast<const unsigned char *>(signature.constData()),
-                            size_t(signature.size()),
-                            reinterpret_cast<const unsigned char *>(message.constData()),
-                            size_t(message.size())) == 1;
+    return c->EVP_DigestVerify(ctx.get(),
+                               reinterpret_cast<const unsigned char *>(signature.constData()),
+                               size_t(signature.size()),
+                               reinterpret_cast<const unsigned char *>(message.constData()),
+                               size_t(message.size())) == 1;
 }
 
 } // namespace UpdateSignature

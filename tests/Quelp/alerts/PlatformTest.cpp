@@ -1,7 +1,7 @@
 // The platform pieces that need no desktop: the application-identifier table and reading the
 // sound server when there is none.
 #include "Quelp/platform/frontapp/AppIdentifiers.h"
-#include "Quelp/platform/sound/PulseLevels.h"
+#include "Quelp/platform/sound/backend/PulseLevels.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>

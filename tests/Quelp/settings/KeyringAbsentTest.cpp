@@ -1,6 +1,6 @@
 // The Secret Service backend on a session bus without a secret service, and with one that never
 // answers (as a locked keyring waiting on a prompt can): both count as unavailable.
-#include "Quelp/platform/secrets/KeyringSecrets.h"
+#include "Quelp/platform/secrets/backend/KeyringSecrets.h"
 #include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 
@@ -25,7 +25,7 @@ public:
 };
 
 TEST(KeyringAbsent, NoSecretServiceReadsAbsentAndRefusesWrites) {
-    KeyringSecrets keyring;
+    KeyringSecrets keyring(&Log::line);
     EXPECT_EQ(keyring.read(QStringLiteral("quelp-test"), QStringLiteral("phones")), std::nullopt);
     // No answer, which says nothing about the item.
     EXPECT_EQ(keyring.lookup(QStringLiteral("quelp-test"), QStringLiteral("phones")).outcome,
@@ -43,7 +43,7 @@ TEST(KeyringAbsent, ASecretServiceThatNeverAnswersCountsAsUnavailable) {
                                           QDBusConnection::SubPath));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
 
-    KeyringSecrets keyring(300);
+    KeyringSecrets keyring(&Log::line, 300);
     EXPECT_EQ(keyring.lookup(QStringLiteral("quelp-test"), QStringLiteral("phones")).outcome,
               SecretLookup::Outcome::failed);
     EXPECT_FALSE(keyring.write(QStringLiteral("quelp-test"), QStringLiteral("phones"), "[]"));

@@ -1,7 +1,8 @@
 // The Secret Service backend against the unlocked gnome-keyring of the test desktop.
-#include "Quelp/platform/secrets/KeyringSecrets.h"
 #include "Quelp/platform/secrets/SecretService.h"
+#include "Quelp/platform/secrets/backend/KeyringSecrets.h"
 #include "Quelp/settings/Keychain.h"
+#include "WimbleCore/base/Log.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ QString freshService() {
 }
 
 TEST(Keyring, StoresReadsReplacesAndRemovesItems) {
-    KeyringSecrets keyring;
+    KeyringSecrets keyring(&Log::line);
     const QString service = freshService();
     EXPECT_EQ(keyring.read(service, QStringLiteral("phones")), std::nullopt);
     EXPECT_EQ(keyring.lookup(service, QStringLiteral("phones")).outcome,
@@ -38,7 +39,7 @@ TEST(Keyring, StoresReadsReplacesAndRemovesItems) {
 
 TEST(Keyring, ATeamBuildMovesTheFileIntoTheKeyring) {
     TestEnv::resetHome();
-    KeyringSecrets keyring;
+    KeyringSecrets keyring(&Log::line);
     // The secret store the program registers on the desktop.
     Secrets::setPlatform(&keyring);
     const QString service = QString::fromLatin1(Keychain::service);

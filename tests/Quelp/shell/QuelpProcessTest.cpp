@@ -206,7 +206,9 @@ TEST_F(QuelpProcess, WithoutADisplayItRunsHeadlessUntilEndedAndRecordsTheTime) {
         << quelp.log().join('\n').toStdString();
     EXPECT_EQ(quelp.log().first(), QString::fromLatin1(DisplayFallback::logLine));
     EXPECT_TRUE(quelp.running());
-    // The running watch marks the time at start; ending the program marks it again, later.
+    // The running watch marks the time once the tray icon is up; ending the program marks it
+    // again, later.
+    ASSERT_TRUE(TestEnv::waitFor([] { return lastRunningAt().isValid(); }));
     const QVariant atStart = lastRunningAt();
     ASSERT_EQ(atStart.metaType().id(), QMetaType::QDateTime);
     QThread::msleep(20);

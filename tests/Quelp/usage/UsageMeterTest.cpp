@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -331,7 +332,8 @@ TEST(EarlierUsageDataTest, RemovesWhatEarlierVersionsLeft) {
     EXPECT_FALSE(QFile::exists(support + "/usage-plans.json"));
     EXPECT_EQ(Keychain::fileRead(secrets), (Keychain::AccountMap{{"phones", "c"}}));
 
-    // A secrets file that does not decode is left as it is; a missing one is written empty.
+    // A secrets file that does not decode is left as it is; one without the accounts, or a
+    // missing one, is not written at all, nor are the settings without the keys.
     QFile broken(secrets);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write("{not json");
@@ -340,7 +342,14 @@ TEST(EarlierUsageDataTest, RemovesWhatEarlierVersionsLeft) {
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), "{not json");
     broken.close();
+    ASSERT_TRUE(Keychain::fileWrite(secrets, {{"phones", "c"}}));
+    const QDateTime written = QFileInfo(secrets).lastModified();
+    const QDateTime settingsWritten = QFileInfo(settings.fileName()).lastModified();
+    QThread::msleep(20); // a write now would show in the times
+    EarlierUsageData::remove(prefs, support, file);
+    EXPECT_EQ(QFileInfo(secrets).lastModified(), written);
+    EXPECT_EQ(QFileInfo(settings.fileName()).lastModified(), settingsWritten);
     QFile::remove(secrets);
     EarlierUsageData::remove(prefs, support, file);
-    EXPECT_TRUE(QFile::exists(secrets));
+    EXPECT_FALSE(QFile::exists(secrets));
 }

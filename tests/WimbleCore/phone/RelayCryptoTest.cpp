@@ -1,6 +1,8 @@
 // Known answers for the primitives (RFC 5869, the published AES-GCM test vectors, RFC 4231, RFC
 // 4648), golden vectors for the composed derivation and signature from the openssl command-line
-// tool, and the text rules of sealed boxes.
+// tool, and the text rules of sealed boxes; all through libcrypto as the program loads it (this
+// test does not link it).
+#include "WimbleCore/phone/LibCrypto.h"
 #include "WimbleCore/phone/RelayCrypto.h"
 #include "tests/support/TestEnv.h"
 
@@ -222,6 +224,17 @@ TEST(RelayCrypto, RandomBytes) {
     EXPECT_TRUE(RelayCrypto::randomBytes(0).isEmpty());
     EXPECT_EQ(RelayCrypto::randomBytes(16).size(), 16);
     EXPECT_NE(RelayCrypto::randomBytes(32), RelayCrypto::randomBytes(32));
+}
+
+// A library that is not there, or not libcrypto, is refused with its reason.
+TEST(LibCrypto, AMissingOrForeignLibraryIsRefusedSayingWhy) {
+    ASSERT_NE(LibCrypto::get(), nullptr);
+    QString error;
+    EXPECT_EQ(LibCrypto::load(QStringLiteral("quelp-no-such-crypto"), 3, &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("quelp-no-such-crypto"))) << error.toStdString();
+    error.clear();
+    EXPECT_EQ(LibCrypto::load(QStringLiteral("z"), 1, &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("has no CRYPTO_memcmp"))) << error.toStdString();
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // given through the compositor resets it.
 #include "Quelp/platform/idle/IdleSources.h"
 #include "Quelp/platform/idle/MutterIdleTime.h"
-#include "Quelp/platform/idle/WaylandIdleTime.h"
 #include "Quelp/platform/idle/XScreenSaverIdleTime.h"
+#include "Quelp/platform/idle/wayland/WaylandIdleTime.h"
 #include "tests/support/MutterInput.h"
 #include "tests/support/TestEnv.h"
 

@@ -6,7 +6,7 @@
 #include "Quelp/platform/frontapp/FrontApp.h"
 #include "Quelp/platform/idle/IdleTime.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
-#include "Quelp/platform/sound/QtSoundOutput.h"
+#include "Quelp/platform/sound/LoadedSoundOutput.h"
 #include "Quelp/settings/Prefs.h"
 #include "tests/support/TestEnv.h"
 
@@ -89,7 +89,7 @@ TEST(AlertSound, APlainVoiceAlertPlaysTheThemesSound) {
     Prefs prefs(settings);
     prefs.setPlayful(false); // the plain voice: the desktop's standard sound
     FreedesktopNotifier notifier;
-    QtSoundOutput sound;
+    LoadedSoundOutput sound(LoadedSoundOutput::besideProgram(TestEnv::quelpBinary()));
     FakeIdleTime idle{0};
     FakeFrontApp front;
     MoodCenter moods;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quelp/platform/sound/CanberraEvents.h"
 #include "Quelp/platform/sound/SoundOutput.h"
+#include "Quelp/platform/sound/backend/CanberraEvents.h"
 
 #include <QObject>
 #include <memory>

@@ -1,6 +1,4 @@
-#include "Quelp/platform/secrets/KeyringSecrets.h"
-
-#include "WimbleCore/base/Log.h"
+#include "Quelp/platform/secrets/backend/KeyringSecrets.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -24,11 +22,10 @@ bool waitFor(QKeychain::Job *job, int timeoutMs) {
     return finished;
 }
 
-void logTimeout(const char *what) {
-    Log::line(
-        QStringLiteral(
-            "Quelp: the secret service gave no answer to a %1 in time; counting it as unavailable")
-            .arg(QLatin1String(what)));
+QString timeoutLine(const char *what) {
+    return QStringLiteral("Quelp: the secret service gave no answer to a %1 in time; counting it "
+                          "as unavailable")
+        .arg(QLatin1String(what));
 }
 
 } // namespace
@@ -38,7 +35,7 @@ SecretLookup KeyringSecrets::lookup(const QString &service, const QString &accou
     job->setKey(account);
     job->setAutoDelete(true);
     if (!waitFor(job, m_timeoutMs)) {
-        logTimeout("read");
+        m_log(timeoutLine("read"));
         return {SecretLookup::Outcome::failed, {}};
     }
     // Only "no such entry" says the item is not there; every other error is no answer.
@@ -56,7 +53,7 @@ bool KeyringSecrets::write(const QString &service, const QString &account,
     job->setBinaryData(bytes);
     job->setAutoDelete(true);
     if (!waitFor(job, m_timeoutMs)) {
-        logTimeout("write");
+        m_log(timeoutLine("write"));
         return false;
     }
     return job->error() == QKeychain::NoError;
@@ -67,5 +64,5 @@ void KeyringSecrets::remove(const QString &service, const QString &account) {
     job->setKey(account);
     job->setAutoDelete(true);
     if (!waitFor(job, m_timeoutMs))
-        logTimeout("delete");
+        m_log(timeoutLine("delete"));
 }

@@ -1,4 +1,4 @@
-#include "Quelp/platform/idle/WaylandIdleTime.h"
+#include "Quelp/platform/idle/wayland/WaylandIdleTime.h"
 
 #include "ext-idle-notify-v1-client-protocol.h"
 

@@ -1,6 +1,6 @@
-#include "Quelp/platform/sound/QtSoundOutput.h"
+#include "Quelp/platform/sound/backend/QtSoundOutput.h"
 
-#include "Quelp/platform/sound/PulseLevels.h"
+#include "Quelp/platform/sound/backend/PulseLevels.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

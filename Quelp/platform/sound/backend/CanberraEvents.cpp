@@ -1,4 +1,4 @@
-#include "Quelp/platform/sound/CanberraEvents.h"
+#include "Quelp/platform/sound/backend/CanberraEvents.h"
 
 #include <canberra.h>
 

@@ -1,4 +1,4 @@
-#include "Quelp/platform/sound/PulseLevels.h"
+#include "Quelp/platform/sound/backend/PulseLevels.h"
 
 #include <QElapsedTimer>
 #include <pulse/pulseaudio.h>

@@ -8,12 +8,16 @@
 class KeyringSecrets : public SecretService {
 public:
     static constexpr int defaultTimeoutMs = 3000;
-    explicit KeyringSecrets(int timeoutMs = defaultTimeoutMs) : m_timeoutMs(timeoutMs) {}
+    // `log` writes a line to the program's log (the module holds no log of its own).
+    using LogLine = void (*)(const QString &line);
+    explicit KeyringSecrets(LogLine log, int timeoutMs = defaultTimeoutMs)
+        : m_log(log), m_timeoutMs(timeoutMs) {}
 
     SecretLookup lookup(const QString &service, const QString &account) override;
     bool write(const QString &service, const QString &account, const QByteArray &bytes) override;
     void remove(const QString &service, const QString &account) override;
 
 private:
+    LogLine m_log;
     int m_timeoutMs;
 };
