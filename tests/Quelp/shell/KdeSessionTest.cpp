@@ -156,6 +156,22 @@ protected:
         }
     }
 
+    // The quick panel opened as a shortcut of the desktop's own opens it, the greeting searched
+    // for and picked with Return, all typed through KWin.
+    void pickGreetingFromOutside(KWinInput &keyboard) {
+        const TestEnv::ProcessResult asked =
+            TestEnv::run(TestEnv::quelpBinary(), {QStringLiteral("--quick-paste")});
+        ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+        ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quick paste"; }, 15000))
+            << "the quick panel did not take the keyboard; active: "
+            << activeWindowName().toStdString();
+        EXPECT_EQ(focusedWindowName(), QStringLiteral("Quick paste"));
+        ASSERT_TRUE(keyboard.ready());
+        for (const unsigned key : {keyG, keyR, keyE, keyE, keyT})
+            ASSERT_TRUE(keyboard.tapKey(key));
+        ASSERT_TRUE(keyboard.tapKey(keyReturn));
+    }
+
     std::optional<RunningQuelp> quelp;
     QString item;
 };
@@ -236,20 +252,8 @@ TEST_F(KdePanel, TheQuickPanelFromOutsideTakesTheKeyboardAndPastesThePickTypedTh
         << "active: " << activeWindowName().toStdString();
     QGuiApplication::clipboard()->setText(QStringLiteral("what I copied before"));
 
-    // A shortcut of the desktop's own runs this.
-    const TestEnv::ProcessResult asked =
-        TestEnv::run(TestEnv::quelpBinary(), {QStringLiteral("--quick-paste")});
-    ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
-    ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quick paste"; }, 15000))
-        << "the quick panel did not take the keyboard; active: "
-        << activeWindowName().toStdString();
-    EXPECT_EQ(focusedWindowName(), QStringLiteral("Quick paste"));
-
     KWinInput keyboard;
-    ASSERT_TRUE(keyboard.ready());
-    for (const unsigned key : {keyG, keyR, keyE, keyE, keyT})
-        ASSERT_TRUE(keyboard.tapKey(key));
-    ASSERT_TRUE(keyboard.tapKey(keyReturn));
+    ASSERT_NO_FATAL_FAILURE(pickGreetingFromOutside(keyboard));
     EXPECT_TRUE(TestEnv::waitFor(
         [&] { return target.lines.contains(QStringLiteral("text:Hello from Quelp")); }, 15000))
         << "typed: " << target.lines.join(u'\n').toStdString() << "\nlog:\n"
@@ -278,17 +282,8 @@ TEST_F(KdePanel, WithTheUsersConsentANativeWindowGetsThePickedTextNeverTheOldCli
         },
         10000));
 
-    const TestEnv::ProcessResult asked =
-        TestEnv::run(TestEnv::quelpBinary(), {QStringLiteral("--quick-paste")});
-    ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
-    ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quick paste"; }, 15000))
-        << "the quick panel did not take the keyboard; active: "
-        << activeWindowName().toStdString();
     KWinInput keyboard;
-    ASSERT_TRUE(keyboard.ready());
-    for (const unsigned key : {keyG, keyR, keyE, keyE, keyT})
-        ASSERT_TRUE(keyboard.tapKey(key));
-    ASSERT_TRUE(keyboard.tapKey(keyReturn));
+    ASSERT_NO_FATAL_FAILURE(pickGreetingFromOutside(keyboard));
 
     // Quelp's own question; Return gives its default answer.
     ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quelp"; }, 15000))
