@@ -93,4 +93,55 @@ TEST(PortalShortcuts, DeclinedAtStartTheXGrabHolds) {
     EXPECT_EQ(portal.lines.filter(QStringLiteral("call BindShortcuts")).size(), 1);
 }
 
+// A portal that takes the shortcut with the session (KDE Plasma 5.27's) lists it at once: then
+// Quelp must not ask again (there that step opens System Settings), at this start or the next.
+// Held without a key (another program has it), the X grab stays.
+TEST(PortalShortcuts, HeldWithTheSessionIsNeverAskedFor) {
+    struct Case {
+        const char *take;
+        bool bound;
+    };
+    for (const Case &test : {Case{"keys", true}, Case{"taken", false}}) {
+        SCOPED_TRACE(test.take);
+        TestEnv::resetHome();
+        StandInPortal portal;
+        ASSERT_TRUE(portal.waitFor(QStringLiteral("ready")));
+        portal.steer("TakeWithSession", QString::fromLatin1(test.take));
+
+        QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
+        Prefs prefs(settings);
+        for (int start = 0; start < 2; ++start) {
+            FakeKeyGrabber grabber;
+            PortalGlobalShortcuts shortcuts;
+            HotKey hotKey(
+                HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
+            int presses = 0;
+            hotKey.onPress = [&presses] { ++presses; };
+            const qsizetype listed =
+                portal.lines.filter(QStringLiteral("call ListShortcuts")).size();
+            hotKey.registerHotKey();
+            ASSERT_TRUE(TestEnv::waitFor(
+                [&] {
+                    return portal.lines.filter(QStringLiteral("call ListShortcuts")).size() >
+                           listed;
+                },
+                5000))
+                << portal.lines.join(u'\n').toStdString();
+            if (test.bound) {
+                EXPECT_TRUE(TestEnv::waitFor([&] { return shortcuts.bound().has_value(); }, 5000));
+                EXPECT_FALSE(grabber.held.has_value());
+                EXPECT_EQ(hotKey.reach(), HotKey::Reach::everyWindow);
+                portal.steer("Press", QStringLiteral("quick-paste"));
+                EXPECT_TRUE(TestEnv::waitFor([&] { return presses == 1; }, 5000));
+            } else {
+                EXPECT_TRUE(TestEnv::waitFor([&] { return grabber.held.has_value(); }, 5000));
+                EXPECT_FALSE(shortcuts.bound().has_value());
+                EXPECT_EQ(hotKey.reach(), HotKey::Reach::x11Windows);
+            }
+        }
+        EXPECT_TRUE(portal.lines.filter(QStringLiteral("call BindShortcuts")).isEmpty())
+            << portal.lines.join(u'\n').toStdString();
+    }
+}
+
 } // namespace
