@@ -2,10 +2,9 @@
 // them under Wayland: a stand-in portal process on the case's own session bus records the calls
 // and plays the user's answers and presses.
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
-#include "Quelp/hotkey/HotKey.h"
-#include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/settings/Prefs.h"
+#include "tests/Quelp/platform/shortcuts/PortalHotKey.h"
 #include "tests/support/StandInPortal.h"
 #include "tests/support/TestEnv.h"
 
@@ -16,14 +15,6 @@
 
 namespace {
 
-DesktopSession kdeWayland() {
-    DesktopSession session;
-    session.kind = DesktopSession::Kind::wayland;
-    session.family = DesktopSession::Family::kde;
-    session.xServerReachable = true;
-    return session;
-}
-
 TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDeclined) {
     TestEnv::resetHome();
     StandInPortal portal;
@@ -31,11 +22,8 @@ TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDecline
 
     QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
     Prefs prefs(settings);
-    FakeKeyGrabber grabber;
-    PortalGlobalShortcuts shortcuts;
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
-    int presses = 0;
-    hotKey.onPress = [&presses] { ++presses; };
+    PortalHotKey quelp(prefs);
+    auto &[grabber, shortcuts, hotKey, presses] = quelp;
 
     EXPECT_TRUE(shortcuts.offered());
     hotKey.registerHotKey();
@@ -79,9 +67,8 @@ TEST(PortalShortcuts, DeclinedAtStartTheXGrabHolds) {
 
     QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
     Prefs prefs(settings);
-    FakeKeyGrabber grabber;
-    PortalGlobalShortcuts shortcuts;
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
+    PortalHotKey quelp(prefs);
+    auto &[grabber, shortcuts, hotKey, presses] = quelp;
     hotKey.registerHotKey();
     ASSERT_TRUE(portal.waitFor(QStringLiteral("call BindShortcuts")));
     EXPECT_TRUE(TestEnv::waitFor([&] { return grabber.held.has_value(); }, 5000));
@@ -111,12 +98,8 @@ TEST(PortalShortcuts, HeldWithTheSessionIsNeverAskedFor) {
         QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
         Prefs prefs(settings);
         for (int start = 0; start < 2; ++start) {
-            FakeKeyGrabber grabber;
-            PortalGlobalShortcuts shortcuts;
-            HotKey hotKey(
-                HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
-            int presses = 0;
-            hotKey.onPress = [&presses] { ++presses; };
+            PortalHotKey quelp(prefs);
+            auto &[grabber, shortcuts, hotKey, presses] = quelp;
             const qsizetype listed =
                 portal.lines.filter(QStringLiteral("call ListShortcuts")).size();
             hotKey.registerHotKey();

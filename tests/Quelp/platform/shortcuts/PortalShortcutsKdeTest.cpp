@@ -4,11 +4,10 @@
 // BindShortcuts binds nothing and opens System Settings' shortcuts page instead, so Quelp must
 // never come to it while the session holds the shortcut, at this start or the next. Once KDE
 // holds a key for the shortcut it keeps it: a new preferred one is ignored.
-#include "Quelp/hotkey/HotKey.h"
-#include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
 #include "Quelp/settings/Prefs.h"
+#include "tests/Quelp/platform/shortcuts/PortalHotKey.h"
 #include "tests/support/KWinInput.h"
 #include "tests/support/KdePortal.h"
 #include "tests/support/NativeTextField.h"
@@ -27,14 +26,6 @@ namespace {
 
 // Linux input codes.
 constexpr unsigned leftAlt = 56, leftShift = 42, leftCtrl = 29, space = 57;
-
-DesktopSession kdeWayland() {
-    DesktopSession session;
-    session.kind = DesktopSession::Kind::wayland;
-    session.family = DesktopSession::Family::kde;
-    session.xServerReachable = true;
-    return session;
-}
 
 // The components KDE's shortcut service holds shortcuts for.
 QStringList shortcutComponents() {
@@ -112,12 +103,8 @@ TEST(KdePortalShortcuts, HeldBySessionFiresOverANativeWindowAndTheXGrabGoes) {
     // Two starts: the second finds the binding of the first and asks nothing either.
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
-        FakeKeyGrabber grabber;
-        PortalGlobalShortcuts shortcuts;
-        HotKey hotKey(
-            HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
-        int presses = 0;
-        hotKey.onPress = [&presses] { ++presses; };
+        PortalHotKey quelp(prefs);
+        auto &[grabber, shortcuts, hotKey, presses] = quelp;
         ASSERT_TRUE(shortcuts.offered()) << "no GlobalShortcuts portal";
         hotKey.registerHotKey();
 
