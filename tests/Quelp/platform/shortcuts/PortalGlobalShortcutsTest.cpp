@@ -57,7 +57,7 @@ TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDecline
     EXPECT_EQ(portal.lines.filter(QStringLiteral("call BindShortcuts")).size(), 2);
 }
 
-// Declined at the first question (or answered without the shortcut, as KDE Plasma 5.27 does):
+// Declined at the first question (or answered without the shortcut):
 // Quelp must not go on counting on the binding it asked for.
 TEST(PortalShortcuts, DeclinedAtStartTheXGrabHolds) {
     TestEnv::resetHome();
