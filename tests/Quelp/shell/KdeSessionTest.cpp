@@ -74,45 +74,6 @@ constexpr unsigned keyG = 34, keyR = 19, keyE = 18, keyT = 20, keyReturn = 28;
 // What the user copied before: it must never be pasted.
 const QString oldSecret = QStringLiteral("my old secret");
 
-// KDE's portal answers Quelp's shortcut at once and then opens the desktop's shortcut settings
-// for the user to confirm it; that window takes the keyboard a few seconds after the start. This
-// closes it as the user would, through a KWin script, and waits until it has.
-void dismissTheDesktopsShortcutSettings() {
-    const QString root = qEnvironmentVariable("QUELP_DESKTOP_ROOT");
-    const QString path = root + QStringLiteral("/dismiss-shortcut-settings.js");
-    QFile script(path);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("function dismiss(c) {\n"
-                 "    if (c && c.resourceClass == 'kcm_keys') {\n"
-                 "        print('quelp-test: dismissed the shortcut settings');\n"
-                 "        c.closeWindow();\n"
-                 "    }\n"
-                 "}\n"
-                 "workspace.clientAdded.connect(dismiss);\n"
-                 "workspace.clientList().forEach(dismiss);\n");
-    script.close();
-    const auto scripting = [](const QString &method) {
-        return QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"),
-                                              QStringLiteral("/Scripting"),
-                                              QStringLiteral("org.kde.kwin.Scripting"), method);
-    };
-    QDBusMessage load = scripting(QStringLiteral("loadScript"));
-    load << path << QStringLiteral("quelp-test-dismiss");
-    ASSERT_EQ(QDBusConnection::sessionBus().call(load).type(), QDBusMessage::ReplyMessage);
-    ASSERT_EQ(QDBusConnection::sessionBus().call(scripting(QStringLiteral("start"))).type(),
-              QDBusMessage::ReplyMessage);
-    QFile log(qEnvironmentVariable("QUELP_KWIN_LOG"));
-    ASSERT_TRUE(TestEnv::waitFor(
-        [&] {
-            if (!log.isOpen() && !log.open(QIODevice::ReadOnly))
-                return false;
-            log.seek(0);
-            return log.readAll().contains("quelp-test: dismissed the shortcut settings");
-        },
-        30000))
-        << "the desktop's shortcut settings did not show";
-}
-
 // Quelp started as a user starts it (no platform chosen) with one instruction of the test's,
 // and its frog registered with plasmashell's tray.
 class KdePanel : public ::testing::Test {
@@ -151,9 +112,6 @@ protected:
         ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
             << "Quelp's frog did not reach plasmashell's tray";
         item = items().first().section(u'/', 0, 0).section(u'@', 0, 0);
-        if (KdePortal::installed()) {
-            ASSERT_NO_FATAL_FAILURE(dismissTheDesktopsShortcutSettings());
-        }
     }
 
     // The quick panel opened as a shortcut of the desktop's own opens it, the greeting searched
