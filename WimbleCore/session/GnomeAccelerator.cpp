@@ -64,4 +64,45 @@ QString portalTrigger(const QString &accelerator) {
     return trigger;
 }
 
+namespace {
+
+// A shortcut's parts in one spelling: the modifier names upper-case in a fixed order, the key
+// name lower-case last; nothing for a modifier name not known here.
+std::optional<QStringList> parts(const QString &text) {
+    static const QHash<QString, QString> modifiers{
+        {QStringLiteral("CTRL"), QStringLiteral("CTRL")},
+        {QStringLiteral("CONTROL"), QStringLiteral("CTRL")},
+        {QStringLiteral("SHIFT"), QStringLiteral("SHIFT")},
+        {QStringLiteral("ALT"), QStringLiteral("ALT")},
+        {QStringLiteral("LOGO"), QStringLiteral("LOGO")},
+        {QStringLiteral("META"), QStringLiteral("LOGO")},
+        {QStringLiteral("SUPER"), QStringLiteral("LOGO")},
+    };
+    QStringList words = text.split(u'+');
+    if (words.size() < 2 || words.last().isEmpty() || text.contains(u','))
+        return std::nullopt;
+    const QString key = words.takeLast().toLower();
+    QStringList named;
+    for (const QString &word : words) {
+        const auto modifier = modifiers.constFind(word.trimmed().toUpper());
+        if (modifier == modifiers.constEnd())
+            return std::nullopt;
+        named << *modifier;
+    }
+    named.sort();
+    named.removeDuplicates();
+    named << key;
+    return named;
+}
+
+} // namespace
+
+std::optional<bool> describesSame(const QString &accelerator, const QString &description) {
+    const auto asked = parts(portalTrigger(accelerator));
+    const auto held = parts(description);
+    if (!asked || !held)
+        return std::nullopt;
+    return *asked == *held;
+}
+
 } // namespace GnomeAccelerator

@@ -19,4 +19,9 @@ namespace GnomeAccelerator {
 // SHIFT, ALT and LOGO, then the key symbol.
 QString portalTrigger(const QString &accelerator);
 
+// Whether a desktop's text for the trigger it holds ("Alt+Shift+Space", "Ctrl+Alt+Q") names the
+// same shortcut as `accelerator`. Nothing when the text cannot be read here (a translated
+// modifier such as "Strg", several keys in turn).
+std::optional<bool> describesSame(const QString &accelerator, const QString &description);
+
 } // namespace GnomeAccelerator

@@ -3,7 +3,10 @@
 GlobalShortcuts (version 1) and RemoteDesktop (keyboard, pointer, touch). Every call is printed as one line on standard output ("call
 CreateSession ..."), "ready" once the name is owned. The case steers it through
 org.quelp.PortalStandIn: Press(id) sends Activated for the latest session, Decline(true) makes
-the next BindShortcuts or Start answer 1 (the user said no); each key of NotifyKeyboardKeycode
+the next BindShortcuts or Start answer 1 (the user said no), TakeWithSession("keys") makes
+CreateSession hold the shortcuts passed in its options, as KDE Plasma 5.27's portal does
+("taken": held without a key, as when another program has it; "": ignored, the default).
+ListShortcuts lists what the session holds. Each key of NotifyKeyboardKeycode
 is printed as "key CODE STATE". With --forward-keys (in a GNOME Shell session) those keys also
 go on to mutter's own remote desktop, as GNOME's portal does, so they reach the window in front."""
 import sys
@@ -40,6 +43,7 @@ class Session(dbus.service.Object):
     def __init__(self, path):
         dbus.service.Object.__init__(self, bus, path)
         self.path = path
+        self.held = {}  # shortcut id -> its trigger
 
     @dbus.service.method("org.freedesktop.portal.Session", in_signature="", out_signature="")
     def Close(self):
@@ -62,6 +66,7 @@ class Portal(RemoteSessions):
         RemoteSessions.__init__(self, bus, PATH)
         self.session = None
         self.decline = False
+        self.take = ""
         self.mutter = None
 
     def answer(self, sender, options, response, results):
@@ -109,6 +114,10 @@ class Portal(RemoteSessions):
         path = "%s/session/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
         self.session = Session(path)
         say("call CreateSession", path)
+        if self.take:
+            for ident, props in options.get("shortcuts", []):
+                trigger = props.get("preferred_trigger", "") if self.take == "keys" else ""
+                self.session.held[str(ident)] = trigger
         return self.answer(sender, options, 0,
                            dbus.Dictionary({"session_handle": path}, signature="sv"))
 
@@ -119,12 +128,26 @@ class Portal(RemoteSessions):
             say("call BindShortcuts", session, ident, props.get("preferred_trigger", ""),
                 "|", props.get("description", ""))
         response = self.declined()
-        bound = dbus.Array([dbus.Struct((i, dbus.Dictionary({"trigger_description":
-                                                              p.get("preferred_trigger", "")},
-                                                             signature="sv")))
-                            for i, p in shortcuts], signature="(sa{sv})")
+        if response == 0 and self.session is not None and self.session.path == session:
+            for ident, props in shortcuts:
+                self.session.held[str(ident)] = props.get("preferred_trigger", "")
+        bound = self.listed({str(i): p.get("preferred_trigger", "") for i, p in shortcuts})
         return self.answer(sender, options, response,
                            dbus.Dictionary({"shortcuts": bound}, signature="sv"))
+
+    @dbus.service.method(SHORTCUTS, in_signature="oa{sv}", out_signature="o",
+                         sender_keyword="sender")
+    def ListShortcuts(self, session, options, sender=None):
+        say("call ListShortcuts", session)
+        held = self.session.held if self.session and self.session.path == session else {}
+        return self.answer(sender, options, 0,
+                           dbus.Dictionary({"shortcuts": self.listed(held)}, signature="sv"))
+
+    @staticmethod
+    def listed(held):
+        return dbus.Array([dbus.Struct((i, dbus.Dictionary({"trigger_description": t},
+                                                            signature="sv")))
+                           for i, t in held.items()], signature="(sa{sv})")
 
     @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
     def Activated(self, session, ident, timestamp, options):
@@ -149,6 +172,10 @@ class Portal(RemoteSessions):
     @dbus.service.method("org.quelp.PortalStandIn", in_signature="b", out_signature="")
     def Decline(self, decline):
         self.decline = bool(decline)
+
+    @dbus.service.method("org.quelp.PortalStandIn", in_signature="s", out_signature="")
+    def TakeWithSession(self, take):
+        self.take = str(take)
 
 
 portal = Portal()

@@ -7,7 +7,7 @@
 // A keyboard shortcut that the desktop itself holds for Quelp and that works whichever window
 // is in front, also a native Wayland one: on GNOME a custom shortcut in its own keyboard
 // settings that runs `quelp --quick-paste`; on KDE Plasma the GlobalShortcuts portal, which
-// asks the user itself and tells us of each press. Accelerators are written as GNOME writes them
+// takes it or asks the user itself, and tells us of each press. Accelerators are written as GNOME writes them
 // ("<Shift><Alt>space").
 class DesktopShortcut {
 public:

@@ -51,4 +51,30 @@ TEST(GnomeAccelerator, StoredShortcutsInGnomesOwnForm) {
             << c.key;
 }
 
+// What a desktop says it holds, against what we asked for: told apart only where the text is
+// plain, never guessed for a translated one.
+TEST(GnomeAccelerator, TheDesktopsTriggerTextAgainstOurs) {
+    struct Case {
+        const char *accelerator;
+        const char *description;
+        std::optional<bool> same;
+    } const cases[] = {
+        {"<Shift><Alt>space", "Alt+Shift+Space", true},
+        {"<Shift><Alt>space", "Shift+Alt+Space", true},
+        {"<Control><Alt>k", "Ctrl+Alt+K", true},
+        {"<Super>F5", "Meta+F5", true},
+        {"<Control><Alt>space", "Alt+Shift+Space", false},
+        {"<Control><Alt>k", "Ctrl+Alt+L", false},
+        {"<Alt>space", "Alt+Shift+Space", false},
+        {"<Control><Alt>k", "Strg+Alt+K", std::nullopt},
+        {"<Control><Alt>k", "Ctrl+K, Ctrl+L", std::nullopt},
+        {"<Control><Alt>k", "", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GnomeAccelerator::describesSame(QString::fromUtf8(c.accelerator),
+                                                  QString::fromUtf8(c.description)),
+                  c.same)
+            << c.accelerator << " / " << c.description;
+}
+
 } // namespace

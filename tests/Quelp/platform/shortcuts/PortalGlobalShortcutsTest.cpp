@@ -2,10 +2,9 @@
 // them under Wayland: a stand-in portal process on the case's own session bus records the calls
 // and plays the user's answers and presses.
 #include "Quelp/platform/shortcuts/PortalGlobalShortcuts.h"
-#include "Quelp/hotkey/HotKey.h"
-#include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/StoredKeyCodes.h"
 #include "Quelp/settings/Prefs.h"
+#include "tests/Quelp/platform/shortcuts/PortalHotKey.h"
 #include "tests/support/StandInPortal.h"
 #include "tests/support/TestEnv.h"
 
@@ -16,14 +15,6 @@
 
 namespace {
 
-DesktopSession kdeWayland() {
-    DesktopSession session;
-    session.kind = DesktopSession::Kind::wayland;
-    session.family = DesktopSession::Family::kde;
-    session.xServerReachable = true;
-    return session;
-}
-
 TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDeclined) {
     TestEnv::resetHome();
     StandInPortal portal;
@@ -31,11 +22,8 @@ TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDecline
 
     QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
     Prefs prefs(settings);
-    FakeKeyGrabber grabber;
-    PortalGlobalShortcuts shortcuts;
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
-    int presses = 0;
-    hotKey.onPress = [&presses] { ++presses; };
+    PortalHotKey quelp(prefs);
+    auto &[grabber, shortcuts, hotKey, presses] = quelp;
 
     EXPECT_TRUE(shortcuts.offered());
     hotKey.registerHotKey();
@@ -69,7 +57,7 @@ TEST(PortalShortcuts, BoundAtStartPressedFromAnyWindowAndTheXGrabBackWhenDecline
     EXPECT_EQ(portal.lines.filter(QStringLiteral("call BindShortcuts")).size(), 2);
 }
 
-// Declined at the first question (or answered without the shortcut, as KDE Plasma 5.27 does):
+// Declined at the first question (or answered without the shortcut):
 // Quelp must not go on counting on the binding it asked for.
 TEST(PortalShortcuts, DeclinedAtStartTheXGrabHolds) {
     TestEnv::resetHome();
@@ -79,9 +67,8 @@ TEST(PortalShortcuts, DeclinedAtStartTheXGrabHolds) {
 
     QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
     Prefs prefs(settings);
-    FakeKeyGrabber grabber;
-    PortalGlobalShortcuts shortcuts;
-    HotKey hotKey(HotKey::Services{&grabber, &prefs, nullptr, nullptr, kdeWayland(), &shortcuts});
+    PortalHotKey quelp(prefs);
+    auto &[grabber, shortcuts, hotKey, presses] = quelp;
     hotKey.registerHotKey();
     ASSERT_TRUE(portal.waitFor(QStringLiteral("call BindShortcuts")));
     EXPECT_TRUE(TestEnv::waitFor([&] { return grabber.held.has_value(); }, 5000));
@@ -91,6 +78,53 @@ TEST(PortalShortcuts, DeclinedAtStartTheXGrabHolds) {
     hotKey.registerHotKey();
     TestEnv::waitFor([] { return false; }, 300);
     EXPECT_EQ(portal.lines.filter(QStringLiteral("call BindShortcuts")).size(), 1);
+}
+
+// A portal that takes the shortcut with the session (KDE Plasma 5.27's) lists it at once: then
+// Quelp must not ask again (there that step opens System Settings), at this start or the next.
+// Held without a key (another program has it), the X grab stays.
+TEST(PortalShortcuts, HeldWithTheSessionIsNeverAskedFor) {
+    struct Case {
+        const char *take;
+        bool bound;
+    };
+    for (const Case &test : {Case{"keys", true}, Case{"taken", false}}) {
+        SCOPED_TRACE(test.take);
+        TestEnv::resetHome();
+        StandInPortal portal;
+        ASSERT_TRUE(portal.waitFor(QStringLiteral("ready")));
+        portal.steer("TakeWithSession", QString::fromLatin1(test.take));
+
+        QSettings settings(TestEnv::home() + QStringLiteral("/portal.ini"), QSettings::IniFormat);
+        Prefs prefs(settings);
+        for (int start = 0; start < 2; ++start) {
+            PortalHotKey quelp(prefs);
+            auto &[grabber, shortcuts, hotKey, presses] = quelp;
+            const qsizetype listed =
+                portal.lines.filter(QStringLiteral("call ListShortcuts")).size();
+            hotKey.registerHotKey();
+            ASSERT_TRUE(TestEnv::waitFor(
+                [&] {
+                    return portal.lines.filter(QStringLiteral("call ListShortcuts")).size() >
+                           listed;
+                },
+                5000))
+                << portal.lines.join(u'\n').toStdString();
+            if (test.bound) {
+                EXPECT_TRUE(TestEnv::waitFor([&] { return shortcuts.bound().has_value(); }, 5000));
+                EXPECT_FALSE(grabber.held.has_value());
+                EXPECT_EQ(hotKey.reach(), HotKey::Reach::everyWindow);
+                portal.steer("Press", QStringLiteral("quick-paste"));
+                EXPECT_TRUE(TestEnv::waitFor([&] { return presses == 1; }, 5000));
+            } else {
+                EXPECT_TRUE(TestEnv::waitFor([&] { return grabber.held.has_value(); }, 5000));
+                EXPECT_FALSE(shortcuts.bound().has_value());
+                EXPECT_EQ(hotKey.reach(), HotKey::Reach::x11Windows);
+            }
+        }
+        EXPECT_TRUE(portal.lines.filter(QStringLiteral("call BindShortcuts")).isEmpty())
+            << portal.lines.join(u'\n').toStdString();
+    }
 }
 
 } // namespace
