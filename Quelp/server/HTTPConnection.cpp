@@ -143,9 +143,10 @@ void HTTPConnection::writeSome() {
     }
     m_outgoing.clear();
     ::shutdown(m_fd, SHUT_WR);
+    // The peer has hardly had time to see our end yet: what it still sends, and its close, are
+    // read when the poller says they have come.
     m_phase = Phase::draining;
     setDeadline(lingerMs);
-    drain();
 }
 
 void HTTPConnection::drain() {

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <sys/epoll.h>
@@ -58,6 +59,7 @@ void HTTPPoller::serveReady() {
     do {
         count = ::epoll_wait(m_epoll, ready.data(), batch, 0);
     } while (count < 0 && errno == EINTR);
+    m_batchSize = std::max(count, 0);
     // A socket closed by an earlier one of the same batch is looked up by its id, which is never
     // reused, and found gone.
     for (int i = 0; i < count; ++i) {

@@ -32,9 +32,12 @@ public:
     // Runs `ready` for the sockets that are ready now (at most one batch of them); also called
     // by the event loop when any is.
     void serveReady();
+    // How many sockets the batch being served holds.
+    int batchSize() const { return m_batchSize; }
 
 private:
     int m_epoll;
+    int m_batchSize = 0;
     QSocketNotifier *m_notifier = nullptr;
     Ready m_ready;
 };

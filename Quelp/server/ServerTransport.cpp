@@ -13,7 +13,13 @@
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 #include <QWebSocketServer>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,10 +29,19 @@ constexpr int minimumCap = 64;
 constexpr int maximumCap = 16'384;
 constexpr qint64 shedLogQuietMs = 60'000;
 constexpr int acceptRetryMs = 100;
-// The listener accepts every connection waiting before it returns to the event loop; while new
-// ones keep coming, those accepted earlier are served every so many accepts, so that a stream of
-// connections never starves the ones already open.
+// The HTTP listener takes at most so many waiting connections each time the poller finds it
+// ready, and the connections ready in the same round are served before it takes more, so that a
+// stream of connections never starves the ones already open.
 constexpr int acceptsBetweenServing = 8;
+// The HTTP listening socket's name in the poller's set; connection ids start at 1.
+constexpr quint64 listenerID = 0;
+
+void logListenFailure(const char *what, quint16 port, const QString &reason) {
+    Log::line(QStringLiteral("Quelp: local server could not listen for %1 on 127.0.0.1:%2 (%3)")
+                  .arg(QLatin1String(what))
+                  .arg(port)
+                  .arg(reason));
+}
 
 // Hands each accepted socket on as it is.
 class DescriptorListener final : public QTcpServer {
@@ -68,6 +83,8 @@ ServerTransport::~ServerTransport() {
     for (const auto &socket : std::as_const(m_wsConnections))
         if (socket->tcp)
             disconnect(socket->tcp, nullptr, this, nullptr);
+    if (m_httpListener >= 0)
+        ::close(m_httpListener);
 }
 
 int ServerTransport::connectionCap() {
@@ -81,7 +98,12 @@ int ServerTransport::connectionCap() {
 void ServerTransport::listen() {
     m_wheel = new TimerWheel([this](quint64 id) { deadlineDue(id); }, this);
     m_poller = new HTTPPoller(
-        [this](quint64 id, bool readable, bool writable) { httpReady(id, readable, writable); },
+        [this](quint64 id, bool readable, bool writable) {
+            if (id == listenerID)
+                acceptReady();
+            else
+                httpReady(id, readable, writable);
+        },
         this);
     m_httpShared = std::make_unique<HTTPConnection::Shared>(
         HTTPConnection::Shared{*m_wheel, m_bufferedRequests, maxBufferedRequests,
@@ -99,17 +121,10 @@ void ServerTransport::listen() {
         });
         if (server->listen(QHostAddress::LocalHost, port))
             return true;
-        Log::line(QStringLiteral("Quelp: local server could not listen for %1 on 127.0.0.1:%2 (%3)")
-                      .arg(QLatin1String(what))
-                      .arg(port)
-                      .arg(server->errorString()));
+        logListenFailure(what, port, server->errorString());
         return false;
     };
-    m_http = new DescriptorListener([this](qintptr descriptor) { acceptHTTP(descriptor); }, this);
-    if (!start(m_http, m_httpPort, "HTTP")) {
-        delete m_http;
-        m_http = nullptr;
-    }
+    listenHTTP();
 
     // The WebSocket layer handles connections we accept ourselves, so that the listening
     // socket gets the same backlog as the HTTP one and each connection is watched from its
@@ -129,8 +144,68 @@ void ServerTransport::listen() {
     }
 }
 
+bool ServerTransport::listenHTTP() {
+    const auto fail = [this](int error) {
+        logListenFailure("HTTP", m_httpPort, QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    };
+    if (!m_poller->valid())
+        return fail(EMFILE);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fail(errno);
+    // A restarted Quelp binds its port while the last run's connections still wait out their close.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_httpPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(fd, listenBacklog) != 0 || !m_poller->add(fd, listenerID, HTTPPoller::readable)) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    m_httpListener = fd;
+    return true;
+}
+
+void ServerTransport::acceptReady() {
+    // When the listener is all that woke us, one connection has most likely come: take it and
+    // spare the call that would find no other (the set reports the listener again if there is).
+    const int most = m_poller->batchSize() == 1 ? 1 : acceptsBetweenServing;
+    for (int taken = 0; taken < most; ++taken) {
+        // Connections are read and written with MSG_DONTWAIT: no need to make them non-blocking.
+        const int descriptor = ::accept4(m_httpListener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            acceptHTTP(descriptor);
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            pauseAccepting();
+            return;
+        }
+        // Otherwise one connection failed before it was taken (reset, aborted): go on.
+    }
+}
+
+void ServerTransport::pauseAccepting() {
+    // Out of descriptors: make room and take up accepting again a little later, rather than
+    // spin on a listener that stays ready.
+    m_poller->change(m_httpListener, listenerID, HTTPPoller::none);
+    shedOldestIdle();
+    noteShedding();
+    QTimer::singleShot(acceptRetryMs, this, [this] {
+        if (m_httpListener >= 0)
+            m_poller->change(m_httpListener, listenerID, HTTPPoller::readable);
+    });
+}
+
 bool ServerTransport::httpListening() const {
-    return m_http && m_http->isListening();
+    return m_httpListener >= 0;
 }
 bool ServerTransport::wsListening() const {
     return m_wsTcp && m_wsTcp->isListening();
@@ -140,13 +215,13 @@ int ServerTransport::openConnections() const {
     return int(m_httpConnections.size() + m_wsConnections.size());
 }
 
-void ServerTransport::acceptHTTP(qintptr descriptor) {
-    if (!makeRoom() || !m_poller->valid()) {
-        ::close(int(descriptor));
+void ServerTransport::acceptHTTP(int descriptor) {
+    if (!makeRoom()) {
+        ::close(descriptor);
         return;
     }
     const quint64 id = m_nextID++;
-    auto connection = std::make_unique<HTTPConnection>(id, int(descriptor), *m_httpShared);
+    auto connection = std::make_unique<HTTPConnection>(id, descriptor, *m_httpShared);
     HTTPConnection &made = *connection;
     m_httpConnections.emplace(id, HTTPEntry{std::move(connection), HTTPPoller::none});
     made.start(); // a request that came with the connection is answered before it is watched
@@ -158,10 +233,6 @@ void ServerTransport::acceptHTTP(qintptr descriptor) {
     entry.watched = made.interest();
     if (!m_poller->add(made.descriptor(), id, entry.watched))
         m_httpConnections.erase(id); // closes it
-    if (++m_acceptsSinceServing >= acceptsBetweenServing) {
-        m_acceptsSinceServing = 0;
-        m_poller->serveReady();
-    }
 }
 
 void ServerTransport::httpRequest(HTTPConnection &connection, const HTTPRequest &request) {

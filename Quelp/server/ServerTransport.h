@@ -89,7 +89,11 @@ private:
         std::uint32_t watched = 0; // what the poller watches its socket for
     };
 
-    void acceptHTTP(qintptr descriptor);
+    // Opens the HTTP listening socket and puts it in the poller's set; false when it cannot.
+    bool listenHTTP();
+    void acceptReady();
+    void pauseAccepting();
+    void acceptHTTP(int descriptor);
     void httpReady(quint64 id, bool readable, bool writable);
     void httpRequest(HTTPConnection &connection, const HTTPRequest &request);
     // After a connection was called from outside: gone when it closed, else watched for what
@@ -113,13 +117,14 @@ private:
     quint16 m_wsPort;
     Hooks m_hooks;
     int m_cap;
-    QTcpServer *m_http = nullptr;
+    // The HTTP listening socket, watched in the poller's set beside its connections, so that
+    // the event loop wakes once for a connection's close and the next one's arrival.
+    int m_httpListener = -1;
     QTcpServer *m_wsTcp = nullptr;
     QWebSocketServer *m_ws = nullptr;
     TimerWheel *m_wheel = nullptr;
     HTTPPoller *m_poller = nullptr;
     quint64 m_nextID = 1;
-    int m_acceptsSinceServing = 0;
     qsizetype m_bufferedRequests = 0;
     std::unique_ptr<HTTPConnection::Shared> m_httpShared;
     // Open HTTP connections by id, so in the order they came.
