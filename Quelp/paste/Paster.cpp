@@ -164,21 +164,53 @@ void Paster::pressNativePasteKey(const QString &text, quint64 pick) {
         m_services.keys->releaseModifiers();
     QPointer<Paster> self(this);
     QTimer::singleShot(beforePasteKey, this, [self, text, pick] {
+        if (self)
+            self->pressOnceNativesSee(text, pick, 1);
+    });
+}
+
+void Paster::pressOnceNativesSee(const QString &text, quint64 pick, int attempt) {
+    // Someone may have copied meanwhile: never paste anything but the picked text.
+    if (!holds(m_services.pasteboard->contents(), text)) {
+        leaveNativeUnpasted(text, pick);
+        return;
+    }
+    const NativeClipboard *reader = m_services.nativeClipboard;
+    if (!reader) {
+        tapNativePasteKey(pick);
+        return;
+    }
+    // The desktop passes the text on to native programs a moment after the write, so a read
+    // that still sees the old text is tried again a few times before giving up.
+    QPointer<Paster> self(this);
+    reader->read(this, [self, text, pick, attempt](const std::optional<QByteArray> &seen) {
         if (!self)
             return;
-        // What the native window would paste must be the picked text, never what was there.
-        const NativeClipboard *reader = self->m_services.nativeClipboard;
-        if (!holds(self->m_services.pasteboard->contents(), text) ||
-            (reader && reader->text() != text.toUtf8())) {
-            if (self->m_restore && self->m_restore->pick == pick)
-                self->m_restore.reset();
-            self->leaveForTheUser(text, notSeenDetails);
+        if (seen == text.toUtf8() && holds(self->m_services.pasteboard->contents(), text)) {
+            self->tapNativePasteKey(pick);
             return;
         }
-        self->m_sincePasteKey.start();
-        self->m_services.nativeKeys->tapWithControl(self->pasteKeycode() - 8);
-        self->restoreLater(pick);
+        if (attempt >= nativeReadAttempts) {
+            self->leaveNativeUnpasted(text, pick);
+            return;
+        }
+        QTimer::singleShot(nativeReadRetry, self.data(), [self, text, pick, attempt] {
+            if (self)
+                self->pressOnceNativesSee(text, pick, attempt + 1);
+        });
     });
+}
+
+void Paster::tapNativePasteKey(quint64 pick) {
+    m_sincePasteKey.start();
+    m_services.nativeKeys->tapWithControl(pasteKeycode() - 8);
+    restoreLater(pick);
+}
+
+void Paster::leaveNativeUnpasted(const QString &text, quint64 pick) {
+    if (m_restore && m_restore->pick == pick)
+        m_restore.reset();
+    leaveForTheUser(text, notSeenDetails);
 }
 
 unsigned Paster::pasteKeycode() const {

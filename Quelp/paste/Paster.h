@@ -51,6 +51,10 @@ public:
     static constexpr std::chrono::milliseconds beforeRestore{900};
     // How long after our own Ctrl+V a paste-key watcher lets a Ctrl+V through unexamined.
     static constexpr std::chrono::milliseconds ownPasteKeyWindow{400};
+    // How often, and how far apart, a native reader is asked whether it sees the picked text
+    // before the paste key is given up.
+    static constexpr int nativeReadAttempts = 5;
+    static constexpr std::chrono::milliseconds nativeReadRetry{100};
 
     // The type clipboard managers honour to keep a text out of their history.
     static inline const QString transientType = QStringLiteral("x-kde-passwordManagerHint");
@@ -100,6 +104,11 @@ private:
     // user agreed and the desktop allowed it.
     void pasteIntoNative(const QString &text, quint64 pick);
     void pressNativePasteKey(const QString &text, quint64 pick);
+    // The paste key once a native reader sees the picked text (asked up to nativeReadAttempts
+    // times); otherwise the text stays on the clipboard with the note.
+    void pressOnceNativesSee(const QString &text, quint64 pick, int attempt);
+    void tapNativePasteKey(quint64 pick);
+    void leaveNativeUnpasted(const QString &text, quint64 pick);
     unsigned pasteKeycode() const;
 
     Services m_services;

@@ -235,6 +235,28 @@ TEST(PasterNative, StaleTextForNativeReadersOrANoLeavesTheTextWithTheNote) {
     }
 }
 
+// The desktop passes the text on to native programs a moment after the write: a reader that
+// still sees the old text, or none, is asked again, a bounded number of times.
+TEST(PasterNative, ANativeReaderIsAskedAgainUntilItSeesThePickedTextButNotForever) {
+    NativeRig late;
+    late.reader.held = QByteArray("hello");
+    late.reader.upcoming = {QByteArray("earlier"), std::nullopt};
+    late.native.paste(QStringLiteral("hello"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return late.nativeKeys.taps.size() == 1; }, 3000));
+    EXPECT_EQ(late.reader.reads, 3);
+    EXPECT_EQ(late.notice.shown, 0);
+
+    NativeRig stale;
+    stale.reader.held = QByteArray("earlier");
+    stale.native.paste(QStringLiteral("hello"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stale.notice.shown == 1; }, 3000));
+    EXPECT_EQ(stale.notice.details, Paster::notSeenDetails);
+    EXPECT_EQ(stale.reader.reads, Paster::nativeReadAttempts);
+    QTest::qWait(500);
+    EXPECT_EQ(stale.reader.reads, Paster::nativeReadAttempts);
+    EXPECT_TRUE(stale.nativeKeys.taps.isEmpty());
+}
+
 TEST(QtPasteboard, CountsOtherWritesButNotTheEchoOfItsOwn) {
     QtPasteboard board;
     board.write(earlier);

@@ -2,13 +2,15 @@
 // person on Debian's Plasma meets it: Quelp picks X11 through Xwayland by itself, its frog sits
 // in plasmashell's tray and its alerts go to plasmashell's notifications; the popover and the
 // quick panel take the keyboard under KWin, the popover at the panel's edge; a pick typed
-// through the compositor pastes into the X window in front.
+// through the compositor pastes into the X window in front, and, once the user agreed, into the
+// native window in front through KDE's portal.
 #include "Quelp/instructions/InstructionStore.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "tests/Quelp/status/StatusChecks.h"
 #include "tests/support/FakeStatusWatcher.h"
 #include "tests/support/KWinInput.h"
 #include "tests/support/KdePortal.h"
+#include "tests/support/NativeTextField.h"
 #include "tests/support/NoDialogs.h"
 #include "tests/support/RunningQuelp.h"
 #include "tests/support/TestEnv.h"
@@ -69,6 +71,9 @@ QRect workArea() {
 // Linux input codes of the keys the cases type.
 constexpr unsigned keyG = 34, keyR = 19, keyE = 18, keyT = 20, keyReturn = 28;
 
+// What the user copied before: it must never be pasted.
+const QString oldSecret = QStringLiteral("my old secret");
+
 // Quelp started as a user starts it (no platform chosen) with one instruction of the test's,
 // and its frog registered with plasmashell's tray.
 class KdePanel : public ::testing::Test {
@@ -107,6 +112,22 @@ protected:
         ASSERT_TRUE(TestEnv::waitFor([&] { return !items().isEmpty(); }, 15000))
             << "Quelp's frog did not reach plasmashell's tray";
         item = items().first().section(u'/', 0, 0).section(u'@', 0, 0);
+    }
+
+    // The quick panel opened as a shortcut of the desktop's own opens it, the greeting searched
+    // for and picked with Return, all typed through KWin.
+    void pickGreetingFromOutside(KWinInput &keyboard) {
+        const TestEnv::ProcessResult asked =
+            TestEnv::run(TestEnv::quelpBinary(), {QStringLiteral("--quick-paste")});
+        ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+        ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quick paste"; }, 15000))
+            << "the quick panel did not take the keyboard; active: "
+            << activeWindowName().toStdString();
+        EXPECT_EQ(focusedWindowName(), QStringLiteral("Quick paste"));
+        ASSERT_TRUE(keyboard.ready());
+        for (const unsigned key : {keyG, keyR, keyE, keyE, keyT})
+            ASSERT_TRUE(keyboard.tapKey(key));
+        ASSERT_TRUE(keyboard.tapKey(keyReturn));
     }
 
     std::optional<RunningQuelp> quelp;
@@ -189,20 +210,8 @@ TEST_F(KdePanel, TheQuickPanelFromOutsideTakesTheKeyboardAndPastesThePickTypedTh
         << "active: " << activeWindowName().toStdString();
     QGuiApplication::clipboard()->setText(QStringLiteral("what I copied before"));
 
-    // A shortcut of the desktop's own runs this.
-    const TestEnv::ProcessResult asked =
-        TestEnv::run(TestEnv::quelpBinary(), {QStringLiteral("--quick-paste")});
-    ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
-    ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quick paste"; }, 15000))
-        << "the quick panel did not take the keyboard; active: "
-        << activeWindowName().toStdString();
-    EXPECT_EQ(focusedWindowName(), QStringLiteral("Quick paste"));
-
     KWinInput keyboard;
-    ASSERT_TRUE(keyboard.ready());
-    for (const unsigned key : {keyG, keyR, keyE, keyE, keyT})
-        ASSERT_TRUE(keyboard.tapKey(key));
-    ASSERT_TRUE(keyboard.tapKey(keyReturn));
+    ASSERT_NO_FATAL_FAILURE(pickGreetingFromOutside(keyboard));
     EXPECT_TRUE(TestEnv::waitFor(
         [&] { return target.lines.contains(QStringLiteral("text:Hello from Quelp")); }, 15000))
         << "typed: " << target.lines.join(u'\n').toStdString() << "\nlog:\n"
@@ -213,6 +222,38 @@ TEST_F(KdePanel, TheQuickPanelFromOutsideTakesTheKeyboardAndPastesThePickTypedTh
         },
         15000))
         << "clipboard: " << QGuiApplication::clipboard()->text().toStdString();
+}
+
+// A native window in front, holding on the clipboard what a native program copied before: the
+// user picks, agrees to Quelp's question, KDE's portal grants the keys without asking, and the
+// native field gets exactly the picked text, never the old one.
+TEST_F(KdePanel, WithTheUsersConsentANativeWindowGetsThePickedTextNeverTheOldClipboard) {
+    if (!KdePortal::installed())
+        GTEST_SKIP() << "xdg-desktop-portal-kde is not installed (scripts/setup)";
+    NativeTextField native;
+    ASSERT_TRUE(native.waitFor(QStringLiteral("active"))) << native.lines.join(u'\n').toStdString();
+    ASSERT_EQ(TestEnv::run(QStringLiteral("wl-copy"), {oldSecret}).exitCode, 0);
+    ASSERT_TRUE(TestEnv::waitFor(
+        [] {
+            return TestEnv::run(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")}).out ==
+                   oldSecret.toUtf8();
+        },
+        10000));
+
+    KWinInput keyboard;
+    ASSERT_NO_FATAL_FAILURE(pickGreetingFromOutside(keyboard));
+
+    // Quelp's own question; Return gives its default answer.
+    ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quelp"; }, 15000))
+        << "the question did not take the keyboard; active: " << activeWindowName().toStdString()
+        << "\nlog:\n"
+        << quelp->err().toStdString();
+    ASSERT_TRUE(keyboard.tapKey(keyReturn));
+    EXPECT_TRUE(native.waitFor(QStringLiteral("text:Hello from Quelp"), 15000))
+        << native.lines.join(u'\n').toStdString() << "\nlog:\n"
+        << quelp->err().toStdString();
+    for (const QString &line : native.lines)
+        EXPECT_FALSE(line.contains(oldSecret)) << line.toStdString();
 }
 
 } // namespace

@@ -15,6 +15,15 @@ namespace {
 
 constexpr unsigned keyV = 47; // Linux input code
 
+// What a native program would paste now, through the reader Quelp uses.
+std::optional<QByteArray> nativeSees() {
+    QObject context;
+    std::optional<std::optional<QByteArray>> answer;
+    WlPasteClipboard().read(&context, [&answer](std::optional<QByteArray> text) { answer = text; });
+    TestEnv::waitFor([&] { return answer.has_value(); }, 5000);
+    return answer.value_or(std::nullopt);
+}
+
 TEST(KdeRemoteKeys, TheSessionStartsWithoutADialogAndCtrlVPastesIntoTheNativeWindow) {
     if (!KdePortal::installed())
         GTEST_SKIP() << "xdg-desktop-portal-kde is not installed (scripts/setup)";
@@ -24,8 +33,7 @@ TEST(KdeRemoteKeys, TheSessionStartsWithoutADialogAndCtrlVPastesIntoTheNativeWin
     // Text a native program copied; a native reader sees it.
     ASSERT_EQ(TestEnv::run(QStringLiteral("wl-copy"), {QStringLiteral("native words")}).exitCode,
               0);
-    ASSERT_TRUE(TestEnv::waitFor(
-        [] { return WlPasteClipboard().text() == QByteArray("native words"); }, 10000));
+    ASSERT_TRUE(TestEnv::waitFor([] { return nativeSees() == QByteArray("native words"); }, 10000));
 
     PortalRemoteKeys keys;
     ASSERT_TRUE(keys.offered()) << "no RemoteDesktop portal";
