@@ -23,6 +23,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
 #include <QUuid>
@@ -140,8 +141,16 @@ TEST_F(KdePanel, TheFrogIsInPlasmasTrayAndAlertsGoToPlasmasNotifications) {
     EXPECT_FALSE(FakeStatusWatcher::pixmaps(item).isEmpty()) << "the tray item has no picture";
     EXPECT_FALSE(quelp->err().contains("Quelp: no tray on this desktop"));
 
-    const QJsonObject status = StatusChecks::parse(StatusChecks::curl({statusURL}));
-    EXPECT_EQ(status["notificationsAllowed"], true);
+    // The alert check runs once the tray icon is up, and the server answers in its own time.
+    QJsonObject status;
+    EXPECT_TRUE(TestEnv::waitFor(
+        [&] {
+            status = StatusChecks::parse(StatusChecks::curl({statusURL}));
+            return status["notificationsAllowed"] == true;
+        },
+        15000))
+        << "notificationsAllowed: "
+        << QJsonDocument(status).toJson(QJsonDocument::Compact).toStdString();
     // Xwayland has no screen-saver extension: the idle time is KWin's, through its protocol.
     EXPECT_EQ(status["idleSource"], "wayland");
     EXPECT_TRUE(status["idleSeconds"].isDouble())
