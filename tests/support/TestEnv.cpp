@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -65,6 +66,11 @@ void resetHome() {
     QDir(home()).removeRecursively();
     QDir().mkpath(home());
     makeXdgFolders(home());
+}
+
+void skipWelcomeTour() {
+    QSettings(home() + QStringLiteral("/.config/Quelp/Quelp.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("onboardingDone"), true);
 }
 
 QString sourceDir() {

@@ -33,6 +33,8 @@ void prepare();
 QString home();
 // Empties the temporary home folder and re-creates the XDG folders.
 void resetHome();
+// Marks the welcome tour as done in the home's settings file, so that Quelp starts without it.
+void skipWelcomeTour();
 
 QString sourceDir();
 QString binaryDir();

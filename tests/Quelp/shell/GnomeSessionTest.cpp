@@ -28,12 +28,6 @@ namespace {
 const QString statusURL = QStringLiteral("http://127.0.0.1:51789/status");
 const QStringList onXwayland{QStringLiteral("QT_QPA_PLATFORM=xcb")};
 
-void skipTour() {
-    QSettings settings(TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini"),
-                       QSettings::IniFormat);
-    settings.setValue(QStringLiteral("onboardingDone"), true);
-}
-
 // A banner GNOME Shell shows now whose texts hold `text`.
 bool bannerShown(AtspiTree &tree, const QString &text) {
     for (const NotificationScreen::Banner &banner : NotificationScreen::visibleBanners(tree))
@@ -53,7 +47,7 @@ QDBusMessage callShell(const QString &interface, const QString &method,
 TEST(GnomeSession, WithoutATrayQuelpSaysSoOnceAndASecondStartOpensItsMenu) {
     ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
     TestEnv::resetHome();
-    skipTour();
+    TestEnv::skipWelcomeTour();
     RunningQuelp quelp({}, onXwayland);
     ASSERT_TRUE(quelp.waitForText("Quelp: started", 30000)) << quelp.err().toStdString();
     ASSERT_TRUE(quelp.waitForText("Quelp: no tray on this desktop", 15000))
@@ -112,7 +106,7 @@ protected:
         ASSERT_TRUE(TestEnv::waitFor(hostThere, 15000)) << "the extension hosts no tray";
 
         TestEnv::resetHome();
-        skipTour();
+        TestEnv::skipWelcomeTour();
         quelp.emplace(QStringList(), onXwayland);
         ASSERT_TRUE(quelp->waitForText("Quelp: started", 30000)) << quelp->err().toStdString();
         const auto items = [] {

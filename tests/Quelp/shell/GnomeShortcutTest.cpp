@@ -176,9 +176,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
         TestEnv::resetHome();
-        QSettings(TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini"),
-                  QSettings::IniFormat)
-            .setValue(QStringLiteral("onboardingDone"), true);
+        TestEnv::skipWelcomeTour();
         // GNOME's settings in a file of the case's own, read by the settings daemon below.
         qputenv("GSETTINGS_BACKEND", "keyfile");
         ASSERT_TRUE(keyboard.ready());

@@ -82,9 +82,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
         TestEnv::resetHome();
-        QSettings(TestEnv::home() + QStringLiteral("/.config/Quelp/Quelp.ini"),
-                  QSettings::IniFormat)
-            .setValue(QStringLiteral("onboardingDone"), true);
+        TestEnv::skipWelcomeTour();
         {
             InstructionStore store(std::make_shared<NoDialogs>());
             const QList<Instruction> starters = store.items();
