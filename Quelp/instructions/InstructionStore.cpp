@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -27,8 +28,12 @@ InstructionStore::InstructionStore(std::shared_ptr<InstructionDialogs> dialogs, 
     : QObject(parent), m_dialogs(std::move(dialogs)),
       m_clock(clock ? std::move(clock) : InstructionFile::defaultClock()) {
     load();
-    // Made now, so that the first opening of the quick panel does not wait for it.
-    m_index.emplace(m_items);
+    // The search index is made once the event loop runs (after the tray icon is up), so that
+    // neither start-up nor the first opening of the quick panel waits for it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_index)
+            m_index.emplace(m_items);
+    });
 }
 
 QString InstructionStore::filePath() {
@@ -103,7 +108,7 @@ void InstructionStore::setItems(QList<Instruction> items,
     if (m_index && editIndex)
         editIndex(*m_index);
     else
-        m_index.emplace(m_items);
+        m_index.reset();
     save();
     emit itemsChanged();
 }
@@ -140,6 +145,7 @@ QStringList InstructionStore::folders() const {
 }
 
 InstructionMatches InstructionStore::filtered(const QString &query) const {
+    // The index is made on the first search after the list was replaced, not while Quelp starts.
     if (!m_index)
         m_index.emplace(m_items);
     return m_index->filtered(query);

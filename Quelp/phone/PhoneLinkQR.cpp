@@ -1,5 +1,6 @@
 #include "Quelp/phone/PhoneLinkQR.h"
 
+#include "WimbleCore/base/LibrarySymbol.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QLibrary>
@@ -25,15 +26,13 @@ const QREncode *qrencode() {
     static bool loaded = false;
     std::call_once(once, [] {
         QLibrary library(QStringLiteral("qrencode"), 4);
-        if (library.load()) {
-            functions.encodeData = reinterpret_cast<decltype(functions.encodeData)>(
-                library.resolve("QRcode_encodeData"));
-            functions.free =
-                reinterpret_cast<decltype(functions.free)>(library.resolve("QRcode_free"));
-            loaded = functions.encodeData && functions.free;
-        }
+        QString error;
+        loaded = library.load() &&
+                 resolveSymbol(library, functions.encodeData, "QRcode_encodeData", &error) &&
+                 resolveSymbol(library, functions.free, "QRcode_free", &error);
         if (!loaded)
-            Log::line(QStringLiteral("Quelp: no QR codes: ") + library.errorString());
+            Log::line(QStringLiteral("Quelp: no QR codes: ") +
+                      (error.isEmpty() ? library.errorString() : error));
     });
     return loaded ? &functions : nullptr;
 }

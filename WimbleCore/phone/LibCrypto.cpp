@@ -1,22 +1,10 @@
 #include "WimbleCore/phone/LibCrypto.h"
 
+#include "WimbleCore/base/LibrarySymbol.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QLibrary>
 #include <mutex>
-
-namespace {
-
-// Fills one function; false (with the reason) when the library lacks it.
-template <typename F>
-bool resolve(QLibrary &library, F &function, const char *name, QString *error) {
-    function = reinterpret_cast<F>(library.resolve(name));
-    if (!function && error)
-        *error = library.fileName() + QStringLiteral(" has no ") + QLatin1String(name);
-    return function != nullptr;
-}
-
-} // namespace
 
 std::unique_ptr<LibCrypto> LibCrypto::load(const QString &name, int version, QString *error) {
     QLibrary library(name, version);
@@ -27,41 +15,42 @@ std::unique_ptr<LibCrypto> LibCrypto::load(const QString &name, int version, QSt
     }
     auto c = std::make_unique<LibCrypto>();
     const bool all =
-        resolve(library, c->CRYPTO_memcmp, "CRYPTO_memcmp", error) &&
-        resolve(library, c->RAND_bytes, "RAND_bytes", error) &&
-        resolve(library, c->OSSL_PARAM_construct_octet_string, "OSSL_PARAM_construct_octet_string",
-                error) &&
-        resolve(library, c->OSSL_PARAM_construct_utf8_string, "OSSL_PARAM_construct_utf8_string",
-                error) &&
-        resolve(library, c->OSSL_PARAM_construct_end, "OSSL_PARAM_construct_end", error) &&
-        resolve(library, c->EVP_KDF_fetch, "EVP_KDF_fetch", error) &&
-        resolve(library, c->EVP_KDF_free, "EVP_KDF_free", error) &&
-        resolve(library, c->EVP_KDF_CTX_new, "EVP_KDF_CTX_new", error) &&
-        resolve(library, c->EVP_KDF_CTX_free, "EVP_KDF_CTX_free", error) &&
-        resolve(library, c->EVP_KDF_derive, "EVP_KDF_derive", error) &&
-        resolve(library, c->EVP_MAC_fetch, "EVP_MAC_fetch", error) &&
-        resolve(library, c->EVP_MAC_free, "EVP_MAC_free", error) &&
-        resolve(library, c->EVP_MAC_CTX_new, "EVP_MAC_CTX_new", error) &&
-        resolve(library, c->EVP_MAC_CTX_free, "EVP_MAC_CTX_free", error) &&
-        resolve(library, c->EVP_MAC_init, "EVP_MAC_init", error) &&
-        resolve(library, c->EVP_MAC_update, "EVP_MAC_update", error) &&
-        resolve(library, c->EVP_MAC_final, "EVP_MAC_final", error) &&
-        resolve(library, c->EVP_aes_256_gcm, "EVP_aes_256_gcm", error) &&
-        resolve(library, c->EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new", error) &&
-        resolve(library, c->EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free", error) &&
-        resolve(library, c->EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl", error) &&
-        resolve(library, c->EVP_CipherInit_ex, "EVP_CipherInit_ex", error) &&
-        resolve(library, c->EVP_CipherUpdate, "EVP_CipherUpdate", error) &&
-        resolve(library, c->EVP_EncryptUpdate, "EVP_EncryptUpdate", error) &&
-        resolve(library, c->EVP_EncryptFinal_ex, "EVP_EncryptFinal_ex", error) &&
-        resolve(library, c->EVP_DecryptUpdate, "EVP_DecryptUpdate", error) &&
-        resolve(library, c->EVP_DecryptFinal_ex, "EVP_DecryptFinal_ex", error) &&
-        resolve(library, c->EVP_PKEY_new_raw_public_key, "EVP_PKEY_new_raw_public_key", error) &&
-        resolve(library, c->EVP_PKEY_free, "EVP_PKEY_free", error) &&
-        resolve(library, c->EVP_MD_CTX_new, "EVP_MD_CTX_new", error) &&
-        resolve(library, c->EVP_MD_CTX_free, "EVP_MD_CTX_free", error) &&
-        resolve(library, c->EVP_DigestVerifyInit, "EVP_DigestVerifyInit", error) &&
-        resolve(library, c->EVP_DigestVerify, "EVP_DigestVerify", error);
+        resolveSymbol(library, c->CRYPTO_memcmp, "CRYPTO_memcmp", error) &&
+        resolveSymbol(library, c->RAND_bytes, "RAND_bytes", error) &&
+        resolveSymbol(library, c->OSSL_PARAM_construct_octet_string,
+                      "OSSL_PARAM_construct_octet_string", error) &&
+        resolveSymbol(library, c->OSSL_PARAM_construct_utf8_string,
+                      "OSSL_PARAM_construct_utf8_string", error) &&
+        resolveSymbol(library, c->OSSL_PARAM_construct_end, "OSSL_PARAM_construct_end", error) &&
+        resolveSymbol(library, c->EVP_KDF_fetch, "EVP_KDF_fetch", error) &&
+        resolveSymbol(library, c->EVP_KDF_free, "EVP_KDF_free", error) &&
+        resolveSymbol(library, c->EVP_KDF_CTX_new, "EVP_KDF_CTX_new", error) &&
+        resolveSymbol(library, c->EVP_KDF_CTX_free, "EVP_KDF_CTX_free", error) &&
+        resolveSymbol(library, c->EVP_KDF_derive, "EVP_KDF_derive", error) &&
+        resolveSymbol(library, c->EVP_MAC_fetch, "EVP_MAC_fetch", error) &&
+        resolveSymbol(library, c->EVP_MAC_free, "EVP_MAC_free", error) &&
+        resolveSymbol(library, c->EVP_MAC_CTX_new, "EVP_MAC_CTX_new", error) &&
+        resolveSymbol(library, c->EVP_MAC_CTX_free, "EVP_MAC_CTX_free", error) &&
+        resolveSymbol(library, c->EVP_MAC_init, "EVP_MAC_init", error) &&
+        resolveSymbol(library, c->EVP_MAC_update, "EVP_MAC_update", error) &&
+        resolveSymbol(library, c->EVP_MAC_final, "EVP_MAC_final", error) &&
+        resolveSymbol(library, c->EVP_aes_256_gcm, "EVP_aes_256_gcm", error) &&
+        resolveSymbol(library, c->EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new", error) &&
+        resolveSymbol(library, c->EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free", error) &&
+        resolveSymbol(library, c->EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl", error) &&
+        resolveSymbol(library, c->EVP_CipherInit_ex, "EVP_CipherInit_ex", error) &&
+        resolveSymbol(library, c->EVP_CipherUpdate, "EVP_CipherUpdate", error) &&
+        resolveSymbol(library, c->EVP_EncryptUpdate, "EVP_EncryptUpdate", error) &&
+        resolveSymbol(library, c->EVP_EncryptFinal_ex, "EVP_EncryptFinal_ex", error) &&
+        resolveSymbol(library, c->EVP_DecryptUpdate, "EVP_DecryptUpdate", error) &&
+        resolveSymbol(library, c->EVP_DecryptFinal_ex, "EVP_DecryptFinal_ex", error) &&
+        resolveSymbol(library, c->EVP_PKEY_new_raw_public_key, "EVP_PKEY_new_raw_public_key",
+                      error) &&
+        resolveSymbol(library, c->EVP_PKEY_free, "EVP_PKEY_free", error) &&
+        resolveSymbol(library, c->EVP_MD_CTX_new, "EVP_MD_CTX_new", error) &&
+        resolveSymbol(library, c->EVP_MD_CTX_free, "EVP_MD_CTX_free", error) &&
+        resolveSymbol(library, c->EVP_DigestVerifyInit, "EVP_DigestVerifyInit", error) &&
+        resolveSymbol(library, c->EVP_DigestVerify, "EVP_DigestVerify", error);
     if (!all)
         return nullptr;
     return c;

@@ -134,15 +134,17 @@ BENCHMARK(BM_FirstOpen)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// "plan" typed letter by letter, over and over.
+const QStringList typedPlan{QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("pla"),
+                            QStringLiteral("plan")};
+
 void BM_Keystroke(benchmark::State &state) {
     Rig &r = rig(state.range(0) == 1);
     r.panel.show();
     Rig::settle();
-    const QStringList typed{QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("pla"),
-                            QStringLiteral("plan")};
     qsizetype i = 0;
     for (auto _ : state) {
-        r.panel.model().setQuery(typed[i++ % typed.size()]);
+        r.panel.model().setQuery(typedPlan[i++ % typedPlan.size()]);
         Rig::settle();
     }
     r.panel.hide();
@@ -156,11 +158,9 @@ void BM_KeystrokeBeforeTheFrame(benchmark::State &state) {
     Rig &r = rig(state.range(0) == 1);
     r.panel.show();
     Rig::settle();
-    const QStringList typed{QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("pla"),
-                            QStringLiteral("plan")};
     qsizetype i = 0;
     for (auto _ : state) {
-        r.panel.model().setQuery(typed[i++ % typed.size()]);
+        r.panel.model().setQuery(typedPlan[i++ % typedPlan.size()]);
         state.PauseTiming();
         Rig::settle();
         state.ResumeTiming();
@@ -177,11 +177,9 @@ BENCHMARK(BM_KeystrokeBeforeTheFrame)
 // The part of a keystroke that is the search alone, for the same words.
 void BM_KeystrokeSearchAlone(benchmark::State &state) {
     Rig &r = rig(state.range(0) == 1);
-    const QStringList typed{QStringLiteral("p"), QStringLiteral("pl"), QStringLiteral("pla"),
-                            QStringLiteral("plan")};
     qsizetype i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(r.store.filtered(typed[i++ % typed.size()]));
+        benchmark::DoNotOptimize(r.store.filtered(typedPlan[i++ % typedPlan.size()]));
 }
 BENCHMARK(BM_KeystrokeSearchAlone)
     ->ArgName("megabyte")

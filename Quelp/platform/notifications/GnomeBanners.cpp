@@ -3,6 +3,7 @@
 // Before Qt's headers: Qt's keyword macros would rewrite GIO's field names.
 #include <gio/gio.h>
 
+#include "WimbleCore/base/LibrarySymbol.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QLibrary>
@@ -24,11 +25,6 @@ struct Gio {
     decltype(&::g_object_unref) objectUnref = nullptr;
 };
 
-template <typename F> bool resolve(QLibrary &library, F &function, const char *name) {
-    function = reinterpret_cast<F>(library.resolve(name));
-    return function != nullptr;
-}
-
 // Null when GIO cannot be loaded, which the log says once.
 const Gio *gio() {
     static std::once_flag once;
@@ -38,13 +34,13 @@ const Gio *gio() {
         QLibrary library(QStringLiteral("gio-2.0"), 0);
         Gio &f = functions;
         loaded = library.load() &&
-                 resolve(library, f.sourceDefault, "g_settings_schema_source_get_default") &&
-                 resolve(library, f.lookup, "g_settings_schema_source_lookup") &&
-                 resolve(library, f.hasKey, "g_settings_schema_has_key") &&
-                 resolve(library, f.schemaUnref, "g_settings_schema_unref") &&
-                 resolve(library, f.settingsNew, "g_settings_new_full") &&
-                 resolve(library, f.getBoolean, "g_settings_get_boolean") &&
-                 resolve(library, f.objectUnref, "g_object_unref");
+                 resolveSymbol(library, f.sourceDefault, "g_settings_schema_source_get_default") &&
+                 resolveSymbol(library, f.lookup, "g_settings_schema_source_lookup") &&
+                 resolveSymbol(library, f.hasKey, "g_settings_schema_has_key") &&
+                 resolveSymbol(library, f.schemaUnref, "g_settings_schema_unref") &&
+                 resolveSymbol(library, f.settingsNew, "g_settings_new_full") &&
+                 resolveSymbol(library, f.getBoolean, "g_settings_get_boolean") &&
+                 resolveSymbol(library, f.objectUnref, "g_object_unref");
         if (!loaded)
             Log::line(QStringLiteral("Quelp: can't read GNOME's do-not-disturb switch: ") +
                       library.errorString());
