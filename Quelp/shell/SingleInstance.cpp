@@ -3,10 +3,13 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QThread>
 #include <cerrno>
 #include <fcntl.h>
@@ -39,6 +42,18 @@ int takeLock(const QString &folder) {
         return -1;
     }
     return file;
+}
+
+// The holder, as QLockFile writes it (process id, program, host): an earlier Quelp, which took
+// the same file through QLockFile, then sees a live holder as running and a dead one's lock as
+// stale, rather than waiting for the file to age. Written, never synced: it is only a hint.
+void sayWhoHolds(int file) {
+    const QByteArray holder =
+        QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+        QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(file, 0) == 0)
+        (void)!::pwrite(file, holder.constData(), size_t(holder.size()), 0);
 }
 
 } // namespace
@@ -78,6 +93,7 @@ SingleInstance::Role SingleInstance::claim() {
     }
     m_lockFile = takeLock(folder);
     if (m_lockFile >= 0) {
+        sayWhoHolds(m_lockFile);
         listen();
         return Role::first;
     }
