@@ -11,6 +11,7 @@
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/platform/keyboard/PasteKeyTap.h"
+#include "Quelp/platform/network/Network.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/platform/remotedesktop/NativeClipboard.h"
@@ -62,6 +63,7 @@ public:
         std::unique_ptr<DisplayProbe> display;
         std::unique_ptr<DesktopAppearance> appearance;    // dark, contrast, motion, compositor
         std::unique_ptr<DesktopSettings> desktopSettings; // the desktop's own settings program
+        std::unique_ptr<Network> network; // HTTP(S) and the local server's WebSocket side
         UpdateControllers updateControllers;
         std::unique_ptr<KeyGrabber> keyGrabber;           // the global hot key
         std::unique_ptr<KeyInjector> keyInjector;         // the synthetic paste key
@@ -110,6 +112,7 @@ public:
     const DisplayProbe &display() const { return *m_parts.display; }
     DesktopAppearance &appearance() const { return *m_parts.appearance; }
     DesktopSettings &desktopSettings() const { return *m_parts.desktopSettings; }
+    Network &network() const { return *m_parts.network; }
     const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
     KeyGrabber &keyGrabber() const { return *m_parts.keyGrabber; }
     SessionLink *session() const { return m_parts.session.get(); }
