@@ -133,6 +133,28 @@ print("the share of Quelp itself (its own marks, %d Stops):" % len(notify))
 line("request read -> Notify call sent:", notify, " (goal: < 1 ms)")
 line("request read -> Notify at the notification server:", bus)
 line("request read -> reply sent (the count durable):", reply)
+# The steps between: each mark from the request read to the Notify call sent, from the one
+# before it, in the order the program took them.
+steps, order = {}, []
+for i, mark in enumerate(marks):
+    if mark[1] != "request-read":
+        continue
+    previous = mark
+    for later in marks[i + 1:]:
+        if later[1] in ("request-read", "reply-sent"):
+            break
+        name = "%s -> %s:" % (previous[1], later[1])
+        if name not in steps:
+            steps[name] = []
+            order.append(name)
+        steps[name].append((int(later[2]) - int(previous[2])) / 1000)
+        previous = later
+        if later[1] == "notify-sent":
+            break
+if len(order) > 1:
+    print("  step by step:")
+    for name in order:
+        line("  " + name, steps[name])
 PY
     echo
     kill $pid 2>/dev/null

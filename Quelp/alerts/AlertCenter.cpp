@@ -21,6 +21,7 @@
 #include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/alerts/AlertStep.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/RoadTrace.h"
 #include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,9 @@ AlertContext AlertCenter::context() const {
     context.rules = m_services.prefs->alertRules();
     context.minuteOfDay = minuteOfDay();
     context.idleSeconds = m_services.idle->secondsSinceInput();
+    RoadTrace::mark("idle-read");
     context.frontmost = m_services.frontApp->frontmostAppID();
+    RoadTrace::mark("front-read");
     context.playful = playful();
     context.phoneAllowed = !(m_services.selfTest() && !m_services.phoneSuite());
     return context;
@@ -94,6 +97,7 @@ void AlertCenter::handleClaudeCode(const ClaudeCodeSignal &signal) {
         if (const auto target = m_services.focus->terminalTarget(signal.pid, signal.termProgram))
             context.terminal = AlertFocus::TerminalHost{target->bundleID, target->pid, target->tty};
     }
+    RoadTrace::mark("terminal-found");
     if (AlertStep::wantsProcessShells(signal))
         context.processShells = m_services.processShells(signal.pid);
     apply(AlertStep::claudeCode(m_bookkeeping, signal, context), context.now);
@@ -125,16 +129,20 @@ void AlertCenter::apply(const AlertOutcome &outcome, const QDateTime &at) {
     // The settings this writes (the usage warnings) reach the file together, after the
     // notification went out.
     const Prefs::Batch batch(m_services.prefs);
+    RoadTrace::mark("step-done");
     if (outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
+    RoadTrace::mark("counted");
     if (outcome.mood)
         applyMood(*outcome.mood, at);
     if (!outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
+    RoadTrace::mark("mood-set");
     if (outcome.record) {
         Log::line(outcome.record->logLine());
         m_log->add(*outcome.record);
     }
+    RoadTrace::mark("logged");
     if (const auto &post = outcome.notification)
         m_poster->post(post->title, post->body, post->focus, post->kind, post->picture,
                        post->quiet);

@@ -7,6 +7,7 @@
 #include "Quelp/settings/Prefs.h"
 
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/RoadTrace.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,7 @@ QString DesktopPoster::post(const QString &title, const QString &body, AlertFocu
     if (sound && sound->kind == AlertSounds::Sound::Kind::standard)
         request.soundName = AlertSounds::standardSoundName();
 
+    RoadTrace::mark("request-made");
     QPointer<DesktopPoster> self(this);
     m_services.notifier->post(request, [self, sound](const QString &error) {
         if (!self)
