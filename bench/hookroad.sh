@@ -6,7 +6,8 @@
 # bus hands it to dunst: the moment it can be shown), and the hook done (curl's reply, which waits
 # for the Stop's count to be saved; notify-send's exit). Quelp's own share of the road is taken
 # from its own marks (QUELP_ROAD_TRACE): from the request read to the Notify call sent, and to
-# the reply sent. Median and worst of 20 runs each, fresh and with a year of counts on file.
+# the reply sent. Median and worst of 20 runs each, fresh and with a year of counts on file; the
+# pointer moves a moment before each Stop, as a user at the computer would.
 # Figures only. Usage: bench/hookroad.sh [BUILD_DIR]; QUELP=path measures another build of the
 # program.
 build=${1:-build}
@@ -55,6 +56,9 @@ PY
     monitor=$!
     sleep 0.5
     for i in $(seq 20); do
+        # The user is at the computer: some input a moment before the agent finishes.
+        xdotool mousemove_relative -- 1 0 >/dev/null 2>&1
+        sleep 0.05
         start=$(now_us)
         curl -s -X POST -H "X-Quelp: 1" -H "Content-Type: application/json" \
             -d "{\"session_id\":\"bench\",\"cwd\":\"/w/p$i\"}" \

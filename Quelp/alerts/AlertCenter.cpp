@@ -78,8 +78,9 @@ AlertContext AlertCenter::context() const {
     context.now = now();
     context.rules = m_services.prefs->alertRules();
     context.minuteOfDay = minuteOfDay();
-    context.idleSeconds = m_services.idle->secondsSinceInput();
-    RoadTrace::mark("idle-read");
+    context.idleSeconds =
+        IdleReading::later([idle = m_services.idle] { return idle->secondsSinceInput(); },
+                           m_services.idle->knownUnder());
     context.frontmost = m_services.frontApp->frontmostAppID();
     RoadTrace::mark("front-read");
     context.playful = playful();
@@ -130,22 +131,24 @@ void AlertCenter::apply(const AlertOutcome &outcome, const QDateTime &at) {
     // notification went out.
     const Prefs::Batch batch(m_services.prefs);
     RoadTrace::mark("step-done");
+    // A count first hands its save to the disk at once: the reply waits for it.
     if (outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
     RoadTrace::mark("counted");
+    // Then the notification: what it says was settled by the step, and nothing the mood, the
+    // log line or the alert log change reaches it (its delivery is told to the alert log only
+    // when the server answers).
+    if (const auto &post = outcome.notification)
+        m_poster->post(post->title, post->body, post->focus, post->kind, post->picture,
+                       post->quiet);
     if (outcome.mood)
         applyMood(*outcome.mood, at);
     if (!outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
-    RoadTrace::mark("mood-set");
     if (outcome.record) {
         Log::line(outcome.record->logLine());
         m_log->add(*outcome.record);
     }
-    RoadTrace::mark("logged");
-    if (const auto &post = outcome.notification)
-        m_poster->post(post->title, post->body, post->focus, post->kind, post->picture,
-                       post->quiet);
     if (const auto &check = outcome.bannerCheck; check && m_services.bannerChecks)
         m_services.bannerChecks->checkShown(check->source, check->kind, check->title, check->name);
     if (const auto &phone = outcome.phone)

@@ -4,6 +4,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
+#include <X11/extensions/sync.h>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +18,33 @@ bool extensionAnswers(Display *display) {
     return XScreenSaverQueryExtension(display, &eventBase, &errorBase) != 0;
 }
 
+// The server's idle counter, or none without the synchronisation extension or the counter.
+std::optional<XSyncCounter> idleCounter(Display *display) {
+    int counters = 0;
+    XSyncSystemCounter *list = XSyncListSystemCounters(display, &counters);
+    std::optional<XSyncCounter> found;
+    for (int i = 0; i < counters; ++i)
+        if (std::strcmp(list[i].name, "IDLETIME") == 0)
+            found = list[i].counter;
+    if (list)
+        XSyncFreeSystemCounterList(list);
+    return found;
+}
+
+XSyncAlarm makeAlarm(Display *display, XSyncCounter counter, XSyncTestType test, qint64 mark) {
+    XSyncAlarmAttributes attributes{};
+    attributes.trigger.counter = counter;
+    attributes.trigger.value_type = XSyncAbsolute;
+    attributes.trigger.test_type = test;
+    XSyncIntsToValue(&attributes.trigger.wait_value, static_cast<unsigned>(mark & 0xffffffff),
+                     static_cast<int>(mark >> 32));
+    XSyncIntToValue(&attributes.delta, 0);
+    attributes.events = True;
+    const unsigned long mask = XSyncCACounter | XSyncCAValueType | XSyncCATestType | XSyncCAValue |
+                               XSyncCADelta | XSyncCAEvents;
+    return XSyncCreateAlarm(display, mask, &attributes);
+}
+
 } // namespace
 
 XScreenSaverIdleTime::XScreenSaverIdleTime() {
@@ -23,13 +53,94 @@ XScreenSaverIdleTime::XScreenSaverIdleTime() {
     m_display = display;
 }
 
-XScreenSaverIdleTime::XScreenSaverIdleTime(const X11Connection &connection)
+XScreenSaverIdleTime::XScreenSaverIdleTime(X11Connection &connection, double quietMark)
     : m_display(connection.display()), m_available(extensionAnswers(connection.display())),
-      m_ownsDisplay(false) {}
+      m_ownsDisplay(false) {
+    if (m_available)
+        follow(connection, quietMark);
+}
 
 XScreenSaverIdleTime::~XScreenSaverIdleTime() {
+    auto *display = static_cast<Display *>(m_display);
+    if (m_connection) {
+        m_connection->removeEventHandler(m_handler);
+        XSyncDestroyAlarm(display, m_quietAlarm);
+        XSyncDestroyAlarm(display, m_backAlarm);
+        XFlush(display);
+    }
     if (m_display && m_ownsDisplay)
-        XCloseDisplay(static_cast<Display *>(m_display));
+        XCloseDisplay(display);
+}
+
+void XScreenSaverIdleTime::follow(X11Connection &connection, double quietMark) {
+    auto *display = static_cast<Display *>(m_display);
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XSyncQueryExtension(display, &m_syncEventBase, &errorBase) ||
+        !XSyncInitialize(display, &major, &minor))
+        return;
+    const auto counter = idleCounter(display);
+    if (!counter)
+        return;
+    const auto mark = static_cast<qint64>(std::llround(quietMark * 1000));
+    m_quietAlarm = makeAlarm(display, *counter, XSyncPositiveTransition, mark);
+    m_backAlarm = makeAlarm(display, *counter, XSyncNegativeTransition, mark);
+    m_quietMark = quietMark;
+    m_connection = &connection;
+    m_handler = m_connection->addEventHandler([this](const XEvent &event) {
+        if (event.type == m_syncEventBase + XSyncAlarmNotify)
+            alarmTold(reinterpret_cast<const XSyncAlarmNotifyEvent &>(event).alarm);
+    });
+    // Asked once after the alarms are set: a crossing from now on is told.
+    const auto seconds = secondsSinceInput();
+    m_quiet = !seconds || *seconds >= quietMark;
+}
+
+void XScreenSaverIdleTime::alarmTold(unsigned long alarm) {
+    if (alarm != m_quietAlarm && alarm != m_backAlarm)
+        return;
+    m_quiet = alarm == m_quietAlarm;
+    // An alarm that was told may have gone inactive: a change makes it active again.
+    auto *display = static_cast<Display *>(m_display);
+    XSyncAlarmAttributes attributes{};
+    attributes.events = True;
+    XSyncChangeAlarm(display, alarm, XSyncCAEvents, &attributes);
+    XFlush(display);
+}
+
+// Looks through the events queued and those the server has sent since, without waiting for any,
+// for one of the alarms; they stay queued for the connection to hand out.
+bool XScreenSaverIdleTime::alarmWaiting() const {
+    auto *display = static_cast<Display *>(m_display);
+    struct Look {
+        int type;
+        XSyncAlarm quiet;
+        XSyncAlarm back;
+        bool found;
+    } look{m_syncEventBase + XSyncAlarmNotify, m_quietAlarm, m_backAlarm, false};
+    XEvent unused;
+    XCheckIfEvent(
+        display, &unused,
+        [](Display *, XEvent *event, XPointer argument) -> Bool {
+            auto *seen = reinterpret_cast<Look *>(argument);
+            if (event->type == seen->type) {
+                const XSyncAlarm alarm = reinterpret_cast<XSyncAlarmNotifyEvent *>(event)->alarm;
+                seen->found = seen->found || alarm == seen->quiet || alarm == seen->back;
+            }
+            return False;
+        },
+        reinterpret_cast<XPointer>(&look));
+    if (XQLength(display) > 0)
+        m_connection->queueReading();
+    return look.found;
+}
+
+std::optional<double> XScreenSaverIdleTime::knownUnder() const {
+    // An alarm not yet handed out may have changed what is known: then nothing is.
+    if (!m_connection || m_quiet || alarmWaiting())
+        return std::nullopt;
+    return m_quietMark;
 }
 
 std::optional<double> XScreenSaverIdleTime::secondsSinceInput() const {
