@@ -31,7 +31,7 @@ std::optional<XSyncCounter> idleCounter(Display *display) {
     return found;
 }
 
-XSyncAlarm makeAlarm(Display *display, XSyncCounter counter, XSyncTestType test, qint64 mark) {
+XSyncAlarmAttributes trigger(XSyncCounter counter, XSyncTestType test, qint64 mark) {
     XSyncAlarmAttributes attributes{};
     attributes.trigger.counter = counter;
     attributes.trigger.value_type = XSyncAbsolute;
@@ -40,10 +40,11 @@ XSyncAlarm makeAlarm(Display *display, XSyncCounter counter, XSyncTestType test,
                      static_cast<int>(mark >> 32));
     XSyncIntToValue(&attributes.delta, 0);
     attributes.events = True;
-    const unsigned long mask = XSyncCACounter | XSyncCAValueType | XSyncCATestType | XSyncCAValue |
-                               XSyncCADelta | XSyncCAEvents;
-    return XSyncCreateAlarm(display, mask, &attributes);
+    return attributes;
 }
+
+constexpr unsigned long triggerMask =
+    XSyncCACounter | XSyncCAValueType | XSyncCATestType | XSyncCAValue | XSyncCADelta;
 
 } // namespace
 
@@ -83,29 +84,39 @@ void XScreenSaverIdleTime::follow(X11Connection &connection, double quietMark) {
     const auto counter = idleCounter(display);
     if (!counter)
         return;
-    const auto mark = static_cast<qint64>(std::llround(quietMark * 1000));
-    m_quietAlarm = makeAlarm(display, *counter, XSyncPositiveTransition, mark);
-    m_backAlarm = makeAlarm(display, *counter, XSyncNegativeTransition, mark);
+    m_counter = *counter;
+    m_markMs = static_cast<qint64>(std::llround(quietMark * 1000));
+    auto quiet = trigger(m_counter, XSyncPositiveTransition, m_markMs);
+    auto back = trigger(m_counter, XSyncNegativeTransition, m_markMs);
+    m_quietAlarm = XSyncCreateAlarm(display, triggerMask | XSyncCAEvents, &quiet);
+    m_backAlarm = XSyncCreateAlarm(display, triggerMask | XSyncCAEvents, &back);
     m_quietMark = quietMark;
     m_connection = &connection;
     m_handler = m_connection->addEventHandler([this](const XEvent &event) {
         if (event.type == m_syncEventBase + XSyncAlarmNotify)
-            alarmTold(reinterpret_cast<const XSyncAlarmNotifyEvent &>(event).alarm);
+            alarmTold(event);
     });
     // Asked once after the alarms are set: a crossing from now on is told.
     const auto seconds = secondsSinceInput();
     m_quiet = !seconds || *seconds >= quietMark;
 }
 
-void XScreenSaverIdleTime::alarmTold(unsigned long alarm) {
-    if (alarm != m_quietAlarm && alarm != m_backAlarm)
+void XScreenSaverIdleTime::alarmTold(const XEvent &event) {
+    const auto &told = reinterpret_cast<const XSyncAlarmNotifyEvent &>(event);
+    if (told.alarm != m_quietAlarm && told.alarm != m_backAlarm)
         return;
-    m_quiet = alarm == m_quietAlarm;
-    // An alarm that was told may have gone inactive: a change makes it active again.
+    // The counter's value when the alarm was told says which side of the mark the user is on.
+    const qint64 idleMs = (qint64(XSyncValueHigh32(told.counter_value)) << 32) |
+                          qint64(XSyncValueLow32(told.counter_value));
+    m_quiet = idleMs >= m_markMs;
+    if (told.state != XSyncAlarmInactive)
+        return;
+    // A told alarm that went inactive is made active again by setting its trigger.
     auto *display = static_cast<Display *>(m_display);
-    XSyncAlarmAttributes attributes{};
-    attributes.events = True;
-    XSyncChangeAlarm(display, alarm, XSyncCAEvents, &attributes);
+    auto attributes = trigger(
+        m_counter, told.alarm == m_quietAlarm ? XSyncPositiveTransition : XSyncNegativeTransition,
+        m_markMs);
+    XSyncChangeAlarm(display, told.alarm, triggerMask, &attributes);
     XFlush(display);
 }
 

@@ -10,6 +10,7 @@
 // has been quiet that long, one when input comes after. Between them the idle time is known to
 // be under the mark without a question to the server.
 class X11Connection;
+union _XEvent;
 
 class XScreenSaverIdleTime : public IdleTime {
 public:
@@ -31,7 +32,7 @@ public:
 
 private:
     void follow(X11Connection &connection, double quietMark);
-    void alarmTold(unsigned long alarm);
+    void alarmTold(const _XEvent &event);
     bool alarmWaiting() const;
 
     void *m_display = nullptr; // Display*, kept out of this header
@@ -42,6 +43,8 @@ private:
     int m_syncEventBase = 0;
     unsigned long m_quietAlarm = 0; // told when the idle time rises past the mark
     unsigned long m_backAlarm = 0;  // told when it falls below it: input came
+    unsigned long m_counter = 0;    // the server's IDLETIME
+    qint64 m_markMs = 0;
     double m_quietMark = 0;
     bool m_quiet = true; // the user has been quiet at least the mark, as far as the server told
 };

@@ -90,12 +90,15 @@ TEST(IdleTime, TheIdleCountersAlarmsTellWhetherTheUserGaveInputLately) {
 
     ASSERT_TRUE(moveThePointer());
     ASSERT_TRUE(TestEnv::waitFor([&] { return idle.knownUnder() == mark; }));
-    // Quiet past the mark: no longer known, and asked, the server says so.
-    ASSERT_TRUE(TestEnv::waitFor([&] { return !idle.knownUnder(); }, 15000));
-    ASSERT_TRUE(idle.secondsSinceInput());
-    EXPECT_GE(*idle.secondsSinceInput(), mark);
-    // Input again: known to be under the mark.
-    ASSERT_TRUE(moveThePointer());
-    ASSERT_TRUE(TestEnv::waitFor([&] { return idle.knownUnder() == mark; }));
-    EXPECT_LT(*idle.secondsSinceInput(), mark);
+    // Each alarm is told again and again: twice round.
+    for (int round = 0; round < 2; ++round) {
+        // Quiet past the mark: no longer known, and asked, the server says so.
+        ASSERT_TRUE(TestEnv::waitFor([&] { return !idle.knownUnder(); }, 15000)) << round;
+        ASSERT_TRUE(idle.secondsSinceInput());
+        EXPECT_GE(*idle.secondsSinceInput(), mark) << round;
+        // Input again: known to be under the mark.
+        ASSERT_TRUE(moveThePointer());
+        ASSERT_TRUE(TestEnv::waitFor([&] { return idle.knownUnder() == mark; })) << round;
+        EXPECT_LT(*idle.secondsSinceInput(), mark) << round;
+    }
 }
