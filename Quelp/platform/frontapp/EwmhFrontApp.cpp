@@ -60,28 +60,10 @@ std::optional<FrontAppInfo> EwmhFrontApp::front() const {
     return *m_known;
 }
 
-// Looks through the events queued and those the server has sent since, without waiting for any,
-// for a change of the active window. They stay queued for the connection to hand out.
 bool EwmhFrontApp::activeChangeWaiting() const {
-    auto *display = static_cast<Display *>(m_display);
-    struct Look {
-        Atom active;
-        bool found;
-    } look{Atom(m_activeAtom), false};
-    XEvent unused;
-    // Reads what has arrived on the socket too; the predicate takes nothing out of the queue.
-    XCheckIfEvent(
-        display, &unused,
-        [](Display *, XEvent *event, XPointer argument) -> Bool {
-            auto *seen = reinterpret_cast<Look *>(argument);
-            if (namesActiveWindow(*event, seen->active))
-                seen->found = true;
-            return False;
-        },
-        reinterpret_cast<XPointer>(&look));
-    if (XQLength(display) > 0)
-        m_connection->queueReading();
-    return look.found;
+    const Atom active = Atom(m_activeAtom);
+    return m_connection->eventWaiting(
+        [active](const XEvent &event) { return namesActiveWindow(event, active); });
 }
 
 std::optional<FrontAppInfo> EwmhFrontApp::ask() const {

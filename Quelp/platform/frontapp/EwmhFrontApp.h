@@ -25,6 +25,7 @@ public:
 
 private:
     std::optional<FrontAppInfo> ask() const;
+    // A change of the active window told by the server and not yet handed out.
     bool activeChangeWaiting() const;
 
     void *m_display = nullptr; // Display*

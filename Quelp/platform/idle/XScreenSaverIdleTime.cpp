@@ -120,31 +120,16 @@ void XScreenSaverIdleTime::alarmTold(const XEvent &event) {
     XFlush(display);
 }
 
-// Looks through the events queued and those the server has sent since, without waiting for any,
-// for one of the alarms; they stay queued for the connection to hand out.
 bool XScreenSaverIdleTime::alarmWaiting() const {
-    auto *display = static_cast<Display *>(m_display);
-    struct Look {
-        int type;
-        XSyncAlarm quiet;
-        XSyncAlarm back;
-        bool found;
-    } look{m_syncEventBase + XSyncAlarmNotify, m_quietAlarm, m_backAlarm, false};
-    XEvent unused;
-    XCheckIfEvent(
-        display, &unused,
-        [](Display *, XEvent *event, XPointer argument) -> Bool {
-            auto *seen = reinterpret_cast<Look *>(argument);
-            if (event->type == seen->type) {
-                const XSyncAlarm alarm = reinterpret_cast<XSyncAlarmNotifyEvent *>(event)->alarm;
-                seen->found = seen->found || alarm == seen->quiet || alarm == seen->back;
-            }
-            return False;
-        },
-        reinterpret_cast<XPointer>(&look));
-    if (XQLength(display) > 0)
-        m_connection->queueReading();
-    return look.found;
+    const int type = m_syncEventBase + XSyncAlarmNotify;
+    const XSyncAlarm quiet = m_quietAlarm;
+    const XSyncAlarm back = m_backAlarm;
+    return m_connection->eventWaiting([type, quiet, back](const XEvent &event) {
+        if (event.type != type)
+            return false;
+        const XSyncAlarm alarm = reinterpret_cast<const XSyncAlarmNotifyEvent &>(event).alarm;
+        return alarm == quiet || alarm == back;
+    });
 }
 
 std::optional<double> XScreenSaverIdleTime::knownUnder() const {

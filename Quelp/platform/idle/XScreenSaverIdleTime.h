@@ -33,6 +33,7 @@ public:
 private:
     void follow(X11Connection &connection, double quietMark);
     void alarmTold(const _XEvent &event);
+    // An alarm told by the server and not yet handed out.
     bool alarmWaiting() const;
 
     void *m_display = nullptr; // Display*, kept out of this header
