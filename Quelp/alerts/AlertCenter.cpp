@@ -135,20 +135,19 @@ void AlertCenter::apply(const AlertOutcome &outcome, const QDateTime &at) {
     if (outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
     RoadTrace::mark("counted");
-    // Then the notification: what it says was settled by the step, and nothing the mood, the
-    // log line or the alert log change reaches it (its delivery is told to the alert log only
-    // when the server answers).
-    if (const auto &post = outcome.notification)
-        m_poster->post(post->title, post->body, post->focus, post->kind, post->picture,
-                       post->quiet);
     if (outcome.mood)
         applyMood(*outcome.mood, at);
     if (!outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
+    // The log line and the alert record come before the notification, so that what the record
+    // holds is there by the time anything about the notification is heard back.
     if (outcome.record) {
         Log::line(outcome.record->logLine());
         m_log->add(*outcome.record);
     }
+    if (const auto &post = outcome.notification)
+        m_poster->post(post->title, post->body, post->focus, post->kind, post->picture,
+                       post->quiet);
     if (const auto &check = outcome.bannerCheck; check && m_services.bannerChecks)
         m_services.bannerChecks->checkShown(check->source, check->kind, check->title, check->name);
     if (const auto &phone = outcome.phone)
