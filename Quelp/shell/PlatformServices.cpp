@@ -49,7 +49,7 @@ namespace {
 
 // The X server's own count where it has one (not under Xwayland), else GNOME Shell's idle
 // monitor, else the compositor's idle protocol (KWin); unknown when none answers.
-std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
+std::unique_ptr<IdleTime> makeIdleTime(X11Connection &x11) {
     std::vector<std::unique_ptr<IdleTime>> sources;
     auto screenSaver = std::make_unique<XScreenSaverIdleTime>(x11);
     if (screenSaver->available())
