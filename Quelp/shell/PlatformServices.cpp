@@ -65,16 +65,17 @@ std::unique_ptr<IdleTime> makeIdleTime(X11Connection &x11) {
 } // namespace
 
 std::unique_ptr<PlatformServices>
-PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                               std::unique_ptr<Network> network) {
     if (!display)
         display = makeDisplayProbe();
     const DesktopSession session = DisplayFallback::sessionFromEnvironment(*display);
-    return linuxDesktop(std::move(display), session);
+    return linuxDesktop(std::move(display), session, std::move(network));
 }
 
 std::unique_ptr<PlatformServices>
-PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
-                               const DesktopSession &session) {
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display, const DesktopSession &session,
+                               std::unique_ptr<Network> network) {
     Parts parts;
     parts.desktopSession = session;
     // The probe's connection, when it opened one, serves the program's X layers.
@@ -101,8 +102,9 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.appearance = std::make_unique<PortalAppearance>(parts.x11.get());
     parts.desktopSettings = std::make_unique<XdgDesktopSettings>(
         Desktop::kindFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));
-    parts.network = std::make_unique<LoadedNetwork>(
-        LoadedNetwork::besideProgram(QCoreApplication::applicationFilePath()));
+    parts.network = network ? std::move(network)
+                            : std::make_unique<LoadedNetwork>(LoadedNetwork::besideProgram(
+                                  QCoreApplication::applicationFilePath()));
     parts.updateControllers = [network = parts.network.get()](const QUrl &feed, const QString &key,
                                                               UpdateDelegate *delegate) {
         return std::make_unique<FeedUpdateController>(

@@ -79,13 +79,17 @@ public:
     // This desktop: EWMH windows and front app over one X connection, idle time from the X
     // server, GNOME Shell or the compositor,
     // freedesktop notifications, Qt sound with PulseAudio levels, /proc, AT-SPI, XDG launcher
-    // and autostart, Secret Service, no Safari, and our feed updater for the running version.
-    // The display probe was already asked before the application object existed, so it comes
-    // in here rather than being made twice.
+    // and autostart, Secret Service, no Safari, the network module, and our feed updater for
+    // the running version. The display probe was already asked before the application object
+    // existed, so it comes in here rather than being made twice. A network given (tests: the
+    // network's code itself, where the program's modules are not beside the test) serves
+    // instead of the module.
     static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display,
-                                                          const DesktopSession &session);
+                                                          const DesktopSession &session,
+                                                          std::unique_ptr<Network> network = {});
     // The same with the session read from the environment now.
-    static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display);
+    static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                                                          std::unique_ptr<Network> network = {});
     // The pieces of this desktop that are needed before the application object exists.
     static std::unique_ptr<DisplayProbe> makeDisplayProbe();
     static std::unique_ptr<SafariExtensions> makeSafari();
