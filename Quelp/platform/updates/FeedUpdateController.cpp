@@ -27,7 +27,9 @@ void FeedUpdateController::startUpdater() {
         connect(m_schedule, &QTimer::timeout, this, &FeedUpdateController::checkForUpdates);
         m_schedule->start();
     }
-    checkForUpdates();
+    // The first check leaves once the event loop runs: its request loads the network module,
+    // which the start-up does not wait for.
+    QTimer::singleShot(0, this, &FeedUpdateController::checkForUpdates);
 }
 
 void FeedUpdateController::checkForUpdates() {
