@@ -70,7 +70,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     refreshClaudeCodeConnection();
     refreshSafariAddonState();
     registerHotKey();
-    startDesktopWatcher();
     startUsageMeter();
     startPhoneConnections();
     startUpdater();
@@ -89,6 +88,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 // in the order they had in the start-up.
 void AppDelegate::finishAfterTrayShown() {
     startPasteGuard();
+    startDesktopWatcher();
     openBrowserPort();
     installChromeAddonCopy();
     setUpAlertCenter();
@@ -191,6 +191,8 @@ void AppDelegate::startPasteGuard() {
     m_root->pasteGuard()->start();
 }
 
+// Its first look at the window list reads every window's program; what the watched apps do is
+// read a second at a time anyway, so that look waits for the tray icon.
 void AppDelegate::startDesktopWatcher() {
     m_root->desktop()->start();
 }

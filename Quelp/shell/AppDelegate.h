@@ -48,7 +48,6 @@ private:
     void refreshClaudeCodeConnection(); // 7
     void refreshSafariAddonState();     // with 7: Safari's answer, for the status report
     void registerHotKey();              // 8
-    void startDesktopWatcher();         // 10
     void startUsageMeter();             // 11
     void startPhoneConnections();       // 12
     void startUpdater();                // 13
@@ -59,6 +58,7 @@ private:
     // Once the tray icon is up (the next turn of the event loop), in this order.
     void finishAfterTrayShown();
     void startPasteGuard();        // 9: the paste key held in front of the chat apps
+    void startDesktopWatcher();    // 10: the chat apps' windows
     void openBrowserPort();        // with 5: the add-ons' WebSocket port
     void installChromeAddonCopy(); // 4: the add-on's files where the user loads them from
     void setUpAlertCenter();       // 6: whether alerts and sounds reach the user
