@@ -1,5 +1,7 @@
 #include "Quelp/server/HTTPPoller.h"
 
+#include "Quelp/server/EpollEventDispatcher.h"
+
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -25,8 +27,18 @@ std::uint32_t events(std::uint32_t interest) {
 
 } // namespace
 
-HTTPPoller::HTTPPoller(Ready ready, QObject *parent)
-    : QObject(parent), m_epoll(::epoll_create1(EPOLL_CLOEXEC)), m_ready(std::move(ready)) {
+HTTPPoller::HTTPPoller(Ready ready, QObject *parent) : QObject(parent), m_ready(std::move(ready)) {
+    auto *loop = qobject_cast<EpollEventDispatcher *>(QAbstractEventDispatcher::instance());
+    if (loop &&
+        loop->takeDirectWatches([this](const EpollEventDispatcher::Readiness *ready_, int count) {
+            m_batchSize = count;
+            for (int i = 0; i < count; ++i)
+                serve(ready_[i].key, ready_[i].events);
+        })) {
+        m_loop = loop;
+        return;
+    }
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     if (m_epoll < 0)
         return;
     m_notifier = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
@@ -34,12 +46,16 @@ HTTPPoller::HTTPPoller(Ready ready, QObject *parent)
 }
 
 HTTPPoller::~HTTPPoller() {
+    if (m_loop)
+        m_loop->takeDirectWatches({});
     delete m_notifier; // before the descriptor it watches
     if (m_epoll >= 0)
         ::close(m_epoll);
 }
 
 bool HTTPPoller::add(int fd, quint64 id, std::uint32_t interest) {
+    if (m_loop)
+        return m_loop->watch(fd, id, events(interest));
     epoll_event event{};
     event.events = events(interest);
     event.data.u64 = id;
@@ -47,6 +63,10 @@ bool HTTPPoller::add(int fd, quint64 id, std::uint32_t interest) {
 }
 
 void HTTPPoller::change(int fd, quint64 id, std::uint32_t interest) {
+    if (m_loop) {
+        m_loop->changeWatch(fd, id, events(interest));
+        return;
+    }
     epoll_event event{};
     event.events = events(interest);
     event.data.u64 = id;
@@ -60,11 +80,12 @@ void HTTPPoller::serveReady() {
         count = ::epoll_wait(m_epoll, ready.data(), batch, 0);
     } while (count < 0 && errno == EINTR);
     m_batchSize = std::max(count, 0);
+    for (int i = 0; i < count; ++i)
+        serve(ready[size_t(i)].data.u64, ready[size_t(i)].events);
+}
+
+void HTTPPoller::serve(quint64 id, std::uint32_t what) {
     // A socket closed by an earlier one of the same batch is looked up by its id, which is never
     // reused, and found gone.
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t what = ready[size_t(i)].events;
-        m_ready(ready[size_t(i)].data.u64, (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0,
-                (what & (EPOLLOUT | EPOLLERR)) != 0);
-    }
+    m_ready(id, (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0, (what & (EPOLLOUT | EPOLLERR)) != 0);
 }

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <functional>
 
+class EpollEventDispatcher;
 class QSocketNotifier;
 
-// The readiness of many sockets behind one descriptor: an epoll set watched by a single socket
-// notifier of the thread's event loop. The event loop then watches one descriptor however many
-// connections are open, and a connection costs a number in the set, not an object of its own
-// that the event loop registers and unregisters (which, with thousands of them, cost most of
-// the server's time). Lives on the thread that uses it.
+// The readiness of many sockets, each a number in an epoll set rather than an object of its
+// own that the event loop registers and unregisters (which, with thousands of them, cost most
+// of the server's time). On a thread whose loop is an EpollEventDispatcher the sockets sit in
+// the loop's own set, and their readiness comes with the wake-up that found it; elsewhere they
+// sit in a set of the poller's own, watched by a single socket notifier. Lives on the thread
+// that uses it.
 class HTTPPoller : public QObject {
     Q_OBJECT
 public:
@@ -24,19 +26,22 @@ public:
     explicit HTTPPoller(Ready ready, QObject *parent = nullptr);
     ~HTTPPoller() override;
 
-    bool valid() const { return m_epoll >= 0; }
+    bool valid() const { return m_loop || m_epoll >= 0; }
     // Watches `fd` for `interest`, naming it `id` when it is ready.
     bool add(int fd, quint64 id, std::uint32_t interest);
     // Changes what `fd` is watched for. Closing a descriptor takes it out of the set.
     void change(int fd, quint64 id, std::uint32_t interest);
-    // Runs `ready` for the sockets that are ready now (at most one batch of them); also called
-    // by the event loop when any is.
-    void serveReady();
     // How many sockets the batch being served holds.
     int batchSize() const { return m_batchSize; }
 
 private:
-    int m_epoll;
+    // Runs `ready` for the sockets of the poller's own set that are ready now (at most one
+    // batch of them).
+    void serveReady();
+    void serve(quint64 id, std::uint32_t epollEvents);
+
+    EpollEventDispatcher *m_loop = nullptr; // when the sockets are in the loop's own set
+    int m_epoll = -1;
     int m_batchSize = 0;
     QSocketNotifier *m_notifier = nullptr;
     Ready m_ready;
