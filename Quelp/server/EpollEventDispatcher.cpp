@@ -87,6 +87,10 @@ bool EpollEventDispatcher::changeWatch(int fd, quint64 key, std::uint32_t events
     return control(m_epoll, EPOLL_CTL_MOD, fd, key | directBit, events);
 }
 
+void EpollEventDispatcher::unwatch(int fd) {
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+}
+
 void EpollEventDispatcher::registerSocketNotifier(QSocketNotifier *notifier) {
     const int fd = int(notifier->socket());
     const int type = int(notifier->type());

@@ -46,6 +46,8 @@ public:
     bool watch(int fd, quint64 key, std::uint32_t events);
     // Changes what a watched descriptor is watched for.
     bool changeWatch(int fd, quint64 key, std::uint32_t events);
+    // Takes a watched descriptor out of the set while it stays open.
+    void unwatch(int fd);
 
     bool processEvents(QEventLoop::ProcessEventsFlags flags) override;
     void registerSocketNotifier(QSocketNotifier *notifier) override;

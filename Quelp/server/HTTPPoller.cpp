@@ -3,6 +3,7 @@
 #include "Quelp/server/EpollEventDispatcher.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -18,22 +19,32 @@ constexpr int batch = 256;
 
 std::uint32_t events(std::uint32_t interest) {
     std::uint32_t wanted = 0;
-    if (interest & HTTPPoller::readable)
+    if (interest & (HTTPPoller::readable | HTTPPoller::readableLater))
         wanted |= EPOLLIN;
     if (interest & HTTPPoller::writable)
         wanted |= EPOLLOUT;
     return wanted;
 }
 
+bool later(std::uint32_t interest) {
+    return (interest & HTTPPoller::readableLater) != 0;
+}
+
 } // namespace
 
-HTTPPoller::HTTPPoller(Ready ready, QObject *parent) : QObject(parent), m_ready(std::move(ready)) {
+HTTPPoller::HTTPPoller(Ready ready, QObject *parent)
+    : QObject(parent), m_ready(std::move(ready)), m_later(::epoll_create1(EPOLL_CLOEXEC)),
+      m_laterTimer(new QTimer(this)) {
+    m_laterTimer->setSingleShot(true);
+    m_laterTimer->setInterval(laterMs);
+    connect(m_laterTimer, &QTimer::timeout, this, &HTTPPoller::serveLater);
     auto *loop = qobject_cast<EpollEventDispatcher *>(QAbstractEventDispatcher::instance());
     if (loop &&
         loop->takeDirectWatches([this](const EpollEventDispatcher::Readiness *ready_, int count) {
             m_batchSize = count;
             for (int i = 0; i < count; ++i)
                 serve(ready_[i].key, ready_[i].events);
+            serveLater();
         })) {
         m_loop = loop;
         return;
@@ -49,11 +60,14 @@ HTTPPoller::~HTTPPoller() {
     if (m_loop)
         m_loop->takeDirectWatches({});
     delete m_notifier; // before the descriptor it watches
-    if (m_epoll >= 0)
-        ::close(m_epoll);
+    for (int fd : {m_epoll, m_later})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 bool HTTPPoller::add(int fd, quint64 id, std::uint32_t interest) {
+    if (later(interest))
+        return watchLater(EPOLL_CTL_ADD, fd, id);
     if (m_loop)
         return m_loop->watch(fd, id, events(interest));
     epoll_event event{};
@@ -62,7 +76,23 @@ bool HTTPPoller::add(int fd, quint64 id, std::uint32_t interest) {
     return ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
-void HTTPPoller::change(int fd, quint64 id, std::uint32_t interest) {
+void HTTPPoller::change(int fd, quint64 id, std::uint32_t was, std::uint32_t interest) {
+    if (later(was) && later(interest))
+        return; // watched for the same in the same set
+    if (later(was) || later(interest)) {
+        // From one set to the other, which is rare: only a connection answered by the main
+        // thread goes from the set waited on to the other.
+        if (later(was)) {
+            ::epoll_ctl(m_later, EPOLL_CTL_DEL, fd, nullptr);
+            forget(was);
+        } else if (m_loop) {
+            m_loop->unwatch(fd);
+        } else {
+            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+        }
+        add(fd, id, interest);
+        return;
+    }
     if (m_loop) {
         m_loop->changeWatch(fd, id, events(interest));
         return;
@@ -71,6 +101,23 @@ void HTTPPoller::change(int fd, quint64 id, std::uint32_t interest) {
     event.events = events(interest);
     event.data.u64 = id;
     ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &event);
+}
+
+bool HTTPPoller::watchLater(int op, int fd, quint64 id) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = id;
+    if (m_later < 0 || ::epoll_ctl(m_later, op, fd, &event) != 0)
+        return false;
+    ++m_laterCount;
+    if (!m_laterTimer->isActive())
+        m_laterTimer->start();
+    return true;
+}
+
+void HTTPPoller::forget(std::uint32_t was) {
+    if (later(was))
+        --m_laterCount;
 }
 
 void HTTPPoller::serveReady() {
@@ -82,6 +129,18 @@ void HTTPPoller::serveReady() {
     m_batchSize = std::max(count, 0);
     for (int i = 0; i < count; ++i)
         serve(ready[size_t(i)].data.u64, ready[size_t(i)].events);
+    serveLater();
+}
+
+void HTTPPoller::serveLater() {
+    if (m_laterCount <= 0)
+        return;
+    std::array<epoll_event, batch> ready{};
+    const int count = ::epoll_wait(m_later, ready.data(), batch, 0);
+    for (int i = 0; i < count; ++i)
+        serve(ready[size_t(i)].data.u64, ready[size_t(i)].events);
+    if (m_laterCount > 0 && !m_laterTimer->isActive())
+        m_laterTimer->start();
 }
 
 void HTTPPoller::serve(quint64 id, std::uint32_t what) {

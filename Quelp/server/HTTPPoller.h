@@ -6,6 +6,7 @@
 
 class EpollEventDispatcher;
 class QSocketNotifier;
+class QTimer;
 
 // The readiness of many sockets, each a number in an epoll set rather than an object of its
 // own that the event loop registers and unregisters (which, with thousands of them, cost most
@@ -16,8 +17,12 @@ class QSocketNotifier;
 class HTTPPoller : public QObject {
     Q_OBJECT
 public:
-    // What a socket waits for.
-    enum Interest : std::uint32_t { none = 0, readable = 1, writable = 2 };
+    // What a socket waits for. A socket `readableLater` is not worth a wake-up of its own:
+    // it is looked at whenever the poller wakes for another, and otherwise within `laterMs`.
+    // (A connection that has been answered only waits for its peer's close; waking for that
+    // apart from the next connection's arrival cost a second sleep and wake-up per request.)
+    enum Interest : std::uint32_t { none = 0, readable = 1, writable = 2, readableLater = 4 };
+    static constexpr int laterMs = 100;
 
     // `ready(id, readable, writable)` runs for each socket that is ready, as named when it was
     // added. A readable socket includes one whose peer has closed or that has failed.
@@ -29,8 +34,10 @@ public:
     bool valid() const { return m_loop || m_epoll >= 0; }
     // Watches `fd` for `interest`, naming it `id` when it is ready.
     bool add(int fd, quint64 id, std::uint32_t interest);
-    // Changes what `fd` is watched for. Closing a descriptor takes it out of the set.
-    void change(int fd, quint64 id, std::uint32_t interest);
+    // Changes what `fd` is watched for, from `was`. Closing a descriptor takes it out of the
+    // set; its owner calls `forget` with what it was watched for then.
+    void change(int fd, quint64 id, std::uint32_t was, std::uint32_t interest);
+    void forget(std::uint32_t was);
     // How many sockets the batch being served holds.
     int batchSize() const { return m_batchSize; }
 
@@ -39,10 +46,17 @@ private:
     // batch of them).
     void serveReady();
     void serve(quint64 id, std::uint32_t epollEvents);
+    // Serves the sockets `readableLater` that are ready now, and keeps looking while any is
+    // watched so.
+    void serveLater();
+    bool watchLater(int op, int fd, quint64 id);
 
+    Ready m_ready;
     EpollEventDispatcher *m_loop = nullptr; // when the sockets are in the loop's own set
     int m_epoll = -1;
     int m_batchSize = 0;
     QSocketNotifier *m_notifier = nullptr;
-    Ready m_ready;
+    int m_later = -1; // the set of the sockets `readableLater`, which is never waited on
+    int m_laterCount = 0;
+    QTimer *m_laterTimer = nullptr;
 };

@@ -195,12 +195,12 @@ void ServerTransport::acceptReady() {
 void ServerTransport::pauseAccepting() {
     // Out of descriptors: make room and take up accepting again a little later, rather than
     // spin on a listener that stays ready.
-    m_poller->change(m_httpListener, listenerID, HTTPPoller::none);
+    m_poller->change(m_httpListener, listenerID, HTTPPoller::readable, HTTPPoller::none);
     shedOldestIdle();
     noteShedding();
     QTimer::singleShot(acceptRetryMs, this, [this] {
         if (m_httpListener >= 0)
-            m_poller->change(m_httpListener, listenerID, HTTPPoller::readable);
+            m_poller->change(m_httpListener, listenerID, HTTPPoller::none, HTTPPoller::readable);
     });
 }
 
@@ -230,9 +230,10 @@ void ServerTransport::acceptHTTP(int descriptor) {
         return;
     }
     HTTPEntry &entry = m_httpConnections.at(id);
-    entry.watched = made.interest();
-    if (!m_poller->add(made.descriptor(), id, entry.watched))
+    if (!m_poller->add(made.descriptor(), id, made.interest()))
         m_httpConnections.erase(id); // closes it
+    else
+        entry.watched = made.interest();
 }
 
 void ServerTransport::httpRequest(HTTPConnection &connection, const HTTPRequest &request) {
@@ -264,14 +265,19 @@ void ServerTransport::settle(quint64 id) {
         return;
     HTTPEntry &entry = found->second;
     if (entry.connection->closed()) {
-        m_httpConnections.erase(found);
+        dropHTTP(found);
         return;
     }
     const std::uint32_t interest = entry.connection->interest();
     if (interest != entry.watched) {
+        m_poller->change(entry.connection->descriptor(), id, entry.watched, interest);
         entry.watched = interest;
-        m_poller->change(entry.connection->descriptor(), id, interest);
     }
+}
+
+void ServerTransport::dropHTTP(std::map<quint64, HTTPEntry>::iterator entry) {
+    m_poller->forget(entry->second.watched);
+    m_httpConnections.erase(entry);
 }
 
 void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
@@ -468,7 +474,9 @@ bool ServerTransport::shedOldestIdle() {
         if (!it.value()->ws && (oldest == 0 || it.key() < oldest))
             oldest = it.key();
     if (oldest != 0) {
-        if (m_httpConnections.erase(oldest) == 0) // an HTTP connection closes as it goes
+        if (const auto http = m_httpConnections.find(oldest); http != m_httpConnections.end())
+            dropHTTP(http); // which closes it
+        else
             closeHandshake(oldest);
         return true;
     }
