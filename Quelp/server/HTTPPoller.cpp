@@ -67,7 +67,7 @@ HTTPPoller::~HTTPPoller() {
 
 bool HTTPPoller::add(int fd, quint64 id, std::uint32_t interest) {
     if (later(interest))
-        return watchLater(EPOLL_CTL_ADD, fd, id);
+        return watchLater(fd, id);
     if (m_loop)
         return m_loop->watch(fd, id, events(interest));
     epoll_event event{};
@@ -103,11 +103,11 @@ void HTTPPoller::change(int fd, quint64 id, std::uint32_t was, std::uint32_t int
     ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &event);
 }
 
-bool HTTPPoller::watchLater(int op, int fd, quint64 id) {
+bool HTTPPoller::watchLater(int fd, quint64 id) {
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.u64 = id;
-    if (m_later < 0 || ::epoll_ctl(m_later, op, fd, &event) != 0)
+    if (m_later < 0 || ::epoll_ctl(m_later, EPOLL_CTL_ADD, fd, &event) != 0)
         return false;
     ++m_laterCount;
     if (!m_laterTimer->isActive())

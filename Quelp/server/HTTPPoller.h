@@ -49,7 +49,7 @@ private:
     // Serves the sockets `readableLater` that are ready now, and keeps looking while any is
     // watched so.
     void serveLater();
-    bool watchLater(int op, int fd, quint64 id);
+    bool watchLater(int fd, quint64 id);
 
     Ready m_ready;
     EpollEventDispatcher *m_loop = nullptr; // when the sockets are in the loop's own set
