@@ -90,9 +90,10 @@ public:
     }
     // Stores the value, publishes its property's change, writes it at once, then emits
     // `changed` with the key's name and runs the key's effect. Setting the value a key holds
-    // already is a change like any other, but the file, which holds it, is not written again.
+    // already is a change like any other, but the file, which holds it, is not written again,
+    // unless the last save failed: then the file may not hold it, and this is the retry.
     template <typename T> void set(const Settings::Key<T> &key, const T &value) {
-        const bool onDisk = holds(key, value);
+        const bool onDisk = holds(key, value) && fileProblem().isEmpty();
         if (key.kept == Settings::Kept::loadedAtStart)
             m_loaded.insert(QString(key.name), QVariant::fromValue(value));
         notifyProperty(key.name);

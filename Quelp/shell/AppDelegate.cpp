@@ -64,7 +64,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     CompositionRoot::Setup setup;
     setup.store = std::move(m_store);
     m_root->buildServices(std::move(setup));
-    installChromeAddonCopy();
     startLocalServer();
     refreshClaudeCodeConnection();
     refreshSafariAddonState();
@@ -85,6 +84,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 // The steps after the tray icon: each writes or asks something the first moments do not need,
 // in the order they had in the start-up.
 void AppDelegate::finishAfterTrayShown() {
+    installChromeAddonCopy();
     setUpAlertCenter();
     startRunningWatch();
     setWindowIcon();

@@ -44,7 +44,6 @@ private:
     bool answerClaudeCodeSwitches(); // 3: true when the process ends here
     void watchSession();             // with 3: a lost bus or X server ends the program
     // Then the composition root builds every other service, in the order of these steps.
-    void installChromeAddonCopy();      // 4
     void startLocalServer();            // 5
     void refreshClaudeCodeConnection(); // 7
     void refreshSafariAddonState();     // with 7: Safari's answer, for the status report
@@ -59,9 +58,10 @@ private:
     void openOnboardingUnlessDone();    // 16
     // Once the tray icon is up (the next turn of the event loop), in this order.
     void finishAfterTrayShown();
-    void setUpAlertCenter();  // 6: whether alerts and sounds reach the user
-    void startRunningWatch(); // 14: the not-running notice and the heartbeat's first write
-    void setWindowIcon();     // also before any window opens earlier
+    void installChromeAddonCopy(); // 4: the add-on's files where the user loads them from
+    void setUpAlertCenter();       // 6: whether alerts and sounds reach the user
+    void startRunningWatch();      // 14: the not-running notice and the heartbeat's first write
+    void setWindowIcon();          // also before any window opens earlier
 
     void checkReopen();
 

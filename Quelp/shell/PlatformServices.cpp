@@ -76,7 +76,11 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
                                const DesktopSession &session) {
     Parts parts;
     parts.desktopSession = session;
-    parts.x11 = std::make_unique<X11Connection>();
+    // The probe's connection, when it opened one, serves the program's X layers.
+    if (auto *probe = dynamic_cast<LinuxDisplayProbe *>(display.get()))
+        parts.x11 = probe->takeConnection();
+    if (!parts.x11)
+        parts.x11 = std::make_unique<X11Connection>();
     parts.notifier = std::make_unique<FreedesktopNotifier>();
     parts.sound = std::make_unique<LoadedSoundOutput>(
         LoadedSoundOutput::besideProgram(QCoreApplication::applicationFilePath()));

@@ -3,14 +3,58 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "WimbleCore/base/Log.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int handOverTimeoutMs = 3000;
+
+QString lockPath(const QString &folder) {
+    return folder + QStringLiteral("/quelp.lock");
+}
+
+// The open lock file when this process now holds its lock, else -1: taken by a running Quelp,
+// or the file cannot be opened. The file itself stays when the lock is let go: removing it
+// would let a start that opened it just before lock a file nobody else sees any more. Not
+// handed to the programs Quelp starts, which would otherwise keep the lock after it ended.
+int takeLock(const QString &folder) {
+    const QByteArray path = QFile::encodeName(lockPath(folder));
+    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0)
+        return -1;
+    int locked = 0;
+    do
+        locked = ::flock(file, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(file);
+        return -1;
+    }
+    return file;
+}
+
+// The holder, as QLockFile writes it (process id, program, host): an earlier Quelp, which took
+// the same file through QLockFile, then sees a live holder as running and a dead one's lock as
+// stale, rather than waiting for the file to age. Written, never synced: it is only a hint.
+void sayWhoHolds(int file) {
+    const QByteArray holder =
+        QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+        QSysInfo::machineHostName().toUtf8() + '\n';
+    if (::ftruncate(file, 0) == 0)
+        (void)!::pwrite(file, holder.constData(), size_t(holder.size()), 0);
+}
 
 } // namespace
 
@@ -28,6 +72,8 @@ SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {
 
 SingleInstance::~SingleInstance() {
     m_server.close();
+    if (m_lockFile >= 0)
+        ::close(m_lockFile);
 }
 
 QString SingleInstance::runtimeFolder() {
@@ -45,12 +91,12 @@ SingleInstance::Role SingleInstance::claim() {
             "Quelp: no private runtime folder; not checking for another running Quelp"));
         return Role::unavailable;
     }
-    m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/quelp.lock"));
-    if (m_lock->tryLock(0)) {
+    m_lockFile = takeLock(folder);
+    if (m_lockFile >= 0) {
+        sayWhoHolds(m_lockFile);
         listen();
         return Role::first;
     }
-    m_lock.reset();
     if (!tellRunningInstance(InstanceRequests::line(InstanceRequest::reopen)))
         Log::line(QStringLiteral("Quelp: another Quelp is running but did not answer"));
     return Role::second;
@@ -63,9 +109,8 @@ SingleInstance::Delivery SingleInstance::ask(InstanceRequest request) {
         return Delivery::notRunning;
     // A free lock means no Quelp runs; it is let go at once, so a start right after is the
     // first one.
-    QLockFile probe(folder + QStringLiteral("/quelp.lock"));
-    if (probe.tryLock(0)) {
-        probe.unlock();
+    if (const int probe = takeLock(folder); probe >= 0) {
+        ::close(probe);
         return Delivery::notRunning;
     }
     return tellRunningInstance(InstanceRequests::line(request)) ? Delivery::delivered

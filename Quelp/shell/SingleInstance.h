@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-#include <memory>
 
 #include "WimbleCore/session/InstanceRequest.h"
 
-// One Quelp per user: the first start holds a lock file and listens on a local socket in the
-// user's runtime folder ($XDG_RUNTIME_DIR, else a private folder in /tmp); a later start finds
-// the lock taken, tells the running one that it was opened again, and ends. A start with a
-// request switch (--quick-paste, --settings) only hands its request over (`ask`).
+// One Quelp per user: the first start holds a lock on a file and listens on a local socket in
+// the user's runtime folder ($XDG_RUNTIME_DIR, else a private folder in /tmp); a later start
+// finds the lock taken, tells the running one that it was opened again, and ends. The lock is
+// the kernel's (flock), held by the open file: it goes with the process however it ends, so a
+// killed Quelp never blocks the next start, and taking it writes nothing to the disk. A start with
+// a request switch (--quick-paste, --settings) only hands its request over (`ask`).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +44,6 @@ private:
     void listen();
     void readRequest(class QLocalSocket *socket);
 
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1;
     QLocalServer m_server;
 };

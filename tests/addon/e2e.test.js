@@ -7,6 +7,7 @@ const assert = require("node:assert");
 const crypto = require("node:crypto");
 const fs = require("node:fs");
 const path = require("node:path");
+const util = require("node:util");
 const { execFileSync } = require("node:child_process");
 const { withRig, waitFor, workerEval, addonDir } = require("./harness.js");
 
@@ -101,7 +102,9 @@ test("done: a finished reply gives a done alert, and its start counts a message"
   withRig("done", async (rig) => {
     assert.strictEqual(rig.id, idFromManifestKey(), "the manifest's key fixes the add-on's id");
     const copy = path.join(rig.quelp.home, ".local/share/Quelp/Chrome Add-on");
-    assert.deepStrictEqual(snapshot(copy), snapshot(addonDir), "quelp's copy is the add-on, file for file");
+    // Copied at start-up, once the tray icon is up.
+    await waitFor("quelp's copy of the add-on, file for file", async () =>
+      fs.existsSync(copy) && util.isDeepStrictEqual(snapshot(copy), snapshot(addonDir)));
     const page = await rig.openChat("https://claude.ai/chat/1");
     const [tab] = await waitForHello(rig);
     assert.deepStrictEqual(tab, { alerts: true, problem: "", protected: true, site: "claude", test: false });

@@ -1,20 +1,11 @@
 #include "Quelp/platform/display/LinuxDisplayProbe.h"
 
+#include "Quelp/platform/x11/X11Connection.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <X11/Xlib.h>
 
 namespace {
-
-bool xDisplayAnswers() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    XCloseDisplay(display);
-    return true;
-}
 
 bool waylandSocketExists() {
     const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -28,10 +19,28 @@ bool waylandSocketExists() {
 
 } // namespace
 
+LinuxDisplayProbe::LinuxDisplayProbe() = default;
+LinuxDisplayProbe::~LinuxDisplayProbe() = default;
+
+// Opening a display is a round trip to the server; the start asks more than once.
 bool LinuxDisplayProbe::xServerAnswers() const {
-    return xDisplayAnswers();
+    if (!m_xAnswered) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            m_xAnswered = false;
+        } else {
+            m_connection = std::make_unique<X11Connection>();
+            m_xAnswered = m_connection->display() != nullptr;
+            if (!*m_xAnswered)
+                m_connection.reset();
+        }
+    }
+    return *m_xAnswered;
 }
 
 bool LinuxDisplayProbe::hasDisplay() const {
-    return xDisplayAnswers() || waylandSocketExists();
+    return xServerAnswers() || waylandSocketExists();
+}
+
+std::unique_ptr<X11Connection> LinuxDisplayProbe::takeConnection() {
+    return std::move(m_connection);
 }

@@ -33,9 +33,11 @@ TEST(FocusApp, ClickingTheStopNotificationOfRunningQuelpRaisesTheTerminal) {
 
     RunningQuelp quelp;
     ASSERT_TRUE(quelp.waitForText("Quelp: started", 20000)) << quelp.err().toStdString();
-    // The add-on folder was copied at start-up.
-    EXPECT_TRUE(QFile::exists(TestEnv::home() +
-                              QStringLiteral("/.local/share/Quelp/Chrome Add-on/manifest.json")));
+    // The add-on folder is copied at start-up, once the tray icon is up.
+    EXPECT_TRUE(TestEnv::waitFor([] {
+        return QFile::exists(TestEnv::home() +
+                             QStringLiteral("/.local/share/Quelp/Chrome Add-on/manifest.json"));
+    }));
 
     const int before = displayedNotifications();
     EXPECT_EQ(postStop(51789, terminal.agent, QStringLiteral("app-e2e")),

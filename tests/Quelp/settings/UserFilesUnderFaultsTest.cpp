@@ -269,6 +269,19 @@ TEST_F(UserFiles, AChangeMadeOnDiskMeanwhileIsKept) {
     EXPECT_TRUE(after.contains("playful=false"));
 }
 
+TEST_F(UserFiles, TheSameValueSetAgainAfterAFailedSaveIsSaved) {
+    const QString path = TestEnv::home() + "/.config/Quelp/Quelp.ini";
+    arrange(Fault::fullDisk, path, goodSettings);
+    auto store = SettingsFile::open(path);
+    Prefs prefs(*store);
+    prefs.setNeedsYouAlerts(false);
+    EXPECT_FALSE(prefs.fileProblem().isEmpty());
+    QFile::remove(QFileInfo(path).absolutePath() + "/.filler"); // the user makes room
+    prefs.setNeedsYouAlerts(false);
+    EXPECT_TRUE(prefs.fileProblem().isEmpty());
+    EXPECT_TRUE(readBytes(path).contains("needsYouAlerts=false")) << readBytes(path).toStdString();
+}
+
 TEST_F(UserFiles, AnUnreadableSettingsFileIsUsedOnceItCanBeRead) {
     const QString path = TestEnv::home() + "/.config/Quelp/Quelp.ini";
     arrange(Fault::unreadable, path, goodSettings);

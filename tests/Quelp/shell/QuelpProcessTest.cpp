@@ -298,6 +298,25 @@ TEST_F(QuelpProcess, ASecondStartReopensTheFirstAndEnds) {
     EXPECT_TRUE(next.waitForLine(QStringLiteral("Quelp: started")));
 }
 
+// A Quelp killed outright leaves its lock file behind; the lock itself went with the process,
+// so the next start is the running one at once, and requests reach it.
+TEST_F(QuelpProcess, AKilledQuelpNeverBlocksTheNextStart) {
+    RunningQuelp killed({}, headless);
+    ASSERT_TRUE(killed.waitForLine(QStringLiteral("Quelp: started")));
+    killed.kill();
+
+    RunningQuelp next({}, headless);
+    ASSERT_TRUE(next.waitForLine(QStringLiteral("Quelp: started"))) << next.err().toStdString();
+    EXPECT_FALSE(next.err().contains("already running"));
+    const TestEnv::ProcessResult asked =
+        TestEnv::run(TestEnv::quelpBinary(), {QStringLiteral("--settings")}, {}, 30000, headless);
+    ASSERT_TRUE(asked.finished);
+    EXPECT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+    EXPECT_TRUE(
+        next.waitForLine(QStringLiteral("Quelp: settings asked for from the command line")));
+    EXPECT_EQ(next.end(SIGTERM), 0);
+}
+
 // A desktop's own shortcut runs `quelp --quick-paste`: it hands the request to the running
 // Quelp over the single-instance socket and ends at once, and without one it says so.
 TEST_F(QuelpProcess, RequestSwitchesReachTheRunningQuelpOrSayItIsNotRunning) {
