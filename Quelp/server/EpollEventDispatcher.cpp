@@ -218,18 +218,20 @@ bool EpollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
     int timeout = 0;
     if (canWait)
         timeout = timers ? m_timers.waitMs(nowNs()) : -1;
-    std::array<epoll_event, batch> ready{};
+    std::array<epoll_event, batch> ready; // filled by the wait
     int count = ::epoll_wait(notifiers ? m_epoll : m_wakeEpoll, ready.data(), batch, timeout);
     if (count < 0)
         count = 0; // a signal, most likely; the caller turns the loop again
     ++m_wakeUps;
 
     int handled = 0;
-    m_directBatch.clear();
+    // On the stack: a handler may turn the loop again from within.
+    std::array<Readiness, batch> direct;
+    int directCount = 0;
     for (int i = 0; i < count; ++i) {
         const epoll_event &event = ready[size_t(i)];
         if (event.data.u64 & directBit) {
-            m_directBatch.push_back(Readiness{event.data.u64 & ~directBit, event.events});
+            direct[size_t(directCount++)] = Readiness{event.data.u64 & ~directBit, event.events};
         } else if (event.data.u64 == wakeName) {
             clearWake();
             ++handled;
@@ -237,11 +239,11 @@ bool EpollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
             handled += activateNotifiers(int(event.data.u64), event.events);
         }
     }
-    if (!m_directBatch.empty() && m_direct) {
-        // A copy: the handler may watch more descriptors or give its place up meanwhile.
-        const Ready direct = m_direct;
-        direct(m_directBatch.data(), int(m_directBatch.size()));
-        handled += int(m_directBatch.size());
+    if (directCount > 0 && m_direct) {
+        // A copy: the handler may give its place up meanwhile.
+        const Ready client = m_direct;
+        client(direct.data(), directCount);
+        handled += directCount;
     }
     if (timers)
         handled += m_timers.fireDue(nowNs());

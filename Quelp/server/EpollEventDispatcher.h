@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
-#include <vector>
 
 // The event loop of the server thread, waiting in epoll rather than in the poll of Qt's default
 // loop (glib's here), which rebuilds and scans its list of descriptors on every wake-up and
@@ -83,5 +82,4 @@ private:
     std::uint64_t m_wakeUps = 0;
     TimerQueue m_timers;
     Ready m_direct;
-    std::vector<Readiness> m_directBatch;
 };
