@@ -40,6 +40,13 @@ public:
     void forget(std::uint32_t was);
     // How many sockets the batch being served holds.
     int batchSize() const { return m_batchSize; }
+    // What a socket waiting for `interest` is best watched for now: one `readableLater` is
+    // watched as `readable` while several sockets are ready at each wake-up, since then its
+    // peer's close comes with other work anyway, and a set of its own would only cost a look
+    // more per wake-up.
+    std::uint32_t placed(std::uint32_t interest) const {
+        return (interest & readableLater) && m_batchSize > 1 ? std::uint32_t(readable) : interest;
+    }
 
 private:
     // Runs `ready` for the sockets of the poller's own set that are ready now (at most one

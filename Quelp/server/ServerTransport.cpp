@@ -230,10 +230,11 @@ void ServerTransport::acceptHTTP(int descriptor) {
         return;
     }
     HTTPEntry &entry = m_httpConnections.at(id);
-    if (!m_poller->add(made.descriptor(), id, made.interest()))
+    const std::uint32_t interest = m_poller->placed(made.interest());
+    if (!m_poller->add(made.descriptor(), id, interest))
         m_httpConnections.erase(id); // closes it
     else
-        entry.watched = made.interest();
+        entry.watched = interest;
 }
 
 void ServerTransport::httpRequest(HTTPConnection &connection, const HTTPRequest &request) {
@@ -268,7 +269,7 @@ void ServerTransport::settle(quint64 id) {
         dropHTTP(found);
         return;
     }
-    const std::uint32_t interest = entry.connection->interest();
+    const std::uint32_t interest = m_poller->placed(entry.connection->interest());
     if (interest != entry.watched) {
         m_poller->change(entry.connection->descriptor(), id, entry.watched, interest);
         entry.watched = interest;
