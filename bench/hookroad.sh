@@ -6,7 +6,8 @@
 # bus hands it to dunst: the moment it can be shown), and the hook done (curl's reply, which waits
 # for the Stop's count to be saved; notify-send's exit). Quelp's own share of the road is taken
 # from its own marks (QUELP_ROAD_TRACE): from the request read to the Notify call sent, and to
-# the reply sent. Median and worst of 20 runs each, fresh and with a year of counts on file.
+# the reply sent. Median and worst of 20 runs each, fresh and with a year of counts on file; the
+# pointer moves a moment before each Stop, as a user at the computer would.
 # Figures only. Usage: bench/hookroad.sh [BUILD_DIR]; QUELP=path measures another build of the
 # program.
 build=${1:-build}
@@ -55,6 +56,9 @@ PY
     monitor=$!
     sleep 0.5
     for i in $(seq 20); do
+        # The user is at the computer: some input a moment before the agent finishes.
+        xdotool mousemove_relative -- 1 0 >/dev/null 2>&1
+        sleep 0.05
         start=$(now_us)
         curl -s -X POST -H "X-Quelp: 1" -H "Content-Type: application/json" \
             -d "{\"session_id\":\"bench\",\"cwd\":\"/w/p$i\"}" \
@@ -133,6 +137,28 @@ print("the share of Quelp itself (its own marks, %d Stops):" % len(notify))
 line("request read -> Notify call sent:", notify, " (goal: < 1 ms)")
 line("request read -> Notify at the notification server:", bus)
 line("request read -> reply sent (the count durable):", reply)
+# The steps between: each mark from the request read to the Notify call sent, from the one
+# before it, in the order the program took them.
+steps, order = {}, []
+for i, mark in enumerate(marks):
+    if mark[1] != "request-read":
+        continue
+    previous = mark
+    for later in marks[i + 1:]:
+        if later[1] in ("request-read", "reply-sent"):
+            break
+        name = "%s -> %s:" % (previous[1], later[1])
+        if name not in steps:
+            steps[name] = []
+            order.append(name)
+        steps[name].append((int(later[2]) - int(previous[2])) / 1000)
+        previous = later
+        if later[1] == "notify-sent":
+            break
+if len(order) > 1:
+    print("  step by step:")
+    for name in order:
+        line("  " + name, steps[name])
 PY
     echo
     kill $pid 2>/dev/null

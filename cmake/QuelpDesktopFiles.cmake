@@ -24,7 +24,7 @@ add_dependencies(quelp quelp_icons)
 
 install(TARGETS quelp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Beside bin/ as the program looks for them (Quelp/platform/install/ProgramModule.h).
-install(TARGETS quelp_sound_module quelp_secrets_module quelp_wayland_idle_module
+install(TARGETS quelp_sound_module quelp_secrets_module quelp_wayland_idle_module quelp_network_module
     LIBRARY DESTINATION lib/quelp)
 install(DIRECTORY ${QUELP_ICON_THEME_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 # The desktop entry names the installed program by its full path, so it is written at install

@@ -21,6 +21,7 @@
 #include "Quelp/usage/UsageRecording.h"
 #include "WimbleCore/alerts/AlertStep.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/RoadTrace.h"
 #include "WimbleCore/base/SharedInstance.h"
 
 #include <QCoreApplication>
@@ -77,8 +78,11 @@ AlertContext AlertCenter::context() const {
     context.now = now();
     context.rules = m_services.prefs->alertRules();
     context.minuteOfDay = minuteOfDay();
-    context.idleSeconds = m_services.idle->secondsSinceInput();
+    context.idleSeconds =
+        IdleReading::later([idle = m_services.idle] { return idle->secondsSinceInput(); },
+                           m_services.idle->knownUnder());
     context.frontmost = m_services.frontApp->frontmostAppID();
+    RoadTrace::mark("front-read");
     context.playful = playful();
     context.phoneAllowed = !(m_services.selfTest() && !m_services.phoneSuite());
     return context;
@@ -94,6 +98,7 @@ void AlertCenter::handleClaudeCode(const ClaudeCodeSignal &signal) {
         if (const auto target = m_services.focus->terminalTarget(signal.pid, signal.termProgram))
             context.terminal = AlertFocus::TerminalHost{target->bundleID, target->pid, target->tty};
     }
+    RoadTrace::mark("terminal-found");
     if (AlertStep::wantsProcessShells(signal))
         context.processShells = m_services.processShells(signal.pid);
     apply(AlertStep::claudeCode(m_bookkeeping, signal, context), context.now);
@@ -125,12 +130,17 @@ void AlertCenter::apply(const AlertOutcome &outcome, const QDateTime &at) {
     // The settings this writes (the usage warnings) reach the file together, after the
     // notification went out.
     const Prefs::Batch batch(m_services.prefs);
+    RoadTrace::mark("step-done");
+    // A count first hands its save to the disk at once: the reply waits for it.
     if (outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
+    RoadTrace::mark("counted");
     if (outcome.mood)
         applyMood(*outcome.mood, at);
     if (!outcome.usageFirst && outcome.usage)
         applyUsage(*outcome.usage, at);
+    // The log line and the alert record come before the notification, so that what the record
+    // holds is there by the time anything about the notification is heard back.
     if (outcome.record) {
         Log::line(outcome.record->logLine());
         m_log->add(*outcome.record);

@@ -7,9 +7,11 @@
 #include "Quelp/settings/Prefs.h"
 
 #include "WimbleCore/base/AppPaths.h"
+#include "WimbleCore/base/RoadTrace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
@@ -21,6 +23,24 @@ namespace {
 QString &pictureFolder() {
     static QString folder;
     return folder;
+}
+
+// The pictures this process has put in place, by file, with their size: a picture goes with
+// every alert, and reading it and its copy back each time is file work on the alert's road.
+QHash<QString, qint64> &placedPictures() {
+    static QHash<QString, qint64> placed;
+    return placed;
+}
+
+// The copy is still there as it was placed (the runtime folder is the user's alone; a copy
+// removed or cut short by a clean-up is placed again).
+bool stillPlaced(const QString &target) {
+    const auto found = placedPictures().constFind(target);
+    if (found == placedPictures().constEnd())
+        return false;
+    struct stat status {};
+    return ::stat(QFile::encodeName(target).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size == *found;
 }
 
 // The bytes at `path`, or nothing when it cannot be read.
@@ -76,6 +96,7 @@ QString DesktopPoster::post(const QString &title, const QString &body, AlertFocu
     if (sound && sound->kind == AlertSounds::Sound::Kind::standard)
         request.soundName = AlertSounds::standardSoundName();
 
+    RoadTrace::mark("request-made");
     QPointer<DesktopPoster> self(this);
     m_services.notifier->post(request, [self, sound](const QString &error) {
         if (!self)
@@ -135,6 +156,8 @@ bool DesktopPoster::listOnly(const QVariantMap &userInfo) {
 
 std::optional<QString> DesktopPoster::attachment(FrogPicture picture) {
     const QString name = rawValue(picture) + QStringLiteral(".png");
+    if (const QString target = pictureFiles() + u'/' + name; stillPlaced(target))
+        return target;
     QStringList candidates;
     if (!pictureFolder().isEmpty())
         candidates << QDir(pictureFolder()).filePath(QStringLiteral("ready/") + name)
@@ -151,6 +174,7 @@ std::optional<QString> DesktopPoster::attachment(FrogPicture picture) {
         const QString target = folder + u'/' + name;
         if (!keep(target, *bytes))
             return std::nullopt;
+        placedPictures().insert(target, bytes->size());
         return target;
     }
     return std::nullopt;
@@ -162,10 +186,12 @@ QString DesktopPoster::pictureFiles() {
 
 void DesktopPoster::removePictureFiles() {
     QDir(pictureFiles()).removeRecursively();
+    placedPictures().clear();
 }
 
 void DesktopPoster::setPictureFolder(const QString &folder) {
     pictureFolder() = folder;
+    placedPictures().clear(); // the pictures come from elsewhere now
 }
 
 QString DesktopPoster::newIdentifier() const {

@@ -1,14 +1,13 @@
 #include "Quelp/phone/NtfyPush.h"
 
 #include "Quelp/phone/RelayClient.h"
+#include "Quelp/platform/network/HTTPClient.h"
 #include "WimbleCore/base/SharedInstance.h"
 #include "WimbleCore/phone/PhoneLink.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 
 namespace {
 
@@ -19,9 +18,8 @@ QString trimmedTopic(const QString &topic) {
 
 } // namespace
 
-NtfyPush::NtfyPush(QUrl server, TopicSource topic, QObject *parent)
-    : QObject(parent), m_server(std::move(server)), m_topic(std::move(topic)),
-      m_network(new QNetworkAccessManager(this)) {
+NtfyPush::NtfyPush(QUrl server, TopicSource topic, HTTPClient &http, QObject *parent)
+    : QObject(parent), m_server(std::move(server)), m_topic(std::move(topic)), m_http(http) {
     Q_ASSERT(m_topic);
 }
 
@@ -63,21 +61,17 @@ void NtfyPush::sendNtfy(const QString &title, const QString &message, AlertKind 
     const QString topic = trimmedTopic(m_topic());
     if (topic.isEmpty())
         return;
-    QNetworkRequest request(m_server);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(RelayClient::timeoutMs);
-    const QByteArray bytes =
+    HTTPClientRequest request;
+    request.method = HTTPClientRequest::Method::post;
+    request.url = m_server;
+    request.contentType = "application/json";
+    request.body =
         QJsonDocument(body(topic, title, message, kind, click)).toJson(QJsonDocument::Compact);
-    QNetworkReply *reply = m_network->post(request, bytes);
-    connect(reply, &QNetworkReply::finished, this, [reply, report] {
-        reply->deleteLater();
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // Error codes below 200 are transport failures (refused, time-out, TLS); above, the
-        // server answered with an HTTP status.
-        const bool transportFailed =
-            reply->error() != QNetworkReply::NoError && reply->error() < 200;
-        const int status = code.isValid() ? code.toInt() : 0;
-        if (report)
-            report(outcome(transportFailed, status), !transportFailed && status == 200);
+    request.timeoutMs = RelayClient::timeoutMs;
+    QPointer<NtfyPush> self(this);
+    m_http.send(request, [self, report](const HTTPClientReply &reply) {
+        if (self && report)
+            report(outcome(reply.transportFailed, reply.status),
+                   !reply.transportFailed && reply.status == 200);
     });
 }

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkAccessManager;
+class HTTPClient;
 
 // The older plain phone path: one JSON publish request per alert to the root of the public ntfy
 // server, the topic in the body. No queue, no retry.
@@ -16,8 +16,9 @@ class NtfyPush : public QObject, public LegacyPush {
 public:
     using TopicSource = std::function<QString()>;
 
-    // The ntfy server and the topic's source (the settings' ntfyTopic in the program).
-    NtfyPush(QUrl server, TopicSource topic, QObject *parent = nullptr);
+    // The ntfy server, the topic's source (the settings' ntfyTopic in the program) and the
+    // client that sends.
+    NtfyPush(QUrl server, TopicSource topic, HTTPClient &http, QObject *parent = nullptr);
     static NtfyPush &shared();
     static QUrl defaultServer();
 
@@ -34,5 +35,5 @@ public:
 private:
     QUrl m_server;
     TopicSource m_topic;
-    QNetworkAccessManager *m_network;
+    HTTPClient &m_http;
 };

@@ -87,7 +87,7 @@ struct PhoneConnections::RefreshRun {
 };
 
 PhoneConnections::PhoneConnections(Environment environment, QObject *parent)
-    : QObject(parent), m_env(std::move(environment)) {
+    : QObject(parent), m_env(std::move(environment)), m_client(*m_env.http) {
     Q_ASSERT(m_env.store.read && m_env.store.write);
     loadPhones();
 }

@@ -42,6 +42,7 @@ public:
 
     // What the service takes from the rest of the program; tests pass their own.
     struct Environment {
+        HTTPClient *http = nullptr; // required: the relay calls
         ListStore store;
         std::function<std::optional<QString>()> relayURL; // the configured relay address
         std::function<QString()> macName;

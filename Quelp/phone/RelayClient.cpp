@@ -1,22 +1,17 @@
 #include "Quelp/phone/RelayClient.h"
 
+#include "Quelp/platform/network/HTTPClient.h"
 #include "WimbleCore/base/Log.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 
-RelayClient::RelayClient(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)) {
-    // Redirects could carry a signed body elsewhere; the relay answers directly.
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+RelayClient::RelayClient(HTTPClient &http, QObject *parent) : QObject(parent), m_http(http) {}
 
 void RelayClient::Call::abort() {
-    if (m_reply)
-        m_reply->abort();
+    if (m_http)
+        m_http->abort(m_id);
 }
 
 QUrl RelayClient::routeURL(const QUrl &relay, const QString &route) {
@@ -39,24 +34,25 @@ RelayClient::Call RelayClient::post(const QUrl &relay, const QString &route,
     QJsonObject json;
     for (auto it = body.cbegin(); it != body.cend(); ++it)
         json.insert(it.key(), it.value());
-    QNetworkRequest request(routeURL(relay, route));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply =
-        m_network->post(request, QJsonDocument(json).toJson(QJsonDocument::Compact));
-    connect(reply, &QNetworkReply::finished, this, [reply, answer] {
-        reply->deleteLater();
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QNetworkReply::NetworkError error = reply->error();
+    HTTPClientRequest request;
+    request.method = HTTPClientRequest::Method::post;
+    request.url = routeURL(relay, route);
+    request.contentType = "application/json";
+    request.body = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    request.timeoutMs = timeoutMs;
+    // Redirects could carry a signed body elsewhere; the relay answers directly.
+    request.followRedirects = false;
+    QPointer<RelayClient> self(this);
+    const quint64 id = m_http.send(request, [self, answer](const HTTPClientReply &reply) {
+        if (!self)
+            return;
         // An HTTP error status still is an answer; only transport failures count as none.
-        const bool transportFailed =
-            !code.isValid() || (error != QNetworkReply::NoError && error < 200);
-        if (transportFailed) {
+        if (reply.transportFailed || reply.status == 0) {
             answer(0, {});
             return;
         }
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-        answer(code.toInt(), doc.isObject() ? doc.object() : QJsonObject());
+        const QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+        answer(reply.status, doc.isObject() ? doc.object() : QJsonObject());
     });
-    return Call(reply);
+    return Call(&m_http, id);
 }

@@ -3,13 +3,11 @@
 #include "WimbleCore/phone/RelayRequest.h"
 
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <functional>
 
-class QNetworkAccessManager;
+class HTTPClient;
 
 // The relay calls: a JSON POST of a body to the relay address plus a route, 15 s time-out, TLS
 // verified. A call never fails at the caller: it answers with the HTTP status (0 for no answer)
@@ -19,17 +17,18 @@ class RelayClient : public QObject {
 public:
     using Answer = std::function<void(int status, const QJsonObject &json)>;
 
-    explicit RelayClient(QObject *parent = nullptr);
+    explicit RelayClient(HTTPClient &http, QObject *parent = nullptr);
 
     // A handle to abort the call with; an aborted call answers status 0 at once.
     class Call {
     public:
         Call() = default;
-        explicit Call(QNetworkReply *reply) : m_reply(reply) {}
+        Call(HTTPClient *http, quint64 id) : m_http(http), m_id(id) {}
         void abort();
 
     private:
-        QPointer<QNetworkReply> m_reply;
+        HTTPClient *m_http = nullptr;
+        quint64 m_id = 0;
     };
 
     Call post(const QUrl &relay, const QString &route, const RelayRequest::Body &body,
@@ -41,5 +40,5 @@ public:
     static constexpr int timeoutMs = 15000;
 
 private:
-    QNetworkAccessManager *m_network;
+    HTTPClient &m_http;
 };

@@ -42,6 +42,35 @@ LocalServer::~LocalServer() {
 }
 
 void LocalServer::start() {
+    startHTTP();
+    listenWebSockets(Qt::BlockingQueuedConnection);
+}
+
+void LocalServer::startWebSockets() {
+    listenWebSockets(Qt::QueuedConnection);
+}
+
+void LocalServer::listenWebSockets(Qt::ConnectionType wait) {
+    if (!m_transport || m_wsStarted || !m_services.network)
+        return;
+    m_wsStarted = true;
+    QPointer<LocalServer> self(this);
+    QMetaObject::invokeMethod(
+        m_transport,
+        [self, transport = m_transport, network = m_services.network] {
+            transport->listenWebSockets(*network);
+            const bool listening = transport->wsListening();
+            // The destructor stops the server thread before this object goes: the pointer is
+            // for the queued hand-over, read on the main thread.
+            QMetaObject::invokeMethod(
+                self, [self, listening] { self->m_wsListening = listening; }, Qt::QueuedConnection);
+        },
+        wait);
+    if (wait == Qt::BlockingQueuedConnection)
+        m_wsListening = m_transport->wsListening();
+}
+
+void LocalServer::startHTTP() {
     if (m_started)
         return;
     m_started = true;
@@ -103,7 +132,6 @@ void LocalServer::start() {
         [this] {
             m_transport->listen();
             m_httpListening = m_transport->httpListening();
-            m_wsListening = m_transport->wsListening();
         },
         Qt::BlockingQueuedConnection);
 }

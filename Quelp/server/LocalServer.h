@@ -19,6 +19,7 @@
 
 class AlertSignals;
 class HelloListener;
+class Network;
 class Prefs;
 class QThread;
 class ServerTransport;
@@ -46,6 +47,7 @@ public:
         StatusReportSource *status = nullptr; // GET /status; unset: the server's own part
         Prefs *prefs = nullptr;               // the Paste Guard settings sent to the add-ons
         AddonOriginPolicy origins;            // which add-ons may connect
+        Network *network = nullptr;           // the WebSocket side; unset: no WebSocket port
         Clock clock;         // the wall clock of the contact bookkeeping; default: now
         Scheduler scheduler; // the delayed re-checks; default: a timer on this thread
     };
@@ -62,8 +64,15 @@ public:
     void setHelloListener(HelloListener *hellos) { m_services.hellos = hellos; }
     void setStatusSource(StatusReportSource *status) { m_services.status = status; }
 
-    // Starts both listeners on 127.0.0.1; called once. There is no stop.
+    // Starts both listeners on 127.0.0.1, returning once both were tried; called once. There
+    // is no stop.
     void start();
+    // The same in two steps: the HTTP listener now, the WebSocket one when asked, which
+    // returns at once (`wsListening` turns true once it listens). The program opens the
+    // WebSocket port once its tray icon is up, as loading the network costs more than the rest
+    // of the start-up.
+    void startHTTP();
+    void startWebSockets();
     bool httpListening() const { return m_httpListening; }
     bool wsListening() const { return m_wsListening; }
     quint16 httpPort() const { return m_httpPort; }
@@ -105,6 +114,7 @@ private:
                         const std::function<void()> &handled);
     void socketReady(quint64 socket);
     void socketGone(quint64 socket);
+    void listenWebSockets(Qt::ConnectionType wait);
 
     // What a route asked for: the contact note first, then its signal.
     void apply(const std::optional<ContactNoted> &contact, const RouteSignal &signal,
@@ -129,6 +139,7 @@ private:
     QThread *m_thread = nullptr;
     ServerTransport *m_transport = nullptr; // lives on m_thread
     bool m_started = false;
+    bool m_wsStarted = false;
     bool m_httpListening = false;
     bool m_wsListening = false;
 

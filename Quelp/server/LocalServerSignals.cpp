@@ -8,6 +8,7 @@
 #include "Quelp/server/StatusReportSource.h"
 #include "Quelp/settings/Prefs.h"
 #include "WimbleCore/base/JsonWriter.h"
+#include "WimbleCore/base/RoadTrace.h"
 #include "WimbleCore/server/HTTPReply.h"
 
 #include <QJsonArray>
@@ -21,6 +22,7 @@ template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 } // namespace
 
 void LocalServer::answer(quint64 connection, const HTTPRequest &request) {
+    RoadTrace::mark("main-thread");
     const HTTPRouteResult result = ServerRoutes::route(request, m_routeState);
     apply(result.contact, result.signal, std::nullopt);
     const QByteArray bytes = HTTPReply::bytes(result.status, result.body);

@@ -1,18 +1,12 @@
 #include "Quelp/server/ServerTransport.h"
 
+#include "Quelp/platform/network/Network.h"
 #include "Quelp/server/HTTPPoller.h"
 #include "Quelp/server/TimerWheel.h"
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/base/RoadTrace.h"
-#include "WimbleCore/server/WebSocketFrameScanner.h"
 
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
-#include <QWebSocket>
-#include <QWebSocketCorsAuthenticator>
-#include <QWebSocketServer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -43,46 +37,20 @@ void logListenFailure(const char *what, quint16 port, const QString &reason) {
                   .arg(reason));
 }
 
-// Hands each accepted socket on as it is.
-class DescriptorListener final : public QTcpServer {
-public:
-    DescriptorListener(std::function<void(qintptr)> accepted, QObject *parent)
-        : QTcpServer(parent), accepted_(std::move(accepted)) {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override { accepted_(descriptor); }
-
-private:
-    std::function<void(qintptr)> accepted_;
-};
-
 } // namespace
-
-// One accepted WebSocket connection: its TCP socket from the accept on, the WebSocket over it
-// once the handshake is done, and what the bounds keep of it.
-struct ServerTransport::Socket {
-    quint64 id = 0;
-    QTcpSocket *tcp = nullptr;
-    QWebSocket *ws = nullptr;
-    WebSocketFrameScanner scanner{ServerTransport::maxMessageBytes};
-    qint64 scanned = 0; // bytes at the front of the read buffer that were scanned already
-    std::shared_ptr<std::atomic<int>> unhandled = std::make_shared<std::atomic<int>>(0);
-    bool paused = false;
-    qint64 lastActivity = 0;
-};
 
 ServerTransport::ServerTransport(quint16 httpPort, quint16 wsPort, Hooks hooks, QObject *parent)
     : QObject(parent), m_httpPort(httpPort), m_wsPort(wsPort), m_hooks(std::move(hooks)),
-      m_cap(connectionCap()), m_unhandled(std::make_shared<std::atomic<int>>(0)) {}
+      m_cap(connectionCap()) {}
 
 ServerTransport::~ServerTransport() {
+    // The WebSocket side calls back into this object: it goes first, while all here is whole.
+    delete m_ws;
+    m_ws = nullptr;
     // The connections are deleted after our maps; let none of their last signals reach us.
     const QObjectList children = this->children();
     for (QObject *child : children)
         disconnect(child, nullptr, this, nullptr);
-    for (const auto &socket : std::as_const(m_wsConnections))
-        if (socket->tcp)
-            disconnect(socket->tcp, nullptr, this, nullptr);
     if (m_httpListener >= 0)
         ::close(m_httpListener);
 }
@@ -110,37 +78,46 @@ void ServerTransport::listen() {
                                [this](HTTPConnection &connection, const HTTPRequest &request) {
                                    httpRequest(connection, request);
                                }});
-    const auto start = [this](QTcpServer *server, quint16 port, const char *what) -> bool {
-        server->setListenBacklogSize(listenBacklog);
-        server->setMaxPendingConnections(std::numeric_limits<int>::max());
-        // Out of descriptors, Qt stops accepting: make room and take up accepting again.
-        connect(server, &QTcpServer::acceptError, this, [this, server] {
-            shedOldestIdle();
-            noteShedding();
-            QTimer::singleShot(acceptRetryMs, server, [server] { server->resumeAccepting(); });
-        });
-        if (server->listen(QHostAddress::LocalHost, port))
-            return true;
-        logListenFailure(what, port, server->errorString());
-        return false;
-    };
     listenHTTP();
+}
 
-    // The WebSocket layer handles connections we accept ourselves, so that the listening
-    // socket gets the same backlog as the HTTP one and each connection is watched from its
-    // first byte.
-    m_ws = new QWebSocketServer(QStringLiteral("Quelp"), QWebSocketServer::NonSecureMode, this);
-    m_ws->setMaxPendingConnections(std::numeric_limits<int>::max());
-    m_ws->setHandshakeTimeout(std::chrono::milliseconds(handshakeTimeoutMs));
-    connect(m_ws, &QWebSocketServer::originAuthenticationRequired, this,
-            [this](QWebSocketCorsAuthenticator *check) {
-                check->setAllowed(m_hooks.originAllowed && m_hooks.originAllowed(check->origin()));
-            });
-    connect(m_ws, &QWebSocketServer::newConnection, this, &ServerTransport::socketOpened);
-    m_wsTcp = new DescriptorListener([this](qintptr descriptor) { acceptWS(descriptor); }, this);
-    if (!start(m_wsTcp, m_wsPort, "WebSocket")) {
-        delete m_wsTcp;
-        m_wsTcp = nullptr;
+void ServerTransport::listenWebSockets(Network &network) {
+    if (m_ws)
+        return;
+    WebSocketListener::Hooks hooks;
+    hooks.nextID = [this] { return m_nextID++; };
+    hooks.admit = [this] { return makeRoom(); };
+    hooks.outOfDescriptors = [this] {
+        shedOldestIdle();
+        noteShedding();
+    };
+    hooks.now = [this] { return m_wheel->now(); };
+    hooks.deadline = [this](quint64 id, qint64 atMs) { m_wheel->schedule(id, atMs); };
+    hooks.socketReady = [this](quint64 socket) {
+        if (m_hooks.socketReady)
+            m_hooks.socketReady(socket);
+    };
+    hooks.socketGone = [this](quint64 socket) {
+        if (m_hooks.socketGone)
+            m_hooks.socketGone(socket);
+    };
+    hooks.message = [this](quint64 socket, const QByteArray &content, Handled handled) {
+        if (m_hooks.message)
+            m_hooks.message(socket, content, std::move(handled));
+        else
+            handled();
+    };
+    hooks.originAllowed = [this](const QString &origin) {
+        return m_hooks.originAllowed && m_hooks.originAllowed(origin);
+    };
+    m_ws = network.makeWebSocketListener(std::move(hooks), this);
+    if (!m_ws)
+        return; // the network said why
+    QString error;
+    if (!m_ws->listen(m_wsPort, listenBacklog, &error)) {
+        logListenFailure("WebSocket", m_wsPort, error);
+        delete m_ws;
+        m_ws = nullptr;
     }
 }
 
@@ -208,11 +185,11 @@ bool ServerTransport::httpListening() const {
     return m_httpListener >= 0;
 }
 bool ServerTransport::wsListening() const {
-    return m_wsTcp && m_wsTcp->isListening();
+    return m_ws && m_ws->listening();
 }
 
 int ServerTransport::openConnections() const {
-    return int(m_httpConnections.size() + m_wsConnections.size());
+    return int(m_httpConnections.size()) + (m_ws ? m_ws->connections() : 0);
 }
 
 void ServerTransport::acceptHTTP(int descriptor) {
@@ -296,163 +273,8 @@ void ServerTransport::deadlineDue(quint64 id) {
         settle(id);
         return;
     }
-    // A handshake not done in time (the WebSocket layer's own time-out does not cover the
-    // connections handed to it).
-    if (const auto socket = m_wsConnections.value(id); socket && !socket->ws)
-        closeHandshake(id);
-}
-
-void ServerTransport::closeHandshake(quint64 id) {
-    const auto socket = m_wsConnections.value(id);
-    if (!socket)
-        return;
-    forgetSocket(id);
-    socket->tcp->abort();
-}
-
-void ServerTransport::acceptWS(qintptr descriptor) {
-    if (!makeRoom()) {
-        ::close(int(descriptor));
-        return;
-    }
-    auto socket = std::make_shared<Socket>();
-    socket->id = m_nextID++;
-    // No parent: the WebSocket layer takes the socket over and deletes it.
-    socket->tcp = new QTcpSocket;
-    if (!socket->tcp->setSocketDescriptor(descriptor)) {
-        delete socket->tcp;
-        ::close(int(descriptor));
-        return;
-    }
-    socket->tcp->setReadBufferSize(socketReadBuffer);
-    socket->lastActivity = m_wheel->now();
-    const quint64 id = socket->id;
-    m_wsConnections.insert(id, socket);
-    m_handshaking.insert(socket->tcp->peerPort(), id);
-    // Connected before the WebSocket layer's own reader, so each piece is scanned before that
-    // reader takes it.
-    Socket *raw = socket.get();
-    connect(socket->tcp, &QIODevice::readyRead, this, [this, raw] { scan(*raw); });
-    connect(socket->tcp, &QObject::destroyed, this, [this, id] { forgetSocket(id); });
-    m_wheel->schedule(id, m_wheel->now() + handshakeTimeoutMs);
-    m_ws->handleConnection(socket->tcp);
-}
-
-void ServerTransport::scan(Socket &socket) {
-    if (!socket.ws)
-        return; // the handshake, which the WebSocket layer reads and checks itself
-    const qint64 available = socket.tcp->bytesAvailable();
-    if (available <= socket.scanned)
-        return;
-    const QByteArray bytes = socket.tcp->peek(available);
-    const auto verdict =
-        socket.scanner.feed(bytes.constData() + socket.scanned, bytes.size() - socket.scanned);
-    socket.scanned = bytes.size();
-    if (verdict == WebSocketFrameScanner::Verdict::unmasked)
-        socket.ws->close(QWebSocketProtocol::CloseCodeProtocolError,
-                         QStringLiteral("frames from a client must be masked"));
-    else if (verdict == WebSocketFrameScanner::Verdict::tooLarge)
-        socket.ws->close(QWebSocketProtocol::CloseCodeTooMuchData);
-}
-
-void ServerTransport::socketOpened() {
-    while (QWebSocket *socket = m_ws->nextPendingConnection())
-        watchSocket(socket);
-}
-
-void ServerTransport::watchSocket(QWebSocket *webSocket) {
-    webSocket->setParent(this);
-    std::shared_ptr<Socket> socket;
-    const QList<quint64> candidates = m_handshaking.values(webSocket->peerPort());
-    for (quint64 candidate : candidates) {
-        const auto found = m_wsConnections.value(candidate);
-        if (found && !found->ws && found->tcp->peerAddress() == webSocket->peerAddress()) {
-            socket = found;
-            m_handshaking.remove(webSocket->peerPort(), candidate);
-            break;
-        }
-    }
-    if (!socket || webSocket->state() != QAbstractSocket::ConnectedState) {
-        webSocket->deleteLater(); // gone during the handshake: it never counted as open
-        return;
-    }
-    const quint64 id = socket->id;
-    socket->ws = webSocket;
-    socket->scanned = 0; // what followed the handshake is the first frame
-    webSocket->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
-    webSocket->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
-    Socket *raw = socket.get();
-    // After the WebSocket layer's reader: what it left in the buffer was scanned already.
-    connect(socket->tcp, &QIODevice::readyRead, this,
-            [raw] { raw->scanned = raw->tcp->bytesAvailable(); });
-    connect(webSocket, &QWebSocket::textMessageReceived, this,
-            [this, id](const QString &text) { messageArrived(id, text.toUtf8()); });
-    connect(webSocket, &QWebSocket::binaryMessageReceived, this,
-            [this, id](const QByteArray &bytes) { messageArrived(id, bytes); });
-    connect(webSocket, &QWebSocket::disconnected, this, [this, id] { forgetSocket(id); });
-    if (m_hooks.socketReady)
-        m_hooks.socketReady(id);
-}
-
-void ServerTransport::forgetSocket(quint64 id) {
-    const std::shared_ptr<Socket> socket = m_wsConnections.take(id);
-    if (!socket)
-        return;
-    if (!socket->ws) {
-        // Gone during the handshake; the WebSocket layer deletes the TCP socket itself.
-        m_handshaking.remove(m_handshaking.key(id), id);
-        return;
-    }
-    disconnect(socket->tcp, nullptr, this, nullptr);
-    disconnect(socket->ws, nullptr, this, nullptr);
-    socket->tcp->blockSignals(false);
-    socket->ws->deleteLater();
-    if (m_hooks.socketGone)
-        m_hooks.socketGone(id);
-}
-
-void ServerTransport::messageArrived(quint64 id, const QByteArray &content) {
-    const std::shared_ptr<Socket> socket = m_wsConnections.value(id);
-    if (!socket || !m_hooks.message)
-        return;
-    socket->lastActivity = m_wheel->now();
-    const int own = ++*socket->unhandled;
-    const int all = ++*m_unhandled;
-    if (!socket->paused && (own >= maxUnhandledPerSocket || all >= maxUnhandledTotal)) {
-        // Not read any further until the main thread has caught up: its bytes wait in the
-        // system's buffers, and the peer's sending slows down.
-        socket->paused = true;
-        socket->tcp->blockSignals(true);
-    }
-    QPointer<ServerTransport> self(this);
-    m_hooks.message(id, content, [self, mine = socket->unhandled, total = m_unhandled] {
-        const int ownLeft = --*mine;
-        const int allLeft = --*total;
-        const bool wake = ownLeft == 0 || ownLeft == maxUnhandledPerSocket / 2 || allLeft == 0 ||
-                          allLeft == maxUnhandledTotal / 2;
-        if (wake && self)
-            QMetaObject::invokeMethod(
-                self, [self] { self->resumeSockets(); }, Qt::QueuedConnection);
-    });
-}
-
-void ServerTransport::resumeSockets() {
-    if (*m_unhandled >= maxUnhandledTotal)
-        return;
-    const QList<std::shared_ptr<Socket>> sockets = m_wsConnections.values();
-    for (const std::shared_ptr<Socket> &socket : sockets) {
-        if (!socket->paused || *socket->unhandled >= maxUnhandledPerSocket)
-            continue;
-        socket->paused = false;
-        socket->tcp->blockSignals(false);
-        if (socket->tcp->state() != QAbstractSocket::ConnectedState) {
-            forgetSocket(socket->id); // it closed while its signals were held
-            continue;
-        }
-        // What waits in the buffer is read now, as if it had just come.
-        if (socket->tcp->bytesAvailable() > 0)
-            QMetaObject::invokeMethod(socket->tcp, "readyRead", Qt::QueuedConnection);
-    }
+    if (m_ws)
+        m_ws->deadlineDue(id);
 }
 
 bool ServerTransport::makeRoom() {
@@ -471,25 +293,17 @@ bool ServerTransport::shedOldestIdle() {
             oldest = id;
             break;
         }
-    for (auto it = m_wsConnections.cbegin(); it != m_wsConnections.cend(); ++it)
-        if (!it.value()->ws && (oldest == 0 || it.key() < oldest))
-            oldest = it.key();
+    if (const quint64 handshake = m_ws ? m_ws->oldestHandshake() : 0;
+        handshake != 0 && (oldest == 0 || handshake < oldest))
+        oldest = handshake;
     if (oldest != 0) {
         if (const auto http = m_httpConnections.find(oldest); http != m_httpConnections.end())
             dropHTTP(http); // which closes it
         else
-            closeHandshake(oldest);
+            m_ws->closeHandshake(oldest);
         return true;
     }
-    std::shared_ptr<Socket> quiet;
-    for (const std::shared_ptr<Socket> &socket : std::as_const(m_wsConnections))
-        if (*socket->unhandled == 0 && (!quiet || socket->lastActivity < quiet->lastActivity))
-            quiet = socket;
-    if (!quiet)
-        return false;
-    quiet->ws->abort();
-    forgetSocket(quiet->id);
-    return true;
+    return m_ws && m_ws->closeQuietest();
 }
 
 void ServerTransport::noteShedding() {
@@ -503,7 +317,6 @@ void ServerTransport::noteShedding() {
 }
 
 void ServerTransport::send(const QList<quint64> &sockets, const QString &text) {
-    for (quint64 id : sockets)
-        if (const auto socket = m_wsConnections.value(id); socket && socket->ws)
-            socket->ws->sendTextMessage(text);
+    if (m_ws)
+        m_ws->send(sockets, text);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Quelp/platform/network/WebSocketListener.h"
 #include "Quelp/server/HTTPConnection.h"
 #include "WimbleCore/server/HTTPRequest.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,11 +13,9 @@
 #include <optional>
 
 class HTTPPoller;
-class QTcpServer;
-class QTcpSocket;
-class QWebSocket;
-class QWebSocketServer;
+class Network;
 class TimerWheel;
+class WebSocketListener;
 
 // The sockets of the local server: the HTTP and WebSocket listeners on 127.0.0.1 and every
 // connection, all living on the server thread. It only moves bytes: it frames HTTP requests and
@@ -28,28 +25,23 @@ class TimerWheel;
 // handshake's origin check and the answers that need nothing but the request, are the owner's
 // functions. Connections are named by ids that are never reused within a run.
 //
+// The WebSocket side is the network module's (WebSocketListener), made once that module is
+// loaded; this object keeps what both sides share: the connection ids, the clock and deadlines,
+// and the cap.
+//
 // What a peer can make it hold is bounded: a request must be whole within a few seconds and a
-// handshake done likewise; a frame announcing more than a message may hold, or one without a
-// client's mask, closes its socket; a socket whose messages wait unhandled past
-// `maxUnhandledPerSocket` (or all of them past `maxUnhandledTotal`) is not read until the main
-// thread has caught up, so the peer is slowed by its own connection; and past `connectionCap()`
+// handshake done likewise; the WebSocket listener bounds frames and the messages waiting for
+// the main thread, so the peer is slowed by its own connection; and past `connectionCap()`
 // open connections the oldest idle ones are closed to make room.
 class ServerTransport : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 maxMessageBytes = 1'048'576;
-    static constexpr int handshakeTimeoutMs = 5'000;
-    static constexpr int maxUnhandledPerSocket = 64;
-    static constexpr int maxUnhandledTotal = 256;
-    // The WebSocket layer takes a frame's payload only once it is whole in the read buffer: the
-    // buffer holds one largest frame with its header, and no more.
-    static constexpr qint64 socketReadBuffer = maxMessageBytes + 14;
     static constexpr qsizetype maxBufferedRequests = 64 * 1'048'576;
     // Descriptors kept free of connections, for the rest of the program.
     static constexpr int reservedDescriptors = 192;
 
     // Tells the transport that one handed-on message has been handled; callable on any thread.
-    using Handled = std::function<void()>;
+    using Handled = WebSocketListener::Handled;
 
     struct Hooks {
         // A request; an answer given here is sent at once, on the server thread.
@@ -71,8 +63,11 @@ public:
     // of the program needs.
     static int connectionCap();
 
-    // Starts both listeners; one that cannot listen logs a line and stays off.
+    // Starts the HTTP listener; when it cannot listen, logs a line and stays off.
     void listen();
+    // Starts the WebSocket listener, after `listen`; without the network's listener, or when
+    // it cannot listen, it stays off (the latter with a log line).
+    void listenWebSockets(Network &network);
     bool httpListening() const;
     bool wsListening() const;
 
@@ -82,8 +77,6 @@ public:
     void send(const QList<quint64> &sockets, const QString &text);
 
 private:
-    struct Socket;
-
     struct HTTPEntry {
         std::unique_ptr<HTTPConnection> connection;
         std::uint32_t watched = 0; // what the poller watches its socket for
@@ -101,14 +94,6 @@ private:
     void settle(quint64 id);
     // Closes a connection and forgets it.
     void dropHTTP(std::map<quint64, HTTPEntry>::iterator entry);
-    void acceptWS(qintptr descriptor);
-    void socketOpened();
-    void watchSocket(QWebSocket *socket);
-    void scan(Socket &socket);
-    void forgetSocket(quint64 id);
-    void closeHandshake(quint64 id);
-    void messageArrived(quint64 id, const QByteArray &content);
-    void resumeSockets();
     void deadlineDue(quint64 id);
     bool makeRoom();
     bool shedOldestIdle();
@@ -122,8 +107,7 @@ private:
     // The HTTP listening socket, watched in the poller's set beside its connections, so that
     // the event loop wakes once for a connection's close and the next one's arrival.
     int m_httpListener = -1;
-    QTcpServer *m_wsTcp = nullptr;
-    QWebSocketServer *m_ws = nullptr;
+    WebSocketListener *m_ws = nullptr; // a child; none until the network module is loaded
     TimerWheel *m_wheel = nullptr;
     HTTPPoller *m_poller = nullptr;
     quint64 m_nextID = 1;
@@ -131,10 +115,5 @@ private:
     std::unique_ptr<HTTPConnection::Shared> m_httpShared;
     // Open HTTP connections by id, so in the order they came.
     std::map<quint64, HTTPEntry> m_httpConnections;
-    // Accepted WebSocket connections, from the TCP accept to their close, by id.
-    QHash<quint64, std::shared_ptr<Socket>> m_wsConnections;
-    QMultiHash<quint16, quint64> m_handshaking;    // by the peer's port
-    std::shared_ptr<std::atomic<int>> m_unhandled; // messages of all sockets not yet handled
-    bool m_resumeAsked = false;
     qint64 m_lastShedLogMs = -1;
 };

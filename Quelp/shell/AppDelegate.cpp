@@ -84,6 +84,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 // The steps after the tray icon: each writes or asks something the first moments do not need,
 // in the order they had in the start-up.
 void AppDelegate::finishAfterTrayShown() {
+    openBrowserPort();
     installChromeAddonCopy();
     setUpAlertCenter();
     startRunningWatch();
@@ -137,8 +138,14 @@ void AppDelegate::installChromeAddonCopy() {
     ChromeAddonFolder::installChromeAddonCopy();
 }
 
+// The hook script's port opens at once; the add-ons' port once the network is loaded.
 void AppDelegate::startLocalServer() {
-    m_root->server()->start();
+    m_root->server()->startHTTP();
+}
+
+// The add-ons reconnect by themselves, so their port may open a moment after the start.
+void AppDelegate::openBrowserPort() {
+    m_root->server()->startWebSockets();
 }
 
 void AppDelegate::setUpAlertCenter() {

@@ -58,6 +58,7 @@ private:
     void openOnboardingUnlessDone();    // 16
     // Once the tray icon is up (the next turn of the event loop), in this order.
     void finishAfterTrayShown();
+    void openBrowserPort();        // with 5: the add-ons' WebSocket port
     void installChromeAddonCopy(); // 4: the add-on's files where the user loads them from
     void setUpAlertCenter();       // 6: whether alerts and sounds reach the user
     void startRunningWatch();      // 14: the not-running notice and the heartbeat's first write

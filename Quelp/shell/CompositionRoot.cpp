@@ -277,11 +277,13 @@ void CompositionRoot::buildClaudeCodeProcesses() {
 
 void CompositionRoot::buildPhoneDelivery() {
     Prefs *prefs = m_prefs.get();
-    m_ntfyPush = std::make_unique<NtfyPush>(NtfyPush::defaultServer(),
-                                            [prefs] { return prefs->ntfyTopic(); });
+    m_ntfyPush = std::make_unique<NtfyPush>(
+        NtfyPush::defaultServer(), [prefs] { return prefs->ntfyTopic(); },
+        m_platform.network().http());
     registerAs(m_ntfyPush);
 
     PhoneConnections::Environment env;
+    env.http = &m_platform.network().http();
     env.store = PhoneConnections::secretStore();
     env.relayURL = [] { return configured(AppConfig::relayURL); };
     env.macName = [] { return QSysInfo::machineHostName(); };
@@ -339,6 +341,7 @@ void CompositionRoot::buildLocalServer(quint16 httpPort, quint16 wsPort) {
     LocalServer::Services services;
     services.alerts = m_alerts.get();
     services.prefs = m_prefs.get();
+    services.network = &m_platform.network();
     services.origins.chromeStoreURL = configured(AppConfig::chromeWebStoreURL);
     services.origins.anyChrome = AddonOrigin::anyChromeAddon(Keychain::teamID());
     m_server = std::make_unique<LocalServer>(httpPort, wsPort, std::move(services));

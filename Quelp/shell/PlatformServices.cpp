@@ -14,6 +14,7 @@
 #include "Quelp/platform/keyboard/X11KeyGrabber.h"
 #include "Quelp/platform/keyboard/X11PasteKeyTap.h"
 #include "Quelp/platform/keyboard/XTestKeyInjector.h"
+#include "Quelp/platform/network/LoadedNetwork.h"
 #include "Quelp/platform/notifications/FreedesktopNotifier.h"
 #include "Quelp/platform/processes/ProcProcessTable.h"
 #include "Quelp/platform/remotedesktop/PortalRemoteKeys.h"
@@ -48,7 +49,7 @@ namespace {
 
 // The X server's own count where it has one (not under Xwayland), else GNOME Shell's idle
 // monitor, else the compositor's idle protocol (KWin); unknown when none answers.
-std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
+std::unique_ptr<IdleTime> makeIdleTime(X11Connection &x11) {
     std::vector<std::unique_ptr<IdleTime>> sources;
     auto screenSaver = std::make_unique<XScreenSaverIdleTime>(x11);
     if (screenSaver->available())
@@ -64,16 +65,17 @@ std::unique_ptr<IdleTime> makeIdleTime(const X11Connection &x11) {
 } // namespace
 
 std::unique_ptr<PlatformServices>
-PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display) {
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                               std::unique_ptr<Network> network) {
     if (!display)
         display = makeDisplayProbe();
     const DesktopSession session = DisplayFallback::sessionFromEnvironment(*display);
-    return linuxDesktop(std::move(display), session);
+    return linuxDesktop(std::move(display), session, std::move(network));
 }
 
 std::unique_ptr<PlatformServices>
-PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
-                               const DesktopSession &session) {
+PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display, const DesktopSession &session,
+                               std::unique_ptr<Network> network) {
     Parts parts;
     parts.desktopSession = session;
     // The probe's connection, when it opened one, serves the program's X layers.
@@ -100,9 +102,13 @@ PlatformServices::linuxDesktop(std::unique_ptr<DisplayProbe> display,
     parts.appearance = std::make_unique<PortalAppearance>(parts.x11.get());
     parts.desktopSettings = std::make_unique<XdgDesktopSettings>(
         Desktop::kindFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));
-    parts.updateControllers = [](const QUrl &feed, const QString &key, UpdateDelegate *delegate) {
-        return std::make_unique<FeedUpdateController>(feed, key.toLatin1(),
-                                                      QStringLiteral(QUELP_VERSION), delegate);
+    parts.network = network ? std::move(network)
+                            : std::make_unique<LoadedNetwork>(LoadedNetwork::besideProgram(
+                                  QCoreApplication::applicationFilePath()));
+    parts.updateControllers = [network = parts.network.get()](const QUrl &feed, const QString &key,
+                                                              UpdateDelegate *delegate) {
+        return std::make_unique<FeedUpdateController>(
+            feed, key.toLatin1(), QStringLiteral(QUELP_VERSION), delegate, network->http());
     };
     parts.keyGrabber = std::make_unique<X11KeyGrabber>();
     parts.keyInjector = std::make_unique<XTestKeyInjector>(*parts.x11);
@@ -134,8 +140,9 @@ PlatformServices::PlatformServices(Parts parts) : m_parts(std::move(parts)) {
     Q_ASSERT(m_parts.notifier && m_parts.sound && m_parts.idle && m_parts.frontApp &&
              m_parts.windows && m_parts.launcher && m_parts.processes && m_parts.accessibility &&
              m_parts.safari && m_parts.secrets && m_parts.loginItem && m_parts.display &&
-             m_parts.appearance && m_parts.desktopSettings && m_parts.updateControllers &&
-             m_parts.keyGrabber && m_parts.keyInjector && m_parts.pasteKeyTap);
+             m_parts.appearance && m_parts.desktopSettings && m_parts.network &&
+             m_parts.updateControllers && m_parts.keyGrabber && m_parts.keyInjector &&
+             m_parts.pasteKeyTap);
 }
 
 // The layers over the X connection go before it: members are destroyed in reverse order, and

@@ -11,6 +11,7 @@
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/Keymap.h"
 #include "Quelp/platform/keyboard/PasteKeyTap.h"
+#include "Quelp/platform/network/Network.h"
 #include "Quelp/platform/notifications/Notifier.h"
 #include "Quelp/platform/processes/ProcessTable.h"
 #include "Quelp/platform/remotedesktop/NativeClipboard.h"
@@ -62,6 +63,7 @@ public:
         std::unique_ptr<DisplayProbe> display;
         std::unique_ptr<DesktopAppearance> appearance;    // dark, contrast, motion, compositor
         std::unique_ptr<DesktopSettings> desktopSettings; // the desktop's own settings program
+        std::unique_ptr<Network> network; // HTTP(S) and the local server's WebSocket side
         UpdateControllers updateControllers;
         std::unique_ptr<KeyGrabber> keyGrabber;           // the global hot key
         std::unique_ptr<KeyInjector> keyInjector;         // the synthetic paste key
@@ -77,13 +79,17 @@ public:
     // This desktop: EWMH windows and front app over one X connection, idle time from the X
     // server, GNOME Shell or the compositor,
     // freedesktop notifications, Qt sound with PulseAudio levels, /proc, AT-SPI, XDG launcher
-    // and autostart, Secret Service, no Safari, and our feed updater for the running version.
-    // The display probe was already asked before the application object existed, so it comes
-    // in here rather than being made twice.
+    // and autostart, Secret Service, no Safari, the network module, and our feed updater for
+    // the running version. The display probe was already asked before the application object
+    // existed, so it comes in here rather than being made twice. A network given (tests: the
+    // network's code itself, where the program's modules are not beside the test) serves
+    // instead of the module.
     static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display,
-                                                          const DesktopSession &session);
+                                                          const DesktopSession &session,
+                                                          std::unique_ptr<Network> network = {});
     // The same with the session read from the environment now.
-    static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display);
+    static std::unique_ptr<PlatformServices> linuxDesktop(std::unique_ptr<DisplayProbe> display,
+                                                          std::unique_ptr<Network> network = {});
     // The pieces of this desktop that are needed before the application object exists.
     static std::unique_ptr<DisplayProbe> makeDisplayProbe();
     static std::unique_ptr<SafariExtensions> makeSafari();
@@ -110,6 +116,7 @@ public:
     const DisplayProbe &display() const { return *m_parts.display; }
     DesktopAppearance &appearance() const { return *m_parts.appearance; }
     DesktopSettings &desktopSettings() const { return *m_parts.desktopSettings; }
+    Network &network() const { return *m_parts.network; }
     const UpdateControllers &updateControllers() const { return m_parts.updateControllers; }
     KeyGrabber &keyGrabber() const { return *m_parts.keyGrabber; }
     SessionLink *session() const { return m_parts.session.get(); }

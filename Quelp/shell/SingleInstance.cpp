@@ -8,12 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QSysInfo>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -56,22 +60,56 @@ void sayWhoHolds(int file) {
         (void)!::pwrite(file, holder.constData(), size_t(holder.size()), 0);
 }
 
-} // namespace
-
-SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this,
-                    [this, socket] { readRequest(socket); });
-            if (socket->bytesAvailable() > 0)
-                readRequest(socket);
-        }
-    });
+// The socket's address; false when the path does not fit in one.
+bool socketAddress(const QString &path, sockaddr_un *address) {
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof address->sun_path)
+        return false;
+    *address = {};
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
 }
 
+// Connects to the running instance's socket; -1 when nobody listens (yet).
+int connectToRunning() {
+    sockaddr_un address{};
+    if (!socketAddress(SingleInstance::socketPath(), &address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray &bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote =
+            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
+
 SingleInstance::~SingleInstance() {
-    m_server.close();
+    while (!m_peers.empty())
+        dropPeer(m_peers.begin()->first);
+    delete m_listening;
+    if (m_listener >= 0)
+        ::close(m_listener);
     if (m_lockFile >= 0)
         ::close(m_lockFile);
 }
@@ -120,14 +158,13 @@ SingleInstance::Delivery SingleInstance::ask(InstanceRequest request) {
 bool SingleInstance::tellRunningInstance(const QByteArray &line) {
     QDeadlineTimer deadline(handOverTimeoutMs);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(500)) {
-            socket.write(line);
-            const bool sent = socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(500);
+        if (const int fd = connectToRunning(); fd >= 0) {
+            // A line this short goes into the socket's buffer at once; what is written stays
+            // readable after the close.
+            const timeval limit{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            const bool sent = writeAll(fd, line);
+            ::close(fd);
             return sent;
         }
         QThread::msleep(50);
@@ -136,20 +173,79 @@ bool SingleInstance::tellRunningInstance(const QByteArray &line) {
 }
 
 void SingleInstance::listen() {
-    // The lock is ours, so a socket file left behind is a dead instance's.
-    QLocalServer::removeServer(socketPath());
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(socketPath()))
+    const auto fail = [](int error) {
         Log::line(QStringLiteral("Quelp: couldn't listen for another start (") +
-                  m_server.errorString() + QLatin1Char(')'));
+                  QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')'));
+    };
+    sockaddr_un address{};
+    if (!socketAddress(socketPath(), &address))
+        return fail(ENAMETOOLONG);
+    // The lock is ours, so a socket file left behind is a dead instance's.
+    ::unlink(address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fail(errno);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    m_listener = fd;
+    m_listening = new QSocketNotifier(fd, QSocketNotifier::Read);
+    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
 }
 
-void SingleInstance::readRequest(QLocalSocket *socket) {
-    while (socket->canReadLine()) {
-        const std::optional<InstanceRequest> request = InstanceRequests::parse(socket->readLine());
-        if (request == InstanceRequest::reopen)
-            emit reopened();
-        else if (request)
-            emit requested(*request);
+void SingleInstance::acceptPeers() {
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none waiting, or none can be taken now: the notifier says when again
+        }
+        Peer &peer = m_peers[fd];
+        peer.notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+        connect(peer.notifier, &QSocketNotifier::activated, this, [this, fd] { readPeer(fd); });
+        readPeer(fd); // what came with the connection
     }
+}
+
+void SingleInstance::readPeer(int descriptor) {
+    const auto found = m_peers.find(descriptor);
+    if (found == m_peers.end())
+        return;
+    QByteArray &pending = found->second.pending;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = ::recv(descriptor, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (got <= 0) { // closed, or broken
+            dropPeer(descriptor);
+            return;
+        }
+        pending.append(buffer, got);
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end + 1);
+            pending.remove(0, end + 1);
+            const std::optional<InstanceRequest> request = InstanceRequests::parse(line);
+            if (request == InstanceRequest::reopen)
+                emit reopened();
+            else if (request)
+                emit requested(*request);
+        }
+    }
+}
+
+void SingleInstance::dropPeer(int descriptor) {
+    const auto found = m_peers.find(descriptor);
+    if (found == m_peers.end())
+        return;
+    delete found->second.notifier;
+    ::close(descriptor);
+    m_peers.erase(found);
 }

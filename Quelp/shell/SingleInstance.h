@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <map>
 
 #include "WimbleCore/session/InstanceRequest.h"
 
@@ -11,7 +12,8 @@
 // finds the lock taken, tells the running one that it was opened again, and ends. The lock is
 // the kernel's (flock), held by the open file: it goes with the process however it ends, so a
 // killed Quelp never blocks the next start, and taking it writes nothing to the disk. A start with
-// a request switch (--quick-paste, --settings) only hands its request over (`ask`).
+// a request switch (--quick-paste, --settings) only hands its request over (`ask`). The socket
+// is a plain Unix one, so that the start loads no network library for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +44,17 @@ signals:
 private:
     static bool tellRunningInstance(const QByteArray &line);
     void listen();
-    void readRequest(class QLocalSocket *socket);
+    void acceptPeers();
+    void readPeer(int descriptor);
+    void dropPeer(int descriptor);
+
+    struct Peer {
+        class QSocketNotifier *notifier = nullptr;
+        QByteArray pending; // what came after the last whole line
+    };
 
     int m_lockFile = -1;
-    QLocalServer m_server;
+    int m_listener = -1;
+    class QSocketNotifier *m_listening = nullptr;
+    std::map<int, Peer> m_peers; // by descriptor
 };

@@ -6,6 +6,7 @@
 #include "WimbleCore/alerts/AlertRules.h"
 #include "WimbleCore/alerts/AlertSource.h"
 #include "WimbleCore/alerts/ClaudeCodePauses.h"
+#include "WimbleCore/alerts/IdleReading.h"
 #include "WimbleCore/mood/FrogPicture.h"
 #include "WimbleCore/usage/LimitScope.h"
 #include "WimbleCore/usage/UsageServiceID.h"
@@ -32,9 +33,9 @@ struct AlertBookkeeping {
 struct AlertContext {
     QDateTime now;
     AlertRules rules;
-    qint64 minuteOfDay = 0;                  // hour * 60 + minute of the local clock
-    std::optional<double> idleSeconds = 0.0; // absent: the desktop does not say
-    std::optional<QString> frontmost;        // the frontmost application's identifier
+    qint64 minuteOfDay = 0;           // hour * 60 + minute of the local clock
+    IdleReading idleSeconds;          // absent: the desktop does not say
+    std::optional<QString> frontmost; // the frontmost application's identifier
     bool playful = true;
     // The phone may be told (not during a self-test other than the phone suite).
     bool phoneAllowed = true;

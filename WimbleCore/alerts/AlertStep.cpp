@@ -48,7 +48,18 @@ MoodChange startedMood(const QString &key, const QString &name, double limit) {
 }
 
 bool looking(AlertKind kind, bool inFront, const AlertContext &context) {
-    return AlertPolicy::skipBecauseLooking(kind, context.rules, inFront, context.idleSeconds);
+    // The idle time decides only for a finished alert in front with the rule on.
+    if (kind != AlertKind::done || !context.rules.skipWhenLooking || !inFront)
+        return false;
+    return AlertPolicy::skipBecauseLooking(
+        kind, context.rules, inFront, context.idleSeconds.against(AlertPolicy::lookingIdleSeconds));
+}
+
+// The idle time as the policy's decision reads it: only the away-only rule asks for it.
+std::optional<double> awayIdle(const AlertContext &context) {
+    if (!context.rules.awayOnly)
+        return std::nullopt;
+    return context.idleSeconds.against(static_cast<double>(context.rules.awayMinutes * 60));
 }
 
 // Claude Code's own reminder that it waits for input.
@@ -228,7 +239,7 @@ bool dispatch(AlertBookkeeping &state, const AlertEvent &event, const AlertConte
     state.recent.insert(key, at);
 
     const AlertDecision decision =
-        AlertPolicy::decide(event.kind, context.rules, context.minuteOfDay, context.idleSeconds);
+        AlertPolicy::decide(event.kind, context.rules, context.minuteOfDay, awayIdle(context));
     const QString title = AlertPolicy::title(event.source, event.kind, context.playful);
     const QString body = AlertPolicy::body(event.source, event.kind, event.name, event.detail);
 
@@ -264,8 +275,8 @@ bool dispatch(AlertBookkeeping &state, const AlertEvent &event, const AlertConte
 AlertOutcome stillWorking(const QString &project, const QString &what, const AlertFocus &focus,
                           const AlertContext &context) {
     AlertOutcome outcome;
-    const AlertDecision decision = AlertPolicy::decide(AlertKind::done, context.rules,
-                                                       context.minuteOfDay, context.idleSeconds);
+    const AlertDecision decision =
+        AlertPolicy::decide(AlertKind::done, context.rules, context.minuteOfDay, awayIdle(context));
     AlertRecord record;
     record.shape = AlertRecord::Shape::stillWorking;
     record.source = rawValue(AlertSource::claudeCode);

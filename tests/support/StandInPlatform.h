@@ -13,6 +13,7 @@
 #include "Quelp/platform/keyboard/KeyGrabber.h"
 #include "Quelp/platform/keyboard/KeyInjector.h"
 #include "Quelp/platform/keyboard/PasteKeyTap.h"
+#include "Quelp/platform/network/backend/QtNetworkBackend.h"
 #include "Quelp/platform/notifications/FakeNotifier.h"
 #include "Quelp/platform/processes/FakeProcessTable.h"
 #include "Quelp/platform/safari/FakeSafari.h"
@@ -64,6 +65,8 @@ struct StandInPlatform {
         parts.pasteKeyTap = own(pasteKeyTap);
         // As under the offscreen platform.
         parts.display = std::make_unique<FakeDisplayProbe>(false);
+        // The real network: tests meet real peers on loopback.
+        parts.network = std::make_unique<QtNetworkBackend>();
         parts.updateControllers = [this](const QUrl &, const QString &, UpdateDelegate *) {
             ++controllersMade;
             return std::make_unique<FakeUpdateController>();

@@ -17,21 +17,56 @@ bool waylandSession() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+bool namesActiveWindow(const XEvent &event, Atom active) {
+    return event.type == PropertyNotify && event.xproperty.atom == active &&
+           event.xproperty.window == DefaultRootWindow(event.xproperty.display);
+}
+
 } // namespace
 
 EwmhFrontApp::EwmhFrontApp() : m_nativeWindows(waylandSession()) {
     m_display = XOpenDisplay(nullptr);
 }
 
-EwmhFrontApp::EwmhFrontApp(const X11Connection &connection)
-    : m_display(connection.display()), m_ownsDisplay(false), m_nativeWindows(waylandSession()) {}
+EwmhFrontApp::EwmhFrontApp(X11Connection &connection)
+    : m_display(connection.display()), m_ownsDisplay(false), m_nativeWindows(waylandSession()) {
+    auto *display = static_cast<Display *>(m_display);
+    if (!display)
+        return;
+    m_connection = &connection;
+    m_activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    connection.selectInput(DefaultRootWindow(display), PropertyChangeMask);
+    // Worked out when the change is read, off the road of an alert.
+    m_handler = connection.addEventHandler([this](const XEvent &event) {
+        if (namesActiveWindow(event, Atom(m_activeAtom)))
+            m_known = ask();
+    });
+}
 
 EwmhFrontApp::~EwmhFrontApp() {
+    if (m_connection)
+        m_connection->removeEventHandler(m_handler);
     if (m_display && m_ownsDisplay)
         XCloseDisplay(static_cast<Display *>(m_display));
 }
 
 std::optional<FrontAppInfo> EwmhFrontApp::front() const {
+    if (!m_connection)
+        return ask();
+    // A change the X server has told but the event loop has not handed out yet counts: the
+    // answer is then asked afresh, as it would be without following.
+    if (!m_known || activeChangeWaiting())
+        m_known = ask();
+    return *m_known;
+}
+
+bool EwmhFrontApp::activeChangeWaiting() const {
+    const Atom active = Atom(m_activeAtom);
+    return m_connection->eventWaiting(
+        [active](const XEvent &event) { return namesActiveWindow(event, active); });
+}
+
+std::optional<FrontAppInfo> EwmhFrontApp::ask() const {
     auto *display = static_cast<Display *>(m_display);
     if (!display)
         return std::nullopt;

@@ -10,6 +10,10 @@ std::optional<double> IdleSources::secondsSinceInput() const {
     return std::nullopt;
 }
 
+std::optional<double> IdleSources::knownUnder() const {
+    return m_sources.empty() ? std::nullopt : m_sources.front()->knownUnder();
+}
+
 QString IdleSources::source() const {
     for (const auto &source : m_sources)
         if (source->secondsSinceInput())

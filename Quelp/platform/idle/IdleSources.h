@@ -12,6 +12,8 @@ public:
     explicit IdleSources(std::vector<std::unique_ptr<IdleTime>> sources);
 
     std::optional<double> secondsSinceInput() const override;
+    // The first source's: it is the one that answers while it knows.
+    std::optional<double> knownUnder() const override;
     QString source() const override;
 
 private:

@@ -130,6 +130,7 @@ void FreedesktopNotifier::sendNotify(const NotificationRequest &request,
             << request.title << body
             << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints
             << qint32(-1);
+    RoadTrace::mark("notify-built");
 
     whenAnswered(message, this, [this, request, done](const QDBusMessage &reply) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {

@@ -3,16 +3,22 @@
 #include "Quelp/platform/updates/UpdateFeed.h"
 #include "Quelp/platform/updates/UpdateSignature.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "Quelp/platform/network/HTTPClient.h"
+
 #include <QTimer>
 
 FeedUpdateController::FeedUpdateController(QUrl feed, QByteArray publicKey, QString currentVersion,
-                                           UpdateDelegate *delegate, QObject *parent)
+                                           UpdateDelegate *delegate, HTTPClient &http,
+                                           QObject *parent)
     : UpdateController(parent), m_feed(std::move(feed)), m_publicKey(std::move(publicKey)),
-      m_currentVersion(std::move(currentVersion)), m_delegate(delegate),
-      m_network(new QNetworkAccessManager(this)) {}
+      m_currentVersion(std::move(currentVersion)), m_delegate(delegate), m_http(http) {}
+
+// A check still running is dropped with this object, as its reply was.
+FeedUpdateController::~FeedUpdateController() {
+    *m_alive = false;
+    if (m_call != 0)
+        m_http.abort(m_call);
+}
 
 void FeedUpdateController::startUpdater() {
     if (!m_schedule) {
@@ -21,31 +27,33 @@ void FeedUpdateController::startUpdater() {
         connect(m_schedule, &QTimer::timeout, this, &FeedUpdateController::checkForUpdates);
         m_schedule->start();
     }
-    checkForUpdates();
+    // The first check leaves once the event loop runs: its request loads the network module,
+    // which the start-up does not wait for.
+    QTimer::singleShot(0, this, &FeedUpdateController::checkForUpdates);
 }
 
 void FeedUpdateController::checkForUpdates() {
-    if (m_reply) // one check at a time; the running one will report
+    if (m_call != 0) // one check at a time; the running one will report
         return;
     if (!m_feed.isValid() ||
         (m_feed.scheme() != QLatin1String("https") && m_feed.scheme() != QLatin1String("http"))) {
         m_delegate->updateCycleAborted(QStringLiteral("The update feed address is not valid."));
         return;
     }
-    QNetworkRequest request(m_feed);
-    request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    m_reply = m_network->get(request);
-    QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    HTTPClientRequest request;
+    request.url = m_feed;
+    request.timeoutMs = timeoutMs;
+    request.alwaysNetwork = true;
+    m_call = m_http.send(request, [this, alive = m_alive](const HTTPClientReply &reply) {
+        if (*alive)
+            finished(reply);
+    });
 }
 
-void FeedUpdateController::finished(QNetworkReply *reply) {
-    reply->deleteLater();
-    m_reply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        m_delegate->updateCycleAborted(reply->errorString());
+void FeedUpdateController::finished(const HTTPClientReply &reply) {
+    m_call = 0;
+    if (reply.failed) {
+        m_delegate->updateCycleAborted(reply.errorText);
         return;
     }
     const std::optional<QByteArray> key = UpdateSignature::publicKeyFromBase64(m_publicKey);
@@ -53,8 +61,7 @@ void FeedUpdateController::finished(QNetworkReply *reply) {
         m_delegate->updateCycleAborted(QStringLiteral("The update signing key is not valid."));
         return;
     }
-    const UpdateFeed::Outcome outcome =
-        UpdateFeed::evaluate(reply->readAll(), *key, m_currentVersion);
+    const UpdateFeed::Outcome outcome = UpdateFeed::evaluate(reply.body, *key, m_currentVersion);
     if (const auto *item = std::get_if<UpdateItem>(&outcome))
         m_delegate->validUpdateFound(*item);
     else if (const auto *failure = std::get_if<UpdateFeed::Failure>(&outcome))

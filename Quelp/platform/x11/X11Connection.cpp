@@ -81,6 +81,28 @@ void X11Connection::queueReading() {
         Qt::QueuedConnection);
 }
 
+bool X11Connection::eventWaiting(const std::function<bool(const _XEvent &)> &matches) {
+    if (!m_display)
+        return false;
+    struct Look {
+        const std::function<bool(const _XEvent &)> *matches;
+        bool found;
+    } look{&matches, false};
+    XEvent unused;
+    // Reads what has arrived on the socket too; the predicate takes nothing out of the queue.
+    XCheckIfEvent(
+        m_display, &unused,
+        [](Display *, XEvent *event, XPointer argument) -> Bool {
+            auto *seen = reinterpret_cast<Look *>(argument);
+            seen->found = seen->found || (*seen->matches)(*event);
+            return False;
+        },
+        reinterpret_cast<XPointer>(&look));
+    if (XQLength(m_display) > 0 && m_notifier)
+        queueReading();
+    return look.found;
+}
+
 void X11Connection::readEvents() {
     while (XPending(m_display) > 0) {
         XEvent event;

@@ -37,6 +37,10 @@ public:
 
     // Hands out the events already read into Xlib's queue, from the event loop.
     void queueReading();
+    // Whether an event that `matches` is queued or has arrived from the server, found without
+    // waiting for any and without taking any out: they are handed out from the event loop.
+    // Lets a layer that keeps what the events tell answer from it without a round trip.
+    bool eventWaiting(const std::function<bool(const _XEvent &)> &matches);
 
 private:
     void startReading();

@@ -8,6 +8,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -76,6 +77,7 @@ TEST(BrowserWire, AHelloOverTheRealServerFinishesAPendingChromeConnection) {
     serverServices.hellos = &handedOn;
     serverServices.prefs = &programPrefs();
     serverServices.origins = {std::nullopt, true};
+    serverServices.network = &testNetwork();
     owned = std::make_unique<LocalServer>(TestEnv::freePort(), wsPort, serverServices);
     LocalServer &server = *owned;
     server.start();

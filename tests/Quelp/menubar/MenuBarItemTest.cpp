@@ -205,6 +205,23 @@ TEST(MascotPictures, NotificationsAttachThem) {
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         EXPECT_EQ(made.readAll(), original.readAll());
     }
+    // A copy a clean-up removed or cut short is placed again on the next alert.
+    const FrogPicture picture = allFrogPictures.front();
+    const QString copy = *DesktopPoster::attachment(picture);
+    QFile original(QStringLiteral(":/Frog/ready/") + rawValue(picture) + QStringLiteral(".png"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    for (const bool removed : {true, false}) {
+        QFile cleaned(copy);
+        if (removed)
+            ASSERT_TRUE(cleaned.remove());
+        else
+            ASSERT_TRUE(cleaned.resize(10));
+        EXPECT_EQ(DesktopPoster::attachment(picture), copy);
+        QFile again(copy);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), bytes) << (removed ? "removed" : "cut short");
+    }
     DesktopPoster::removePictureFiles();
 }
 

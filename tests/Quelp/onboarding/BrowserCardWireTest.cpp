@@ -10,6 +10,7 @@
 #include "Quelp/platform/windows/FakeWindows.h"
 #include "Quelp/server/LocalServer.h"
 #include "tests/Quelp/look/LookRig.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -70,6 +71,7 @@ TEST(BrowserCardWire, AChromeHelloOverTheRealServerTurnsTheCardToConnectedWithIt
     serverServices.hellos = &connector;
     serverServices.prefs = &rig.prefs;
     serverServices.origins = {std::nullopt, true};
+    serverServices.network = &testNetwork();
     const quint16 wsPort = TestEnv::freePort();
     server = std::make_unique<LocalServer>(TestEnv::freePort(), wsPort, serverServices);
     server->start();

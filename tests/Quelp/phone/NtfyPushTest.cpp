@@ -5,6 +5,7 @@
 #include "WimbleCore/phone/PhoneLink.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -42,7 +43,8 @@ std::optional<QString> post(NtfyPush &push, AlertKind kind,
 TEST(NtfyPush, PostsOneJsonMessageToTheServerRoot) {
     Recorder recorder;
     QString topic = "  maple-otter-cozy-bread-0427\n";
-    NtfyPush push(QUrl(recorder.http.base()), [&] { return topic; });
+    NtfyPush push(
+        QUrl(recorder.http.base()), [&] { return topic; }, testNetwork().http());
 
     EXPECT_EQ(post(push, AlertKind::done, QString("https://claude.ai/chat/1")),
               "Sent to your phone and this computer.");
@@ -84,8 +86,9 @@ TEST(NtfyPush, PostsOneJsonMessageToTheServerRoot) {
 }
 
 TEST(NtfyPush, NoServerMeansNoConnection) {
-    NtfyPush push(QUrl(QString("http://127.0.0.1:%1/").arg(TestEnv::freePort())),
-                  [] { return QString("topic"); });
+    NtfyPush push(
+        QUrl(QString("http://127.0.0.1:%1/").arg(TestEnv::freePort())),
+        [] { return QString("topic"); }, testNetwork().http());
     EXPECT_EQ(post(push, AlertKind::done),
               "Couldn't send to your phone. Check your internet connection.");
     EXPECT_FALSE(lastSent);

@@ -5,6 +5,7 @@
 #include "WimbleCore/base/AppPaths.h"
 #include "tests/Quelp/phone/TestRelay.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestNetwork.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,6 +25,7 @@ protected:
 
     PhoneConnections::Environment environment() {
         PhoneConnections::Environment env;
+        env.http = &testNetwork().http();
         env.store = PhoneConnections::secretStore();
         env.relayURL = [this] { return relayURL; };
         env.macName = [] { return QStringLiteral("Test Mac"); };

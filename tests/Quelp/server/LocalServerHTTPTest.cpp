@@ -6,6 +6,7 @@
 #include "WimbleCore/base/Log.h"
 #include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -286,7 +287,9 @@ TEST(LocalServerStart, PortTakenLogsOneLineAndTheOtherListenerRuns) {
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
     QStringList lines;
     Log::setSink([&](const QString &line) { lines.append(line); });
-    LocalServer server(squatter.serverPort(), TestEnv::freePort(), {});
+    LocalServer::Services services;
+    services.network = &testNetwork();
+    LocalServer server(squatter.serverPort(), TestEnv::freePort(), services);
     server.start();
     Log::setSink({});
     EXPECT_FALSE(server.httpListening());

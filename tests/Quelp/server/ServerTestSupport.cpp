@@ -3,6 +3,7 @@
 #include "Quelp/settings/Prefs.h"
 #include "tests/support/ProgramPrefs.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -148,6 +149,7 @@ void ServerTest::SetUp() {
 }
 
 void ServerTest::startServer(bool start) {
+    services.network = &testNetwork();
     server = std::make_unique<LocalServer>(httpPort, wsPort, services);
     if (start) {
         server->start();

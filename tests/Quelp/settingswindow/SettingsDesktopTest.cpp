@@ -7,6 +7,7 @@
 #include "Quelp/hotkey/HotKey.h"
 #include "Quelp/look/StatusDot.h"
 #include "Quelp/platform/keyboard/StoredKeyCodes.h"
+#include "Quelp/platform/network/backend/QtNetworkBackend.h"
 #include "Quelp/server/LocalServer.h"
 #include "Quelp/settings/Prefs.h"
 #include "Quelp/settingswindow/GeneralSettings.h"
@@ -82,8 +83,8 @@ protected:
     }
     static SettingsTabs *tabs(QWidget *window) { return window->findChild<SettingsTabs *>(); }
 
-    std::unique_ptr<PlatformServices> platform =
-        PlatformServices::linuxDesktop(PlatformServices::makeDisplayProbe());
+    std::unique_ptr<PlatformServices> platform = PlatformServices::linuxDesktop(
+        PlatformServices::makeDisplayProbe(), std::make_unique<QtNetworkBackend>());
     CompositionRoot root{*platform};
     quint16 wsPort = 0;
 };

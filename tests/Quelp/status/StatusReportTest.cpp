@@ -6,6 +6,7 @@
 #include "tests/Quelp/status/StatusChecks.h"
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/ProgramPrefs.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QJsonArray>
 #include <QProcess>
@@ -43,6 +44,7 @@ protected:
         serverServices.status = &status;
         serverServices.prefs = &programPrefs();
         serverServices.origins = {std::nullopt, true};
+        serverServices.network = &testNetwork();
         server = std::make_unique<LocalServer>(httpPort, wsPort, serverServices);
 
         StatusReport::Sources s;

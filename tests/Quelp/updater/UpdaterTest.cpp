@@ -6,6 +6,7 @@
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/SigningKey.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     std::unique_ptr<Updater> updater(const QString &feedPath, const QString &publicKey) {
         auto factory = [](const QUrl &feed, const QString &signingKey, UpdateDelegate *delegate) {
             return std::make_unique<FeedUpdateController>(feed, signingKey.toLatin1(), "1.0",
-                                                          delegate);
+                                                          delegate, testNetwork().http());
         };
         return std::make_unique<Updater>(config(server.url(feedPath), publicKey), factory);
     }
@@ -84,7 +85,8 @@ TEST_F(UpdaterFeedTest, AnUnreachableFeedAndAMissingFeedFailTheCheck) {
         config(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(TestEnv::freePort()),
                QString::fromLatin1(key.publicBase64())),
         [](const QUrl &feed, const QString &k, UpdateDelegate *delegate) {
-            return std::make_unique<FeedUpdateController>(feed, k.toLatin1(), "1.0", delegate);
+            return std::make_unique<FeedUpdateController>(feed, k.toLatin1(), "1.0", delegate,
+                                                          testNetwork().http());
         });
     gone->start();
     ASSERT_TRUE(settled(*gone));

@@ -308,3 +308,58 @@ TEST(AlertStep, RecordsShowTheKeysOfTheirShape) {
         EXPECT_EQ(record.toMap().value("at").toString(), QStringLiteral("2025-01-31T12:00:00Z"));
     }
 }
+
+// The idle time asked of the desktop only when a rule needs it, or known to be under a value
+// from the desktop's events: every outcome is the one the idle time itself gives.
+TEST(AlertStep, TheIdleTimeIsAskedOnlyWhenARuleNeedsItAndDecidesAsItWould) {
+    struct Case {
+        const char *name;
+        bool skipWhenLooking;
+        bool awayOnly;
+        bool terminalInFront;
+        double idle;
+        std::optional<double> knownUnder; // what the desktop's events tell
+        bool asked;                       // whether the desktop must be asked
+    };
+    const std::vector<Case> cases = {
+        {"no rule reads it", false, false, true, 5, std::nullopt, false},
+        {"away-only reads it", false, true, false, 600, std::nullopt, true},
+        {"away-only, input lately", false, true, false, 4, 10.0, false},
+        {"away-only, under a mark past the limit", false, true, false, 4, 150.0, true},
+        {"looking, terminal elsewhere", true, false, false, 5, std::nullopt, false},
+        {"looking, terminal in front", true, false, true, 5, std::nullopt, true},
+        {"looking, in front, input lately", true, false, true, 5, 10.0, false},
+        {"looking, in front, idle past the limit", true, false, true, 45, std::nullopt, true},
+        {"both rules, input lately", true, true, true, 2, 10.0, false},
+    };
+    for (const Case &c : cases) {
+        AlertContext eager = context(start());
+        eager.rules.skipWhenLooking = c.skipWhenLooking;
+        eager.rules.awayOnly = c.awayOnly;
+        eager.rules.phoneEnabled = true;
+        eager.rules.phoneTopic = QStringLiteral("topic");
+        eager.frontmost = c.terminalInFront ? terminalApp : QStringLiteral("org.gnome.Nautilus");
+        eager.idleSeconds = c.idle;
+        int asked = 0;
+        AlertContext lazy = eager;
+        lazy.idleSeconds = IdleReading::later(
+            [&asked, &c] {
+                ++asked;
+                return std::optional<double>(c.idle);
+            },
+            c.knownUnder);
+        for (const AlertKind kind : {AlertKind::done, AlertKind::needsYou}) {
+            AlertBookkeeping eagerState;
+            AlertBookkeeping lazyState;
+            const ClaudeCodeSignal signal =
+                hook(kind, R"({"session_id":"s1","cwd":"/w/app","background_tasks":[]})");
+            AlertContext lazyCopy = lazy;
+            EXPECT_EQ(AlertStep::claudeCode(lazyState, signal, lazyCopy),
+                      AlertStep::claudeCode(eagerState, signal, eager))
+                << c.name;
+            EXPECT_EQ(lazyState, eagerState) << c.name;
+        }
+        EXPECT_EQ(asked > 0, c.asked) << c.name;
+        EXPECT_LE(asked, 2) << c.name; // once a signal at most
+    }
+}

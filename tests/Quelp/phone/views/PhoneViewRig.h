@@ -16,6 +16,7 @@
 #include "tests/support/AlertCenterRig.h"
 #include "tests/support/LoopbackHttp.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,7 +86,8 @@ protected:
         prefs().setNtfyTopic(QStringLiteral("maple-otter-cozy-bread-0427"));
         kit = std::make_unique<LookKit>(prefs(), desktop);
         phones = std::make_unique<PhoneConnections>(phoneEnvironment());
-        ntfyPush = std::make_unique<NtfyPush>(ntfy.url(), [this] { return prefs().ntfyTopic(); });
+        ntfyPush = std::make_unique<NtfyPush>(
+            ntfy.url(), [this] { return prefs().ntfyTopic(); }, testNetwork().http());
         alerts.phoneDelivery = phones.get();
         alerts.legacyPush = ntfyPush.get();
         alerts.buildCenter();
@@ -97,6 +99,7 @@ protected:
 
     PhoneConnections::Environment phoneEnvironment() {
         PhoneConnections::Environment env;
+        env.http = &testNetwork().http();
         env.store = PhoneConnections::secretStore();
         env.relayURL = [this] { return relayURL; };
         env.macName = [] { return QStringLiteral("Test Computer"); };
