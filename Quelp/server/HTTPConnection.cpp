@@ -27,8 +27,10 @@ HTTPConnection::~HTTPConnection() {
 std::uint32_t HTTPConnection::interest() const {
     switch (m_phase) {
     case Phase::reading:
-    case Phase::draining:
         return HTTPPoller::readable;
+    case Phase::draining:
+        // Answered: the peer's close is no hurry.
+        return HTTPPoller::readableLater;
     case Phase::writing:
         return HTTPPoller::writable;
     case Phase::answering:

@@ -1,6 +1,9 @@
 #include "Quelp/server/HTTPPoller.h"
 
+#include "Quelp/server/EpollEventDispatcher.h"
+
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -16,17 +19,37 @@ constexpr int batch = 256;
 
 std::uint32_t events(std::uint32_t interest) {
     std::uint32_t wanted = 0;
-    if (interest & HTTPPoller::readable)
+    if (interest & (HTTPPoller::readable | HTTPPoller::readableLater))
         wanted |= EPOLLIN;
     if (interest & HTTPPoller::writable)
         wanted |= EPOLLOUT;
     return wanted;
 }
 
+bool later(std::uint32_t interest) {
+    return (interest & HTTPPoller::readableLater) != 0;
+}
+
 } // namespace
 
 HTTPPoller::HTTPPoller(Ready ready, QObject *parent)
-    : QObject(parent), m_epoll(::epoll_create1(EPOLL_CLOEXEC)), m_ready(std::move(ready)) {
+    : QObject(parent), m_ready(std::move(ready)), m_later(::epoll_create1(EPOLL_CLOEXEC)),
+      m_laterTimer(new QTimer(this)) {
+    m_laterTimer->setSingleShot(true);
+    m_laterTimer->setInterval(laterMs);
+    connect(m_laterTimer, &QTimer::timeout, this, &HTTPPoller::serveLater);
+    auto *loop = qobject_cast<EpollEventDispatcher *>(QAbstractEventDispatcher::instance());
+    if (loop &&
+        loop->takeDirectWatches([this](const EpollEventDispatcher::Readiness *ready_, int count) {
+            m_batchSize = count;
+            for (int i = 0; i < count; ++i)
+                serve(ready_[i].key, ready_[i].events);
+            serveLater();
+        })) {
+        m_loop = loop;
+        return;
+    }
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
     if (m_epoll < 0)
         return;
     m_notifier = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
@@ -34,23 +57,67 @@ HTTPPoller::HTTPPoller(Ready ready, QObject *parent)
 }
 
 HTTPPoller::~HTTPPoller() {
+    if (m_loop)
+        m_loop->takeDirectWatches({});
     delete m_notifier; // before the descriptor it watches
-    if (m_epoll >= 0)
-        ::close(m_epoll);
+    for (int fd : {m_epoll, m_later})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 bool HTTPPoller::add(int fd, quint64 id, std::uint32_t interest) {
+    if (later(interest))
+        return watchLater(fd, id);
+    if (m_loop)
+        return m_loop->watch(fd, id, events(interest));
     epoll_event event{};
     event.events = events(interest);
     event.data.u64 = id;
     return ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
-void HTTPPoller::change(int fd, quint64 id, std::uint32_t interest) {
+void HTTPPoller::change(int fd, quint64 id, std::uint32_t was, std::uint32_t interest) {
+    if (later(was) && later(interest))
+        return; // watched for the same in the same set
+    if (later(was) || later(interest)) {
+        // From one set to the other, which is rare: only a connection answered by the main
+        // thread goes from the set waited on to the other.
+        if (later(was)) {
+            ::epoll_ctl(m_later, EPOLL_CTL_DEL, fd, nullptr);
+            forget(was);
+        } else if (m_loop) {
+            m_loop->unwatch(fd);
+        } else {
+            ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+        }
+        add(fd, id, interest);
+        return;
+    }
+    if (m_loop) {
+        m_loop->changeWatch(fd, id, events(interest));
+        return;
+    }
     epoll_event event{};
     event.events = events(interest);
     event.data.u64 = id;
     ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &event);
+}
+
+bool HTTPPoller::watchLater(int fd, quint64 id) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = id;
+    if (m_later < 0 || ::epoll_ctl(m_later, EPOLL_CTL_ADD, fd, &event) != 0)
+        return false;
+    ++m_laterCount;
+    if (!m_laterTimer->isActive())
+        m_laterTimer->start();
+    return true;
+}
+
+void HTTPPoller::forget(std::uint32_t was) {
+    if (later(was))
+        --m_laterCount;
 }
 
 void HTTPPoller::serveReady() {
@@ -60,11 +127,24 @@ void HTTPPoller::serveReady() {
         count = ::epoll_wait(m_epoll, ready.data(), batch, 0);
     } while (count < 0 && errno == EINTR);
     m_batchSize = std::max(count, 0);
+    for (int i = 0; i < count; ++i)
+        serve(ready[size_t(i)].data.u64, ready[size_t(i)].events);
+    serveLater();
+}
+
+void HTTPPoller::serveLater() {
+    if (m_laterCount <= 0)
+        return;
+    std::array<epoll_event, batch> ready{};
+    const int count = ::epoll_wait(m_later, ready.data(), batch, 0);
+    for (int i = 0; i < count; ++i)
+        serve(ready[size_t(i)].data.u64, ready[size_t(i)].events);
+    if (m_laterCount > 0 && !m_laterTimer->isActive())
+        m_laterTimer->start();
+}
+
+void HTTPPoller::serve(quint64 id, std::uint32_t what) {
     // A socket closed by an earlier one of the same batch is looked up by its id, which is never
     // reused, and found gone.
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t what = ready[size_t(i)].events;
-        m_ready(ready[size_t(i)].data.u64, (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0,
-                (what & (EPOLLOUT | EPOLLERR)) != 0);
-    }
+    m_ready(id, (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0, (what & (EPOLLOUT | EPOLLERR)) != 0);
 }

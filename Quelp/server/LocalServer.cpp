@@ -1,6 +1,7 @@
 #include "Quelp/server/LocalServer.h"
 
 #include "Quelp/alerts/AlertSignals.h"
+#include "Quelp/server/EpollEventDispatcher.h"
 #include "Quelp/server/HelloListener.h"
 #include "Quelp/server/ServerTransport.h"
 #include "Quelp/server/StatusReportSource.h"
@@ -133,6 +134,11 @@ void LocalServer::beginHTTP() {
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("quelp.server"));
+    // The thread waits in epoll itself; Qt's default loop stays on every other thread.
+    if (auto *loop = new EpollEventDispatcher; loop->valid())
+        m_thread->setEventDispatcher(loop);
+    else
+        delete loop;
     m_transport = new ServerTransport(m_httpPort, m_wsPort, std::move(hooks));
     m_transport->moveToThread(m_thread);
     m_thread->start();

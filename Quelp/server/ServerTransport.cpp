@@ -172,12 +172,12 @@ void ServerTransport::acceptReady() {
 void ServerTransport::pauseAccepting() {
     // Out of descriptors: make room and take up accepting again a little later, rather than
     // spin on a listener that stays ready.
-    m_poller->change(m_httpListener, listenerID, HTTPPoller::none);
+    m_poller->change(m_httpListener, listenerID, HTTPPoller::readable, HTTPPoller::none);
     shedOldestIdle();
     noteShedding();
     QTimer::singleShot(acceptRetryMs, this, [this] {
         if (m_httpListener >= 0)
-            m_poller->change(m_httpListener, listenerID, HTTPPoller::readable);
+            m_poller->change(m_httpListener, listenerID, HTTPPoller::none, HTTPPoller::readable);
     });
 }
 
@@ -207,9 +207,11 @@ void ServerTransport::acceptHTTP(int descriptor) {
         return;
     }
     HTTPEntry &entry = m_httpConnections.at(id);
-    entry.watched = made.interest();
-    if (!m_poller->add(made.descriptor(), id, entry.watched))
+    const std::uint32_t interest = m_poller->placed(made.interest());
+    if (!m_poller->add(made.descriptor(), id, interest))
         m_httpConnections.erase(id); // closes it
+    else
+        entry.watched = interest;
 }
 
 void ServerTransport::httpRequest(HTTPConnection &connection, const HTTPRequest &request) {
@@ -241,14 +243,19 @@ void ServerTransport::settle(quint64 id) {
         return;
     HTTPEntry &entry = found->second;
     if (entry.connection->closed()) {
-        m_httpConnections.erase(found);
+        dropHTTP(found);
         return;
     }
-    const std::uint32_t interest = entry.connection->interest();
+    const std::uint32_t interest = m_poller->placed(entry.connection->interest());
     if (interest != entry.watched) {
+        m_poller->change(entry.connection->descriptor(), id, entry.watched, interest);
         entry.watched = interest;
-        m_poller->change(entry.connection->descriptor(), id, interest);
     }
+}
+
+void ServerTransport::dropHTTP(std::map<quint64, HTTPEntry>::iterator entry) {
+    m_poller->forget(entry->second.watched);
+    m_httpConnections.erase(entry);
 }
 
 void ServerTransport::reply(quint64 connection, const QByteArray &bytes) {
@@ -290,7 +297,9 @@ bool ServerTransport::shedOldestIdle() {
         handshake != 0 && (oldest == 0 || handshake < oldest))
         oldest = handshake;
     if (oldest != 0) {
-        if (m_httpConnections.erase(oldest) == 0) // an HTTP connection closes as it goes
+        if (const auto http = m_httpConnections.find(oldest); http != m_httpConnections.end())
+            dropHTTP(http); // which closes it
+        else
             m_ws->closeHandshake(oldest);
         return true;
     }

@@ -92,6 +92,8 @@ private:
     // After a connection was called from outside: gone when it closed, else watched for what
     // it waits for now.
     void settle(quint64 id);
+    // Closes a connection and forgets it.
+    void dropHTTP(std::map<quint64, HTTPEntry>::iterator entry);
     void deadlineDue(quint64 id);
     bool makeRoom();
     bool shedOldestIdle();

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int handOverTimeoutMs = 3000;
+constexpr qsizetype maxPendingBytes = 4096;
 
 QString lockPath(const QString &folder) {
     return folder + QStringLiteral("/quelp.lock");
@@ -228,6 +229,11 @@ void SingleInstance::readPeer(int descriptor) {
             return;
         }
         pending.append(buffer, got);
+        // A request is one short line; a peer that sends more without one is not a Quelp.
+        if (pending.size() > maxPendingBytes && !pending.contains('\n')) {
+            dropPeer(descriptor);
+            return;
+        }
         qsizetype end = 0;
         while ((end = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(end + 1);
