@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace MenuBarIcon {
@@ -34,7 +35,7 @@ struct Key {
 
 struct State {
     QString folder = QStringLiteral(":/Frog/menubar");
-    bool loaded = false;
+    std::set<FrogMood> read; // moods whose file was read, whether it parsed or not
     std::map<FrogMood, FrogHead> art;
     std::map<Key, ImageRef> cache;
     ImageRef fallback;
@@ -45,22 +46,20 @@ State &state() {
     return s;
 }
 
-void load() {
+// Each mood's head is read when it is first shown: the start shows one of them.
+void load(FrogMood mood) {
     State &s = state();
-    if (s.loaded)
+    if (!s.read.insert(mood).second)
         return;
-    s.loaded = true;
     FrogArt::initResources();
-    for (FrogMood mood : allFrogMoods) {
-        QFile file(s.folder + QStringLiteral("/quelp-menubar-") + rawValue(mood) +
-                   QStringLiteral(".svg"));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        bool ok = false;
-        FrogHead head = FrogHead::parse(file.readAll(), &ok);
-        if (ok && head.usable())
-            s.art.emplace(mood, std::move(head));
-    }
+    QFile file(s.folder + QStringLiteral("/quelp-menubar-") + rawValue(mood) +
+               QStringLiteral(".svg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool ok = false;
+    FrogHead head = FrogHead::parse(file.readAll(), &ok);
+    if (ok && head.usable())
+        s.art.emplace(mood, std::move(head));
 }
 
 QImage blankFrame() {
@@ -133,7 +132,7 @@ ImageRef fallback() {
 }
 
 const FrogHead *art(FrogMood mood) {
-    load();
+    load(mood);
     const auto found = state().art.find(mood);
     return found == state().art.end() ? nullptr : &found->second;
 }
@@ -172,7 +171,7 @@ ImageRef image(FrogMood mood, const Pose &pose, bool dark) {
 void setArtFolder(const QString &folder) {
     State &s = state();
     s.folder = folder;
-    s.loaded = false;
+    s.read.clear();
     s.art.clear();
     s.cache.clear();
 }

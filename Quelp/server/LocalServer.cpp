@@ -71,6 +71,21 @@ void LocalServer::listenWebSockets(Qt::ConnectionType wait) {
 }
 
 void LocalServer::startHTTP() {
+    beginHTTP();
+    awaitHTTP();
+}
+
+// The server thread handles what it is sent in order: a call that waits for it returns only
+// after the listen posted before it.
+void LocalServer::awaitHTTP() {
+    if (!m_transport || m_httpTried)
+        return;
+    m_httpTried = true;
+    QMetaObject::invokeMethod(
+        m_transport, [] {}, Qt::BlockingQueuedConnection);
+}
+
+void LocalServer::beginHTTP() {
     if (m_started)
         return;
     m_started = true;
@@ -133,7 +148,7 @@ void LocalServer::startHTTP() {
             m_transport->listen();
             m_httpListening = m_transport->httpListening();
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
 }
 
 void LocalServer::socketReady(quint64 socket) {

@@ -73,6 +73,11 @@ public:
     // of the start-up.
     void startHTTP();
     void startWebSockets();
+    // `startHTTP` in two halves, so that the main thread goes on with the start-up while the
+    // server thread starts and binds: `beginHTTP` returns at once, `awaitHTTP` once the HTTP
+    // listener was tried (`httpListening` is read only after it).
+    void beginHTTP();
+    void awaitHTTP();
     bool httpListening() const { return m_httpListening; }
     bool wsListening() const { return m_wsListening; }
     quint16 httpPort() const { return m_httpPort; }
@@ -141,6 +146,7 @@ private:
     bool m_started = false;
     bool m_wsStarted = false;
     bool m_httpListening = false;
+    bool m_httpTried = false;
     bool m_wsListening = false;
 
     QMap<QString, BrowserHello> m_browserHellos;

@@ -26,6 +26,7 @@
 #include "Quelp/usage/UsageMeter.h"
 #include "Quelp/windows/WindowManager.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/RoadTrace.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -64,18 +65,20 @@ void AppDelegate::applicationDidFinishLaunching() {
     CompositionRoot::Setup setup;
     setup.store = std::move(m_store);
     m_root->buildServices(std::move(setup));
+    RoadTrace::mark("start-services");
     startLocalServer();
     refreshClaudeCodeConnection();
     refreshSafariAddonState();
     registerHotKey();
-    startPasteGuard();
-    startDesktopWatcher();
     startUsageMeter();
     startPhoneConnections();
     startUpdater();
     createMenuBar();
+    RoadTrace::mark("start-tray");
     tellWhenNoTray();
     openOnboardingUnlessDone();
+    awaitLocalServer();
+    RoadTrace::mark("start-done");
     Log::line(QStringLiteral("Quelp: started"));
     // What nobody waits on at start runs once the event loop has had its turn to show the icon.
     QTimer::singleShot(0, this, &AppDelegate::finishAfterTrayShown);
@@ -84,11 +87,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 // The steps after the tray icon: each writes or asks something the first moments do not need,
 // in the order they had in the start-up.
 void AppDelegate::finishAfterTrayShown() {
+    startPasteGuard();
+    startDesktopWatcher();
     openBrowserPort();
     installChromeAddonCopy();
     setUpAlertCenter();
     startRunningWatch();
     setWindowIcon();
+    RoadTrace::mark("start-after-tray");
 }
 
 void AppDelegate::runLegacyMigration() {
@@ -138,9 +144,14 @@ void AppDelegate::installChromeAddonCopy() {
     ChromeAddonFolder::installChromeAddonCopy();
 }
 
-// The hook script's port opens at once; the add-ons' port once the network is loaded.
+// The hook script's port opens while the rest of the start-up runs, and is open by the time
+// the program says it started; the add-ons' port once the network is loaded.
 void AppDelegate::startLocalServer() {
-    m_root->server()->startHTTP();
+    m_root->server()->beginHTTP();
+}
+
+void AppDelegate::awaitLocalServer() {
+    m_root->server()->awaitHTTP();
 }
 
 // The add-ons reconnect by themselves, so their port may open a moment after the start.
@@ -173,14 +184,15 @@ void AppDelegate::registerHotKey() {
     m_root->hotKey()->registerHotKey();
 }
 
-// The key tap is not built yet; the words are taken now, so that words beyond the bound are
-// named in the log as soon as they are loaded or changed.
 // The words Paste Guard watches for are checked by the composition root's Paste Guard words;
-// the key tap for the desktop apps comes here.
+// the key tap for the desktop apps comes here, once the tray icon is up: trying the hold of the
+// paste key costs its own X connection and round trips.
 void AppDelegate::startPasteGuard() {
     m_root->pasteGuard()->start();
 }
 
+// Its first look at the window list reads every window's program; what the watched apps do is
+// read a second at a time anyway, so that look waits for the tray icon.
 void AppDelegate::startDesktopWatcher() {
     m_root->desktop()->start();
 }

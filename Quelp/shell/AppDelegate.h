@@ -48,16 +48,17 @@ private:
     void refreshClaudeCodeConnection(); // 7
     void refreshSafariAddonState();     // with 7: Safari's answer, for the status report
     void registerHotKey();              // 8
-    void startPasteGuard();             // 9
-    void startDesktopWatcher();         // 10
     void startUsageMeter();             // 11
     void startPhoneConnections();       // 12
     void startUpdater();                // 13
     void createMenuBar();               // 15
     void tellWhenNoTray();              // with 15: no tray host, no frog: say so once
     void openOnboardingUnlessDone();    // 16
+    void awaitLocalServer();            // with 5: the hook script's port is open by "started"
     // Once the tray icon is up (the next turn of the event loop), in this order.
     void finishAfterTrayShown();
+    void startPasteGuard();        // 9: the paste key held in front of the chat apps
+    void startDesktopWatcher();    // 10: the chat apps' windows
     void openBrowserPort();        // with 5: the add-ons' WebSocket port
     void installChromeAddonCopy(); // 4: the add-on's files where the user loads them from
     void setUpAlertCenter();       // 6: whether alerts and sounds reach the user

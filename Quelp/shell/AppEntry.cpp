@@ -11,6 +11,7 @@
 #include "Quelp/shell/Switches.h"
 #include "Quelp/shell/TerminationSignals.h"
 #include "WimbleCore/base/Log.h"
+#include "WimbleCore/base/RoadTrace.h"
 
 #include <QApplication>
 #include <QThread>
@@ -66,6 +67,7 @@ int handOver(InstanceRequest request, int argc, char **argv) {
 namespace AppEntry {
 
 int run(int argc, char **argv) {
+    RoadTrace::mark("start-entry");
     const QStringList arguments = SelfTestRun::processArguments();
     if (const std::optional<int> status = answerCommandLine(arguments))
         return *status;
@@ -85,6 +87,7 @@ int run(int argc, char **argv) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    RoadTrace::mark("start-application");
     Q_ASSERT(QThread::currentThread() == app.thread());
     // The application name is also our windows' class (StartupWMClass in quelp.desktop).
     QApplication::setApplicationName(QStringLiteral("Quelp"));

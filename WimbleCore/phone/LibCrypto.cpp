@@ -16,7 +16,6 @@ std::unique_ptr<LibCrypto> LibCrypto::load(const QString &name, int version, QSt
     auto c = std::make_unique<LibCrypto>();
     const bool all =
         resolveSymbol(library, c->CRYPTO_memcmp, "CRYPTO_memcmp", error) &&
-        resolveSymbol(library, c->RAND_bytes, "RAND_bytes", error) &&
         resolveSymbol(library, c->OSSL_PARAM_construct_octet_string,
                       "OSSL_PARAM_construct_octet_string", error) &&
         resolveSymbol(library, c->OSSL_PARAM_construct_utf8_string,

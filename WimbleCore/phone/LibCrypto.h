@@ -6,14 +6,12 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
-#include <openssl/rand.h>
 
 // OpenSSL's libcrypto, loaded the first time the phone relay or the update check needs it rather
 // than with the program (it costs more to load than most of the start-up). Only the functions
 // the program calls, each typed as OpenSSL declares it.
 struct LibCrypto {
     decltype(&::CRYPTO_memcmp) CRYPTO_memcmp = nullptr;
-    decltype(&::RAND_bytes) RAND_bytes = nullptr;
     decltype(&::OSSL_PARAM_construct_octet_string) OSSL_PARAM_construct_octet_string = nullptr;
     decltype(&::OSSL_PARAM_construct_utf8_string) OSSL_PARAM_construct_utf8_string = nullptr;
     decltype(&::OSSL_PARAM_construct_end) OSSL_PARAM_construct_end = nullptr;

@@ -3,8 +3,10 @@
 #include "WimbleCore/base/Log.h"
 #include "WimbleCore/phone/LibCrypto.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <sys/random.h>
 
 namespace RelayCrypto {
 namespace {
@@ -33,6 +35,21 @@ int length(const QByteArray &data) {
 [[noreturn]] void randomSourceFailed() {
     Log::line(QStringLiteral("Quelp: the secure random source failed; stopping"));
     std::abort();
+}
+
+// The kernel's source (getrandom(2), which waits until it is seeded): as sound as the library's,
+// and it needs no library loaded, so a first start's topic costs no load of libcrypto.
+void fillRandom(void *buffer, size_t count) {
+    auto *at = static_cast<unsigned char *>(buffer);
+    while (count > 0) {
+        const ssize_t got = ::getrandom(at, count, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            randomSourceFailed();
+        at += got;
+        count -= static_cast<size_t>(got);
+    }
 }
 
 OSSL_PARAM octets(const LibCrypto &c, const char *name, const QByteArray &data) {
@@ -209,17 +226,13 @@ QByteArray randomBytes(int count) {
     if (count <= 0)
         return {};
     QByteArray out(count, '\0');
-    const LibCrypto *c = LibCrypto::get();
-    if (!c || c->RAND_bytes(bytes(out), count) != 1)
-        randomSourceFailed();
+    fillRandom(out.data(), static_cast<size_t>(count));
     return out;
 }
 
 quint64 randomUInt64() {
     quint64 value = 0;
-    const LibCrypto *c = LibCrypto::get();
-    if (!c || c->RAND_bytes(reinterpret_cast<unsigned char *>(&value), sizeof value) != 1)
-        randomSourceFailed();
+    fillRandom(&value, sizeof value);
     return value;
 }
 

@@ -40,7 +40,14 @@ bool keyDown(Display *display, KeySym sym) {
 
 } // namespace
 
-X11PasteKeyTap::X11PasteKeyTap(QObject *parent) : QObject(parent) {
+X11PasteKeyTap::X11PasteKeyTap(QObject *parent) : QObject(parent) {}
+
+// The connection opens when the tap is first asked for, not with the program: the paste guard
+// starts once the tray icon is up, and a connection costs a few round trips.
+void X11PasteKeyTap::open() {
+    if (m_opened)
+        return;
+    m_opened = true;
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
     m_display = XOpenDisplay(nullptr);
@@ -67,6 +74,7 @@ X11PasteKeyTap::~X11PasteKeyTap() {
 }
 
 bool X11PasteKeyTap::available() const {
+    const_cast<X11PasteKeyTap *>(this)->open();
     return m_display != nullptr;
 }
 
@@ -75,6 +83,7 @@ unsigned X11PasteKeyTap::numLockMask() const {
 }
 
 PasteKeyTap::Result X11PasteKeyTap::hold() {
+    open();
     if (!m_display)
         return Result::unavailable;
     if (m_holding)

@@ -12,7 +12,8 @@ struct _XDisplay;
 // with and without Shift, each with every combination of Caps Lock and Num Lock. A grabbed press
 // reaches only us; the key's release ends the grab. Passing a press on lets go of the grabs,
 // types Ctrl+V through XTest (the user's Shift, if still held, goes with it) and grabs again,
-// after a sync, so the synthetic keys are never seen here. Own X connection, as the hot key's.
+// after a sync, so the synthetic keys are never seen here. Own X connection, as the hot key's,
+// opened on first use.
 class X11PasteKeyTap : public QObject, public PasteKeyTap {
     Q_OBJECT
 public:
@@ -29,12 +30,14 @@ public:
     bool activateForPress(quint64 window) override;
 
 private:
+    void open();
     Result grabAll();
     void ungrabAll();
     void readEvents();
     void typePasteKey();
     unsigned numLockMask() const;
 
+    bool m_opened = false;
     _XDisplay *m_display = nullptr;
     QSocketNotifier *m_notifier = nullptr;
     bool m_holding = false;

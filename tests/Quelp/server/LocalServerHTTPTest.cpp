@@ -300,6 +300,22 @@ TEST(LocalServerStart, PortTakenLogsOneLineAndTheOtherListenerRuns) {
         << lines[0].toStdString();
 }
 
+// The program starts the HTTP listener in two halves around the rest of its start-up: once the
+// second returns, the port takes connections and the listener's state is read.
+TEST(LocalServerStart, TheHalfStartListensOnceAwaited) {
+    LocalServer::Services services;
+    const quint16 port = TestEnv::freePort();
+    LocalServer server(port, TestEnv::freePort(), services);
+    server.beginHTTP();
+    server.awaitHTTP();
+    EXPECT_TRUE(server.httpListening());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(client.waitForConnected(5000)) << client.errorString().toStdString();
+    server.awaitHTTP(); // a second wait returns at once
+    EXPECT_TRUE(server.httpListening());
+}
+
 TEST_F(HTTPTest, SocketsRunOnTheServerThread) {
     QStringList names;
     for (const QString &task :

@@ -2,10 +2,12 @@
 // 4648), golden vectors for the composed derivation and signature from the openssl command-line
 // tool, and the text rules of sealed boxes; all through libcrypto as the program loads it (this
 // test does not link it).
-#include "WimbleCore/phone/LibCrypto.h"
 #include "WimbleCore/phone/RelayCrypto.h"
+#include "WimbleCore/phone/LibCrypto.h"
 #include "tests/support/TestEnv.h"
 
+#include <QFile>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,10 +222,29 @@ TEST(RelayCrypto, SignatureCoversOrderAndEveryField) {
     EXPECT_FALSE(RelayCrypto::equalMACs(mac, mac.left(31)));
 }
 
+bool libCryptoMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcrypto");
+}
+
 TEST(RelayCrypto, RandomBytes) {
     EXPECT_TRUE(RelayCrypto::randomBytes(0).isEmpty());
     EXPECT_EQ(RelayCrypto::randomBytes(16).size(), 16);
     EXPECT_NE(RelayCrypto::randomBytes(32), RelayCrypto::randomBytes(32));
+    EXPECT_NE(RelayCrypto::randomUInt64(), RelayCrypto::randomUInt64());
+}
+
+// A first start draws its topic before the tray icon is up: drawing must not load libcrypto.
+// In a fresh process of its own, since other cases here load the library.
+TEST(RelayCrypto, RandomNumbersDoNotLoadLibCrypto) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            (void)RelayCrypto::randomUInt64();
+            (void)RelayCrypto::randomBytes(4096);
+            std::exit(libCryptoMapped() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A library that is not there, or not libcrypto, is refused with its reason.
