@@ -42,7 +42,8 @@ LocalServer::~LocalServer() {
 }
 
 void LocalServer::start() {
-    startHTTP();
+    beginHTTP();
+    awaitHTTP();
     listenWebSockets(Qt::BlockingQueuedConnection);
 }
 
@@ -68,11 +69,6 @@ void LocalServer::listenWebSockets(Qt::ConnectionType wait) {
         wait);
     if (wait == Qt::BlockingQueuedConnection)
         m_wsListening = m_transport->wsListening();
-}
-
-void LocalServer::startHTTP() {
-    beginHTTP();
-    awaitHTTP();
 }
 
 // The server thread handles what it is sent in order: a call that waits for it returns only

@@ -67,17 +67,15 @@ public:
     // Starts both listeners on 127.0.0.1, returning once both were tried; called once. There
     // is no stop.
     void start();
-    // The same in two steps: the HTTP listener now, the WebSocket one when asked, which
-    // returns at once (`wsListening` turns true once it listens). The program opens the
-    // WebSocket port once its tray icon is up, as loading the network costs more than the rest
-    // of the start-up.
-    void startHTTP();
-    void startWebSockets();
-    // `startHTTP` in two halves, so that the main thread goes on with the start-up while the
-    // server thread starts and binds: `beginHTTP` returns at once, `awaitHTTP` once the HTTP
-    // listener was tried (`httpListening` is read only after it).
+    // The same in steps, as the program starts: the HTTP listener in two halves, so that the
+    // main thread goes on with the start-up while the server thread starts and binds
+    // (`beginHTTP` returns at once, `awaitHTTP` once the listener was tried; `httpListening` is
+    // read only after it), and the WebSocket one when asked, which returns at once
+    // (`wsListening` turns true once it listens). The program opens the WebSocket port once its
+    // tray icon is up, as loading the network costs more than the rest of the start-up.
     void beginHTTP();
     void awaitHTTP();
+    void startWebSockets();
     bool httpListening() const { return m_httpListening; }
     bool wsListening() const { return m_wsListening; }
     quint16 httpPort() const { return m_httpPort; }
