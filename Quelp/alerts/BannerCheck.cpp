@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 BannerCheck &BannerCheck::shared() {
@@ -18,6 +17,10 @@ BannerCheck::BannerCheck(Services services, QObject *parent)
         m_services.serverAnswer = [] { return QStringLiteral("none yet"); };
     if (!m_services.clock)
         m_services.clock = [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+BannerCheck::~BannerCheck() {
+    m_readers.waitForDone();
 }
 
 QString BannerCheck::seenReason() {
@@ -52,7 +55,7 @@ void BannerCheck::lookLater(Check check) {
         // The tree is read off the main thread: a slow server must not hold the interface.
         QPointer<BannerCheck> self(this);
         AccessibilityTree *tree = m_services.tree;
-        QThreadPool::globalInstance()->start([self, tree, check] {
+        m_readers.start([self, tree, check] {
             const Found found = lookOnce(*tree, check.title, check.name);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

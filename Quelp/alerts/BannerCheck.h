@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QThreadPool>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -15,8 +16,9 @@ class AccessibilityTree;
 // notification server's windows in the accessibility tree for a banner with the alert's title
 // and chat name. A server that draws its banners without an accessibility tree (dunst, for
 // one) cannot be looked at; then the record says no banner was seen, and its "reason" says
-// that nothing was looked at, why, and what the server answered to the post. Looks run on a worker
-// thread; the records are kept on the main thread.
+// that nothing was looked at, why, and what the server answered to the post. Looks run on
+// worker threads of the check's own, which it waits for when it goes, since they read the
+// tree it was given; the records are kept on the main thread.
 class BannerCheck : public QObject, public BannerChecks {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
 
     static BannerCheck &shared();
     explicit BannerCheck(Services services, QObject *parent = nullptr);
+    ~BannerCheck() override;
 
     void checkShown(AlertSource source, AlertKind kind, const QString &title,
                     const QString &name) override;
@@ -70,4 +73,5 @@ private:
 
     Services m_services;
     QVariantList m_records;
+    QThreadPool m_readers;
 };

@@ -40,6 +40,11 @@ struct Reader {
     void collect(const AxElement &element, QList<Banner> &banners, int depth) {
         if (depth > bannerDepth || !spend())
             return;
+        // A server may keep its whole interface in one tree (GNOME Shell's menus, calendar and
+        // list of past notifications hang beside its banners, about ten elements for each one
+        // on screen): what is off screen holds no banner on screen and is not read.
+        if (tree.showing(element) == false)
+            return;
         const QStringList actions = tree.actions(element).value_or(QStringList());
         const QList<AxElement> children = tree.children(element).value_or(QList<AxElement>());
         const AxRole role = tree.role(element).value_or(AxRole::other);

@@ -61,6 +61,8 @@ public:
     virtual std::optional<AxRole> role(const AxElement &element) = 0;
     virtual std::optional<QString> text(const AxElement &element, AxText attribute) = 0;
     virtual std::optional<bool> enabled(const AxElement &element) = 0;
+    // Whether the element is on screen; an element off screen has no descendant on screen.
+    virtual std::optional<bool> showing(const AxElement &element) = 0;
     // The element's action names; a press, click or activate action reads as "press".
     virtual std::optional<QStringList> actions(const AxElement &element) = 0;
 

@@ -444,14 +444,23 @@ std::optional<QString> AtspiTree::text(const AxElement &element, AxText attribut
     return std::nullopt;
 }
 
-std::optional<bool> AtspiTree::enabled(const AxElement &element) {
+// States travel as a bit set in 32-bit words; the ones read here are all in the first word.
+std::optional<bool> AtspiTree::stateBit(const AxElement &element, uint bit) {
     const auto reply = call(element, accessibleInterface, QStringLiteral("GetState"));
     if (!reply)
         return std::nullopt;
     const QList<uint> words = qdbus_cast<QList<uint>>(reply->arguments().at(0));
     if (words.isEmpty())
         return std::nullopt;
-    return (words.at(0) & (1u << stateEnabled)) != 0;
+    return (words.at(0) & (1u << bit)) != 0;
+}
+
+std::optional<bool> AtspiTree::enabled(const AxElement &element) {
+    return stateBit(element, stateEnabled);
+}
+
+std::optional<bool> AtspiTree::showing(const AxElement &element) {
+    return stateBit(element, stateShowing);
 }
 
 std::optional<QStringList> AtspiTree::actions(const AxElement &element) {

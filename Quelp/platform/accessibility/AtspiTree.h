@@ -38,6 +38,7 @@ public:
     std::optional<AxRole> role(const AxElement &element) override;
     std::optional<QString> text(const AxElement &element, AxText attribute) override;
     std::optional<bool> enabled(const AxElement &element) override;
+    std::optional<bool> showing(const AxElement &element) override;
     std::optional<QStringList> actions(const AxElement &element) override;
     // Collection.GetMatches; applications without the collection interface (Qt's own bridge,
     // for one) answer with an error, which reads as none.
@@ -65,6 +66,7 @@ private:
     std::optional<QVariant> property(const AxElement &element, const QString &interface,
                                      const QString &name);
     std::optional<qint64> busPid(const QString &busName);
+    std::optional<bool> stateBit(const AxElement &element, uint bit);
 
     const int m_timeoutMs;
     mutable std::atomic<bool> m_trusted{false};

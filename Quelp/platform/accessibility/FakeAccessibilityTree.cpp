@@ -193,6 +193,13 @@ std::optional<bool> FakeAccessibilityTree::enabled(const AxElement &element) {
     return it == m_nodes.constEnd() ? std::nullopt : it->node.enabled;
 }
 
+std::optional<bool> FakeAccessibilityTree::showing(const AxElement &element) {
+    beforeRead();
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_nodes.constFind(element.path);
+    return it == m_nodes.constEnd() ? std::nullopt : std::optional<bool>(it->node.showing);
+}
+
 std::optional<QStringList> FakeAccessibilityTree::actions(const AxElement &element) {
     beforeRead();
     QMutexLocker lock(&m_mutex);

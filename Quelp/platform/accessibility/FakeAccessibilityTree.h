@@ -61,6 +61,7 @@ public:
     std::optional<AxRole> role(const AxElement &element) override;
     std::optional<QString> text(const AxElement &element, AxText attribute) override;
     std::optional<bool> enabled(const AxElement &element) override;
+    std::optional<bool> showing(const AxElement &element) override;
     std::optional<QStringList> actions(const AxElement &element) override;
     std::optional<QList<AxElement>> matches(const AxElement &root, const QList<AxRole> &roles,
                                             bool showingOnly, int limit) override;

@@ -5,6 +5,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +132,50 @@ TEST_F(BannerCheckTest, DeepAndHugeTreesAreBounded) {
     const int before = tree.reads();
     EXPECT_TRUE(NotificationScreen::visibleBanners(tree).isEmpty());
     EXPECT_LE(tree.reads() - before, 4 * NotificationScreen::maxElements + 8);
+}
+
+TEST_F(BannerCheckTest, WhatIsOffScreenIsNeitherSeenNorRead) {
+    // A banner off screen, and a hidden panel (a menu, a list of past notifications) holding a
+    // banner and much else: only the banner on screen is found, and the panel is not walked.
+    const AxElement hidden = banner({title});
+    tree.update(hidden, [](Tree::Node &node) { node.showing = false; });
+    Tree::Node panel;
+    panel.showing = false;
+    const AxElement list = tree.add(window, panel);
+    for (int i = 0; i < 500; ++i)
+        tree.add(list, Tree::Node{});
+    Tree::Node past;
+    past.actions = QStringList{QStringLiteral("press")};
+    tree.add(tree.add(list, past), Tree::staticText(title));
+    const AxElement shown = banner({QStringLiteral("Budget")});
+
+    const int before = tree.reads();
+    const auto banners = NotificationScreen::visibleBanners(tree);
+    ASSERT_EQ(banners.size(), 1);
+    EXPECT_EQ(banners.first().element, shown);
+    EXPECT_LT(tree.reads() - before, 50);
+}
+
+TEST_F(BannerCheckTest, ACheckThatGoesWaitsForItsLookToEnd) {
+    // Looks read the tree on a worker thread, and the tree may go right after the check (the
+    // program quitting while a banner is looked for).
+    banner({title});
+    std::atomic<bool> reading{false};
+    std::atomic<bool> gone{false};
+    std::atomic<int> readsAfter{0};
+    tree.setReadHook([&] {
+        reading = true;
+        if (gone)
+            ++readsAfter;
+        QThread::msleep(20);
+    });
+    check->checkShown(AlertSource::claudeDesktop, AlertKind::done, title, QStringLiteral("x"));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return reading.load(); }, 5000));
+    check.reset();
+    gone = true;
+    QThread::msleep(200);
+    tree.setReadHook({});
+    EXPECT_EQ(readsAfter, 0);
 }
 
 TEST_F(BannerCheckTest, ComposedAndDecomposedNamesMatch) {

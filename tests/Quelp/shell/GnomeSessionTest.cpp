@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +37,41 @@ bool bannerShown(AtspiTree &tree, const QString &text) {
     return false;
 }
 
+// Milliseconds since the last input, as the shell counts them.
+qulonglong mutterIdleMs() {
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+                                       QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+                                       QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+                                       QStringLiteral("GetIdletime")),
+        QDBus::Block, 5000);
+    return reply.arguments().value(0).toULongLong();
+}
+
+// Once its start is complete, GNOME Shell greets a session of root (the tests run as root) with
+// a note of its own, which takes the place of a banner shown before it; and a banner shown to a
+// user idle for more than a second stays up until the next input. So a case that reads banners
+// waits for that note, moves the pointer until it is gone, and then leaves the computer alone
+// long enough for its own banner to stay.
+void settleBanners(AtspiTree &tree) {
+    ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
+    if (geteuid() == 0) {
+        ASSERT_TRUE(TestEnv::waitFor(
+            [&] { return !NotificationScreen::visibleBanners(tree).isEmpty(); }, 60000))
+            << "GNOME Shell showed no note for a session of root";
+    }
+    MutterInput input;
+    ASSERT_TRUE(input.ready());
+    ASSERT_TRUE(TestEnv::waitFor(
+        [&] {
+            input.movePointer(1, 0);
+            return NotificationScreen::visibleBanners(tree).isEmpty();
+        },
+        30000))
+        << "a banner stayed on screen";
+    ASSERT_TRUE(TestEnv::waitFor([] { return mutterIdleMs() > 1500; }, 10000));
+}
+
 QDBusMessage callShell(const QString &interface, const QString &method,
                        const QVariantList &arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(
@@ -48,25 +84,17 @@ TEST(GnomeSession, WithoutATrayQuelpSaysSoOnceAndASecondStartOpensItsMenu) {
     ASSERT_TRUE(QFile::exists(TestEnv::quelpBinary())) << "build the quelp target first";
     TestEnv::resetHome();
     TestEnv::skipWelcomeTour();
+    AtspiTree tree;
+    settleBanners(tree);
+    if (HasFatalFailure())
+        return;
     RunningQuelp quelp({}, onXwayland);
     ASSERT_TRUE(quelp.waitForText("Quelp: started", 30000)) << quelp.err().toStdString();
     ASSERT_TRUE(quelp.waitForText("Quelp: no tray on this desktop", 15000))
         << quelp.err().toStdString();
 
     // GNOME Shell's own banner, read back from the shell's accessibility tree.
-    AtspiTree tree;
-    ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
-    // GNOME Shell shows one banner at a time and keeps it up while nobody touches the computer;
-    // its own note about a session of root (the tests run as root) may come first. A person
-    // moving the mouse lets it go on to the next.
-    MutterInput input;
-    ASSERT_TRUE(input.ready());
-    EXPECT_TRUE(TestEnv::waitFor(
-        [&] {
-            input.movePointer(1, 0);
-            return bannerShown(tree, NoTrayNotice::title());
-        },
-        45000))
+    EXPECT_TRUE(TestEnv::waitFor([&] { return bannerShown(tree, NoTrayNotice::title()); }, 45000))
         << "no banner from GNOME Shell with the no-tray notice; the log:\n"
         << quelp.err().toStdString();
 
@@ -170,7 +198,9 @@ TEST_F(GnomeTopBar, ThePopoverTakesTheKeyboardSitsAtTheTopBarAndClosesWhenLeft) 
 TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
     FreedesktopNotifier notifier;
     AtspiTree tree;
-    ASSERT_TRUE(TestEnv::waitFor([&] { return tree.trusted(); }, 10000)) << "accessibility off";
+    settleBanners(tree);
+    if (HasFatalFailure())
+        return;
     // Looks every 250 ms for up to 30 s: a shell on a busy machine may be slow to draw the banner.
     BannerCheck check(BannerCheck::Services{&tree, {}, {}, 250, 120});
     NotificationRequest request;
@@ -181,10 +211,6 @@ TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
     notifier.post(request, [&](const QString &error) { posted = error; });
     ASSERT_TRUE(TestEnv::waitFor([&] { return posted.has_value(); }, 10000));
     ASSERT_EQ(*posted, QString());
-    // On a busy machine the shell's accessible tree may answer only a while after the post; the
-    // check starts once the shell's notifications can be read, as they are on a running desktop.
-    ASSERT_TRUE(TestEnv::waitFor([&] { return NotificationScreen::look(tree).readable; }, 30000))
-        << "GNOME Shell's notifications are not in its accessible tree";
 
     std::optional<QVariantMap> record;
     QObject::connect(&check, &BannerCheck::checked,
@@ -196,6 +222,26 @@ TEST(GnomeSession, TheBannerCheckSeesGnomeShellsOwnBanner) {
         << record->value(QStringLiteral("reason")).toString().toStdString();
     EXPECT_EQ(record->value(QStringLiteral("showsState")), true);
     EXPECT_EQ(record->value(QStringLiteral("showsChatName")), true);
+
+    // The user comes back and the banner goes; the shell keeps the notification in its list,
+    // which is in its tree but not on screen. A check now sees no banner.
+    MutterInput input;
+    ASSERT_TRUE(input.ready());
+    ASSERT_TRUE(TestEnv::waitFor(
+        [&] {
+            input.movePointer(1, 0);
+            return !bannerShown(tree, QStringLiteral("shop"));
+        },
+        30000));
+    BannerCheck again(BannerCheck::Services{&tree, {}, {}, 250, 4});
+    record.reset();
+    QObject::connect(&again, &BannerCheck::checked,
+                     [&](const QVariantMap &done) { record = done; });
+    again.checkShown(AlertSource::claudeCode, AlertKind::done, request.title,
+                     QStringLiteral("shop"));
+    ASSERT_TRUE(TestEnv::waitFor([&] { return record.has_value(); }, 60000));
+    EXPECT_EQ(record->value(QStringLiteral("bannerSeen")), false);
+    EXPECT_EQ(record->value(QStringLiteral("reason")), BannerCheck::notSeenReason());
 }
 
 } // namespace
