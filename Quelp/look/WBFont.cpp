@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QRadioButton>
 #include <QStyle>
 #include <QWidget>
@@ -131,6 +132,24 @@ QFont font(TextStyle style, std::optional<FontWeight> weight, bool monoDigits, d
 
 QFont baseFont(double scale) {
     return font(TextStyle::body, FontWeight::regular, false, scale);
+}
+
+// Glyphs are drawn at whole pixel sizes, so a font scaled by width / full can still be a little
+// too wide: the size goes on down in small steps until the text fits or the floor is reached.
+QFont shrunkToFit(const QFont &font, const QString &text, qreal width, qreal smallestScale) {
+    QFont shown = font;
+    const auto advance = [&] { return QFontMetricsF(shown).horizontalAdvance(text); };
+    const qreal full = advance();
+    if (full <= width || full <= 0)
+        return shown;
+    const qreal smallest = font.pointSizeF() * smallestScale;
+    qreal size = std::max(smallest, font.pointSizeF() * width / full);
+    shown.setPointSizeF(size);
+    while (size > smallest && advance() > width) {
+        size = std::max(smallest, size - 0.25);
+        shown.setPointSizeF(size);
+    }
+    return shown;
 }
 
 void apply(QWidget *widget, TextStyle style, std::optional<FontWeight> weight, bool monoDigits) {

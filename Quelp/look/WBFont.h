@@ -42,6 +42,9 @@ int indicatorSize(int standard, double scale);
 QFont font(TextStyle style, std::optional<FontWeight> weight, bool monoDigits, double scale);
 // The root's base font: the system font at 13 × scale, regular.
 QFont baseFont(double scale);
+// `font` at the largest size, down to `smallestScale` of its own, at which `text` fits in
+// `width`: a line that shrinks before it is cut. Unchanged when it fits already.
+QFont shrunkToFit(const QFont &font, const QString &text, qreal width, qreal smallestScale);
 
 // Gives a widget a text style; its font follows the look of the root it is in.
 void apply(QWidget *widget, TextStyle style, std::optional<FontWeight> weight = std::nullopt,

@@ -72,15 +72,10 @@ protected:
 
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        QFont shown = font();
-        const qreal full = QFontMetricsF(shown).horizontalAdvance(text());
-        if (full > width() && full > 0) {
-            const qreal factor = std::max(0.6, width() / full);
-            shown.setPointSizeF(shown.pointSizeF() * factor);
-        }
+        const QFont shown = WBFont::shrunkToFit(font(), text(), width(), 0.6);
         painter.setFont(shown);
         painter.setPen(palette().color(QPalette::WindowText));
-        const QString line = QFontMetrics(shown).elidedText(text(), Qt::ElideRight, width());
+        const QString line = QFontMetricsF(shown).elidedText(text(), Qt::ElideRight, width());
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, line);
     }
 };

@@ -76,14 +76,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        QFont shown = font();
-        const qreal full = QFontMetricsF(shown).horizontalAdvance(text());
-        if (full > width() && full > 0)
-            shown.setPointSizeF(shown.pointSizeF() * std::max(0.6, width() / full));
+        const QFont shown = WBFont::shrunkToFit(font(), text(), width(), 0.6);
         painter.setFont(shown);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(shown).elidedText(text(), Qt::ElideRight, width()));
+                         QFontMetricsF(shown).elidedText(text(), Qt::ElideRight, width()));
     }
 };
 
@@ -129,14 +126,11 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 
         const QRect inside = contentsRect();
-        QFont shown = font();
-        const qreal full = QFontMetricsF(shown).horizontalAdvance(text());
-        if (full > inside.width() && full > 0)
-            shown.setPointSizeF(shown.pointSizeF() * std::max(0.7, inside.width() / full));
+        const QFont shown = WBFont::shrunkToFit(font(), text(), inside.width(), 0.7);
         painter.setFont(shown);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(shown).elidedText(text(), Qt::ElideRight, inside.width()));
+                         QFontMetricsF(shown).elidedText(text(), Qt::ElideRight, inside.width()));
     }
 };
 
