@@ -94,10 +94,36 @@ void Paster::paste(const QString &text, std::optional<quint64> target) {
 
 void Paster::restoreLater(quint64 pick) {
     QPointer<Paster> self(this);
-    QTimer::singleShot(beforeRestore, this, [self, pick] {
+    const bool told = m_services.pasteboard->whenReadElsewhere(this, [self, pick] {
         if (self)
-            self->restore(pick);
+            self->pasteRead(pick);
     });
+    QTimer::singleShot(beforeRestore, this, [self, pick, told] {
+        if (self)
+            told ? self->restoreDue(pick) : self->restore(pick);
+    });
+    if (told) {
+        QTimer::singleShot(restoreAtLatest, this, [self, pick] {
+            if (self)
+                self->restore(pick);
+        });
+    }
+}
+
+void Paster::pasteRead(quint64 pick) {
+    if (!m_restore || m_restore->pick != pick)
+        return;
+    m_restore->read = true;
+    if (m_restore->due)
+        restore(pick);
+}
+
+void Paster::restoreDue(quint64 pick) {
+    if (!m_restore || m_restore->pick != pick)
+        return;
+    m_restore->due = true;
+    if (m_restore->read)
+        restore(pick);
 }
 
 void Paster::restore(quint64 pick) {

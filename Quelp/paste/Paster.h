@@ -48,7 +48,11 @@ public:
     // From the request to the synthetic Ctrl+V: time for the target to come forward.
     static constexpr std::chrono::milliseconds beforePasteKey{180};
     // From the Ctrl+V to putting the earlier clipboard back: time for the target to read it.
+    // Where the clipboard tells when it is read, the earlier clipboard comes back once the
+    // target has read the text too, since a busy target may read later; without a read, at
+    // the latest restoreAtLatest after the Ctrl+V.
     static constexpr std::chrono::milliseconds beforeRestore{900};
+    static constexpr std::chrono::milliseconds restoreAtLatest{5000};
     // How long after our own Ctrl+V a paste-key watcher lets a Ctrl+V through unexamined.
     static constexpr std::chrono::milliseconds ownPasteKeyWindow{400};
     // How often, and how far apart, a native reader is asked whether it sees the picked text
@@ -94,9 +98,13 @@ private:
         Pasteboard::Contents before; // the clipboard before the first of quick picks
         qint64 written = 0;          // the change count of our own write
         quint64 pick = 0;            // the pick that restores
+        bool read = false;           // a paste has fetched the text since the Ctrl+V
+        bool due = false;            // beforeRestore has passed since the Ctrl+V
     };
     void restore(quint64 pick);
     void restoreLater(quint64 pick);
+    void pasteRead(quint64 pick);
+    void restoreDue(quint64 pick);
     // The text stays on the clipboard for the user's own Ctrl+V: written again while the
     // notice is in front, in case the desktop ignored the first write.
     void leaveForTheUser(const QString &text, const QString &details);

@@ -101,6 +101,36 @@ TEST(Paster, QuickPicksPutBackTheClipboardFromBeforeTheFirst) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == theirs; }, wholeRoad + 5000));
 }
 
+// A busy target may read the text later than the usual wait: where the clipboard tells when it
+// is read, the earlier clipboard comes back only once a paste has read the text, and at the
+// latest after restoreAtLatest.
+TEST(Paster, TheEarlierClipboardComesBackOnlyOnceAPasteHasReadTheText) {
+    Rig rig;
+    rig.board.tellsReads = true;
+    rig.board.write(earlier);
+    const auto pasteKeys = [&] { return rig.keys.typed.count(QStringLiteral("ctrl+55")); };
+
+    rig.paster.paste(QStringLiteral("late"));
+    QTest::qWait(wholeRoad + 300);
+    EXPECT_EQ(rig.board.held, pasted("late")) << "no read yet";
+    rig.board.pasteElsewhere();
+    EXPECT_EQ(rig.board.held, earlier);
+
+    // Read at once: back after the usual wait, not before.
+    rig.paster.paste(QStringLiteral("quick"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteKeys() == 2; }, 5000));
+    rig.board.pasteElsewhere();
+    EXPECT_EQ(rig.board.held, pasted("quick"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == earlier; }, wholeRoad + 5000));
+
+    // Never read: back in the end all the same.
+    rig.paster.paste(QStringLiteral("unread"));
+    QTest::qWait(wholeRoad + 300);
+    EXPECT_EQ(rig.board.held, pasted("unread"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.board.held == earlier; },
+                                int(Paster::restoreAtLatest.count()) + 5000));
+}
+
 TEST(Paster, AnEmptyClipboardIsEmptyAgain) {
     Rig rig;
     rig.paster.paste(QStringLiteral("hello"));
@@ -268,4 +298,25 @@ TEST(QtPasteboard, CountsOtherWritesButNotTheEchoOfItsOwn) {
     QGuiApplication::clipboard()->setText(QStringLiteral("another program"));
     QCoreApplication::processEvents();
     EXPECT_GT(board.changeCount(), ours);
+}
+
+// A paste reading our text is told, after the read and not during it; our own reads are not.
+TEST(QtPasteboard, TellsWhenAnotherReaderFetchesItsText) {
+    QtPasteboard board;
+    board.write(earlier);
+    QObject context;
+    int told = 0;
+    ASSERT_TRUE(board.whenReadElsewhere(&context, [&] { ++told; }));
+    EXPECT_EQ(board.contents().size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0) << "our own read";
+
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+              "earlier");
+    EXPECT_EQ(told, 0) << "told during the read";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+    QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1) << "once";
 }

@@ -184,11 +184,15 @@ protected:
         ASSERT_TRUE(keyboard.tapKey(0xff1b));
     }
 
-    // `backend`: "wayland" for a native window, "x11" for one through Xwayland.
-    void start(const QString &backend) {
+    // `backend`: "wayland" for a native window, "x11" for one through Xwayland. A slow notes
+    // window reads the clipboard well after the paste key.
+    void start(const QString &backend, bool slowPaste = false) {
+        QStringList arguments{oldClipboard};
+        if (slowPaste)
+            arguments << QStringLiteral("--slow-paste");
         notes = std::make_unique<Started>(
-            TestEnv::sourceDir() + QStringLiteral("/tests/support/native-notes"),
-            QStringList{oldClipboard}, QStringList{QStringLiteral("GDK_BACKEND=") + backend});
+            TestEnv::sourceDir() + QStringLiteral("/tests/support/native-notes"), arguments,
+            QStringList{QStringLiteral("GDK_BACKEND=") + backend});
         ASSERT_TRUE(notes->waitForOutput("copied", 30000)) << notes->output().toStdString();
         // No platform chosen: Quelp picks X11 through Xwayland by itself.
         quelp = std::make_unique<RunningQuelp>(
@@ -292,11 +296,12 @@ TEST_F(GnomeShortcut, APickForANativeWindowLeavesThePickedTextOnTheClipboardWith
 
 // The user agrees and the desktop (the stand-in portal, passing keys on to mutter as GNOME's
 // portal does) allows it: Ctrl+V goes out once the clipboard holds the picked text, and the
-// native window pastes exactly that.
+// native window pastes exactly that, though it is busy and reads the clipboard only well after
+// the key: the user's old clipboard comes back only once the window has read the picked text.
 TEST_F(GnomeShortcut, WithTheDesktopsConsentANativeWindowGetsThePickedText) {
     StandInPortal portal({QStringLiteral("--forward-keys")});
     ASSERT_TRUE(portal.waitFor(QStringLiteral("ready")));
-    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("wayland")));
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("wayland"), true));
     ASSERT_NO_FATAL_FAILURE(openPanel());
     ASSERT_NO_FATAL_FAILURE(pickProofread());
     // Quelp's own question first; Return gives its default answer, "Ask my desktop".
