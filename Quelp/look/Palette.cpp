@@ -36,6 +36,10 @@ QColor primaryAt(const Look &look, double opacity) {
 }
 
 QColor orange(const Look &look) {
+    // Under high contrast, the deeper (light) and paler (dark) orange that reads as text on the
+    // white or black window.
+    if (look.highContrast)
+        return look.dark ? QColor(255, 179, 64) : QColor(201, 52, 0);
     return look.dark ? QColor(255, 159, 10) : QColor(230, 120, 0);
 }
 
