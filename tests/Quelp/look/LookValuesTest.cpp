@@ -5,9 +5,9 @@
 #include "Quelp/look/Palette.h"
 #include "Quelp/look/TextSize.h"
 #include "Quelp/look/WBFont.h"
+#include "tests/support/ContrastRatio.h"
 #include "tests/support/TestEnv.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,25 +115,13 @@ struct AccentRow {
     QColor fill;
 };
 
-// The contrast ratio of two colours, as accessibility guidelines count it.
-double contrast(const QColor &a, const QColor &b) {
-    const auto luminance = [](const QColor &c) {
-        const auto linear = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    };
-    const double x = luminance(a), y = luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-}
-
 TEST(WarningOrange, UnderHighContrastItReadsAsTextOnTheWindow) {
     // The warning sentences (a failed pairing, an unreadable list of phones) are orange text.
     for (const bool dark : {false, true}) {
         Look look;
         look.dark = dark;
         look.highContrast = true;
-        EXPECT_GE(contrast(Palette::orange(look), Palette::windowBackground(look)), 4.5)
+        EXPECT_GE(contrastRatio(Palette::orange(look), Palette::windowBackground(look)), 4.5)
             << (dark ? "dark" : "light");
     }
 }

@@ -2,10 +2,13 @@
 // level (darker under high contrast), speak their values, and open the service's page.
 #include "Quelp/usage/views/UsageCard.h"
 #include "Quelp/look/Accent.h"
+#include "Quelp/look/Look.h"
+#include "Quelp/look/Palette.h"
 #include "Quelp/usage/views/Theme.h"
 #include "Quelp/usage/views/UsageLinkButton.h"
 #include "Quelp/usage/views/UsageProgress.h"
 #include "UsageViewRig.h"
+#include "tests/support/ContrastRatio.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -118,6 +121,19 @@ TEST(UsageCardWidget, BarsTakeTheLevelColourAndSpeakTheirValue) {
         EXPECT_EQ(spoken->text(QAccessible::Name), "Toward where you ran out before");
         EXPECT_EQ(spoken->text(QAccessible::Value), c.value);
         EXPECT_EQ(spoken->childCount(), 0);
+    }
+}
+
+TEST(UsageCardWidget, UnderHighContrastTheLevelsStandOutFromTheWindowInBothAppearances) {
+    // The red of the limit line is text; the bars need the contrast of a symbol.
+    for (const bool dark : {false, true}) {
+        Look look;
+        look.dark = dark;
+        look.highContrast = true;
+        const QColor window = Palette::windowBackground(look);
+        SCOPED_TRACE(dark ? "dark" : "light");
+        EXPECT_GE(contrastRatio(Theme::color(UsageLevel::red, look), window), 4.5);
+        EXPECT_GE(contrastRatio(Theme::color(UsageLevel::yellow, look), window), 3.0);
     }
 }
 
