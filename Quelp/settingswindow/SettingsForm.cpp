@@ -50,6 +50,12 @@ QLabel *SettingsForm::note(const QString &text, QWidget *parent, bool secondary)
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    // A card keeps its content at the left at its natural width; a note takes the card's whole
+    // width, or a card holding little else shrinks the note to the width of its first guess,
+    // and cuts its lines.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    label->setSizePolicy(policy);
     WBFont::apply(label, TextStyle::caption);
     if (secondary)
         WBFont::secondary(label);

@@ -156,6 +156,14 @@ TEST_F(SettingsWindowRoot, everyPageAtEveryTextSizeInBothVoices) {
                 auto *form = tabs->page(tab)->findChild<QScrollArea *>();
                 ASSERT_NE(form, nullptr);
                 screenshot(form->widget(), name + QStringLiteral("-whole"));
+                // No wrapped text is cut: each label is as tall as its lines at its width.
+                for (const QLabel *label : form->widget()->findChildren<QLabel *>()) {
+                    if (!label->isVisibleTo(form->widget()) || !label->wordWrap() ||
+                        label->text().isEmpty())
+                        continue;
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << name.toStdString() << ": " << label->text().toStdString();
+                }
             }
         }
     }
