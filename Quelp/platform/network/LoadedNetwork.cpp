@@ -1,12 +1,10 @@
 #include "Quelp/platform/network/LoadedNetwork.h"
 
-#include "Quelp/platform/install/ProgramModule.h"
-#include "Quelp/platform/network/NetworkModule.h"
-#include "WimbleCore/base/Log.h"
-
 #include <QTimer>
 
-LoadedNetwork::LoadedNetwork(QString modulePath) : m_path(std::move(modulePath)) {}
+LoadedNetwork::LoadedNetwork(QString modulePath)
+    : m_module(std::move(modulePath), NetworkModule::entryName,
+               QStringLiteral("Quelp: no browser add-on port, phone alerts or update checks: ")) {}
 
 // The library stays loaded: the network's code lives in it until the process ends.
 LoadedNetwork::~LoadedNetwork() = default;
@@ -15,23 +13,12 @@ QString LoadedNetwork::besideProgram(const QString &programPath) {
     return ProgramModule::path(programPath, QLatin1String(NetworkModule::fileName));
 }
 
-void LoadedNetwork::load() const {
-    if (const auto entry = reinterpret_cast<NetworkModule::Entry>(
-            ProgramModule::entry(m_path, NetworkModule::entryName, &m_error)))
-        m_network.reset(entry());
-    else
-        Log::line(QStringLiteral("Quelp: no browser add-on port, phone alerts or update "
-                                 "checks: ") +
-                  m_error);
-}
-
 Network *LoadedNetwork::loaded() const {
-    std::call_once(m_once, [this] { load(); });
-    return m_network.get();
+    return m_module.get();
 }
 
 QString LoadedNetwork::loadError() const {
-    return m_error;
+    return m_module.error();
 }
 
 WebSocketListener *LoadedNetwork::makeWebSocketListener(WebSocketListener::Hooks hooks,
@@ -53,6 +40,6 @@ quint64 LoadedNetwork::Client::send(const HTTPClientRequest &request, Done done)
 
 // Without the module no call left: there is nothing to abort, and its answer comes as said.
 void LoadedNetwork::Client::abort(quint64 call) {
-    if (Network *network = m_owner.m_network.get())
+    if (Network *network = m_owner.m_module.madeSoFar())
         network->http().abort(call);
 }

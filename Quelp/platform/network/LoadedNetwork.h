@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Quelp/platform/install/ModuleInstance.h"
 #include "Quelp/platform/network/HTTPClient.h"
 #include "Quelp/platform/network/Network.h"
+#include "Quelp/platform/network/NetworkModule.h"
 
 #include <QObject>
 #include <QString>
-#include <memory>
-#include <mutex>
 
 // The program's network: the network module's (NetworkModule.h), loaded the first time a
 // request is sent or a WebSocket listener is asked for, from any thread. Without the module no
@@ -45,11 +45,6 @@ private:
         quint64 m_unsent = 1; // their ids
     };
 
-    void load() const;
-
-    QString m_path;
-    mutable std::once_flag m_once;
-    mutable std::unique_ptr<Network> m_network;
-    mutable QString m_error;
+    ModuleInstance<NetworkModule::Entry> m_module;
     Client m_http{*this};
 };

@@ -1,10 +1,10 @@
 #include "Quelp/platform/secrets/LoadedSecrets.h"
 
-#include "Quelp/platform/install/ProgramModule.h"
-#include "Quelp/platform/secrets/SecretsModule.h"
 #include "WimbleCore/base/Log.h"
 
-LoadedSecrets::LoadedSecrets(QString modulePath) : m_path(std::move(modulePath)) {}
+LoadedSecrets::LoadedSecrets(QString modulePath)
+    : m_module(std::move(modulePath), SecretsModule::entryName,
+               QStringLiteral("Quelp: no keyring: ")) {}
 
 // The library stays loaded: the store's code lives in it until the process ends.
 LoadedSecrets::~LoadedSecrets() = default;
@@ -13,17 +13,9 @@ QString LoadedSecrets::besideProgram(const QString &programPath) {
     return ProgramModule::path(programPath, QLatin1String(SecretsModule::fileName));
 }
 
-// Main thread only, as every call of the store.
+// The store writes its lines to the program's log.
 SecretService *LoadedSecrets::store() {
-    if (m_tried)
-        return m_store.get();
-    m_tried = true;
-    if (const auto entry = reinterpret_cast<SecretsModule::Entry>(
-            ProgramModule::entry(m_path, SecretsModule::entryName, &m_error)))
-        m_store.reset(entry(&Log::line));
-    else
-        Log::line(QStringLiteral("Quelp: no keyring: ") + m_error);
-    return m_store.get();
+    return m_module.get(&Log::line);
 }
 
 SecretLookup LoadedSecrets::lookup(const QString &service, const QString &account) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Quelp/platform/install/ModuleInstance.h"
 #include "Quelp/platform/secrets/SecretService.h"
-
-#include <memory>
+#include "Quelp/platform/secrets/SecretsModule.h"
 
 // The program's secret store: the keyring module's (SecretsModule.h), loaded the first time a
 // secret is read, written or removed. Without the module the store does not answer (reads fail,
@@ -22,11 +22,8 @@ public:
     // The module's store, loaded now if it was not yet; null when the module cannot be loaded.
     SecretService *store();
     // Why the module could not be loaded; empty while it could (or was not tried).
-    QString loadError() const { return m_error; }
+    QString loadError() const { return m_module.error(); }
 
 private:
-    QString m_path;
-    bool m_tried = false;
-    std::unique_ptr<SecretService> m_store;
-    QString m_error;
+    ModuleInstance<SecretsModule::Entry> m_module;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Quelp/platform/install/ModuleInstance.h"
+#include "Quelp/platform/sound/SoundModule.h"
 #include "Quelp/platform/sound/SoundOutput.h"
 
 #include <QString>
-#include <memory>
-#include <mutex>
 
 // The program's sound output: the sound module's (SoundModule.h), loaded the first time any of
 // these functions is called, from any thread. Without the module nothing plays, the output
@@ -31,10 +31,5 @@ public:
     QString loadError() const;
 
 private:
-    void load() const;
-
-    QString m_path;
-    mutable std::once_flag m_once;
-    mutable std::unique_ptr<SoundOutput> m_output;
-    mutable QString m_error;
+    ModuleInstance<SoundModule::Entry> m_module;
 };
