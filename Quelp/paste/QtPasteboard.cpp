@@ -43,15 +43,14 @@ Pasteboard::Contents QtPasteboard::contents() const {
     const QMimeData *data = board ? board->mimeData() : nullptr;
     if (!data)
         return held;
-    auto *self = const_cast<QtPasteboard *>(this);
-    self->m_readingOwn = true;
+    m_readingOwn = true;
     for (const QString &type : data->formats()) {
         const QByteArray bytes = data->data(type);
         // A type whose data cannot be read is left out.
         if (!bytes.isNull())
             held.append({type, bytes});
     }
-    self->m_readingOwn = false;
+    m_readingOwn = false;
     return held;
 }
 

@@ -33,7 +33,7 @@ private:
     qint64 m_count = 0;
     const QMimeData *m_written = nullptr;
     bool m_writing = false;
-    bool m_readingOwn = false;
+    mutable bool m_readingOwn = false; // our own reads, which are no paste
     qint64 m_readsElsewhere = 0;
     QList<Reader> m_readers;
 };
