@@ -79,6 +79,12 @@ QString activeWindowName() {
     return xdotoolSays({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
 }
 
+// The X window that gets the keys Xwayland is given: the window manager names the active
+// window first and moves the input focus to it a moment later.
+QString focusedWindowName() {
+    return xdotoolSays({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
+}
+
 // No X window has the keyboard: the window in front is a native Wayland one.
 bool noXWindowInFront() {
     QProcess xprop;
@@ -227,6 +233,8 @@ protected:
         ASSERT_TRUE(shown) << quelp->err().toStdString();
         ASSERT_TRUE(TestEnv::waitFor([] { return activeWindowName() == "Quick paste"; }, 10000))
             << "the panel did not take the keyboard; active: " << activeWindowName().toStdString();
+        ASSERT_TRUE(TestEnv::waitFor([] { return focusedWindowName() == "Quick paste"; }, 10000))
+            << "the keys do not go to the panel; focus: " << focusedWindowName().toStdString();
     }
 
     // Searches for the instruction and picks it with Return, as the panel's tip says.
